@@ -1,0 +1,60 @@
+// Moves: the 16-bit move word, pseudo-legal generation, attack tests,
+// make/unmake with incremental keys, the command-level moves (play, take
+// back, redo) and move text in algebraic notation.
+#pragma once
+
+#include "position/position.h"
+
+// Move word (16 bits):
+//   bits 0-3   kind (below)
+//   bit 4      capture bit (16): the target holds an enemy piece; never for en passant
+//   bits 5-11  target square
+//   bits 12-15 number of the moving piece (side to move)
+// A move names neither origin nor colour: it is read against the position it
+// was generated for.
+constexpr int KIND_NORMAL = 0;     // queen, bishop, knight; pawn steps and captures
+constexpr int KIND_SHORT = 1;      // short castling
+constexpr int KIND_LONG = 2;       // long castling
+constexpr int KIND_KING = 3;       // any other king move
+constexpr int KIND_ROOK = 4;       // any rook move
+constexpr int KIND_DOUBLE = 5;     // pawn double step
+constexpr int KIND_EP = 6;         // en passant capture
+constexpr int KIND_PROMQ = 7;      // promotions: 7 queen, 8 rook, 9 bishop, 10 knight
+constexpr int KIND_PROMR = 8;
+constexpr int KIND_PROMB = 9;
+constexpr int KIND_PROMN = 10;
+constexpr int CAPTURE = 16;
+
+constexpr int movekind(Move m) { return m & 15; }
+constexpr int moveflags(Move m) { return m & 31; }
+constexpr bool iscapture(Move m) { return (m & CAPTURE) != 0; }
+constexpr Square moveto(Move m) { return Square((m >> 5) & 0x7F); }
+constexpr int movepiece(Move m) { return m >> 12; }
+constexpr Move makemoveword(int num, Square to, int flags) { return Move(num * 4096 + to * 32 + flags); }
+constexpr bool ispromotion(Move m) { return movekind(m) >= KIND_PROMQ && movekind(m) <= KIND_PROMN; }
+// Piece type a promotion kind turns the pawn into.
+constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
+
+// ---- movegen.cpp
+void genmoves();
+
+// ---- attacks.cpp
+int attacked(Square t, int colour);
+int lineattack(Square f, Square t);
+int diagattack(Square f, Square t);
+// Whether the king of the colour is attacked.
+inline int incheck(int colour) { return attacked(position.list[colour]->pos, colour ^ 1); }
+
+// ---- makemove.cpp
+int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
+void unmakemove();
+void pushunmade();
+int playmove(unsigned i);
+int takeback();
+int redomove();
+
+// ---- movetext.cpp
+constexpr int MOVETEXTSIZE = 8;  // longest text (Qa1xb2+) is 7 characters
+int movetext(unsigned i, char *buffer, int full);
+int ambiguity(unsigned i);
+void listmoves();

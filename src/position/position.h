@@ -1,0 +1,164 @@
+// The one chess position the whole tool works on: the 0x88 board, the piece
+// records with their per-colour lists, castling and en passant state, the
+// Zobrist key, the history stacks, and the routines that set it up, check it
+// and show it. Move generation and make/unmake live in moves/.
+#pragma once
+
+#include <cstdint>
+
+// A square is file * 16 + rank (a1 = 0x00, e1 = 0x40, h8 = 0x77); it is on
+// the board exactly when (square & 0x88) == 0.
+using Square = uint8_t;
+
+// The 16-bit move word; its layout is documented in moves/moves.h.
+using Move = uint16_t;
+
+// Board steps in 8-bit square arithmetic.
+constexpr int UP = 1;      // one rank towards Black
+constexpr int DOWN = -1;
+constexpr int RIGHT = 16;  // one file towards h
+constexpr int LEFT = -16;
+
+constexpr bool onboard(int sq) { return (sq & 0x88) == 0; }
+constexpr int filenum(Square sq) { return sq >> 4; }
+constexpr int ranknum(Square sq) { return sq & 7; }
+constexpr Square makesquare(int file, int rank) { return Square(file * 16 + rank); }
+
+// Colours index the per-colour arrays.
+constexpr int WHITE = 0;
+constexpr int BLACK = 1;
+
+// Piece types (the 3-bit type field of a cell and of a record).
+constexpr int KING = 1;
+constexpr int QUEEN = 2;
+constexpr int ROOK = 3;
+constexpr int BISHOP = 4;
+constexpr int KNIGHT = 5;
+constexpr int PAWN = 6;
+
+// Board cell: bits 0-2 type, bit 3 colour, bits 4-7 piece number.
+// 0x00 is an empty square, 0xFF an off-board cell.
+constexpr uint8_t EMPTY = 0x00;
+constexpr uint8_t OFFBOARD = 0xFF;
+constexpr int celltype(uint8_t cell) { return cell & 7; }
+constexpr int cellcolour(uint8_t cell) { return (cell >> 3) & 1; }
+constexpr int cellnum(uint8_t cell) { return cell >> 4; }
+constexpr int cellkind(uint8_t cell) { return cell & 0x0F; }  // coloured kind
+constexpr uint8_t makecell(int num, int colour, int type) { return uint8_t(num * 16 + colour * 8 + type); }
+// True when the cell holds a piece of the given colour.
+constexpr bool ispiece(uint8_t cell, int colour) {
+    return cell != EMPTY && cell != OFFBOARD && ((cell >> 3) & 1) == colour;
+}
+
+// Capacities of the fixed arrays.
+constexpr int MAXPIECES = 16;       // records per colour (4-bit number)
+constexpr int MAXMOVES = 256;       // moves a MoveList may report
+constexpr int MOVESTORE = 512;      // room in the array: more than any 16-piece side can generate
+constexpr int MAXHISTORY = 1024;    // history, redo and halfmove stacks
+constexpr unsigned MAXMOVENUM = 1000;
+
+struct PieceRecord {
+    PieceRecord *prev;  // previous record in the colour's list, null for the head
+    PieceRecord *next;  // next record, null for the last
+    Square pos;         // square it stands on (for a captured piece: where it was taken)
+    uint8_t type;       // KING..PAWN; a promotion rewrites it in place
+    uint8_t num;        // own index in the colour's array, equals bits 4-7 of its cell
+};
+
+struct HashKey {
+    uint32_t hi;
+    uint32_t lo;
+};
+inline bool operator==(HashKey a, HashKey b) { return a.hi == b.hi && a.lo == b.lo; }
+inline bool operator!=(HashKey a, HashKey b) { return !(a == b); }
+inline void xorkey(HashKey &k, HashKey x) { k.hi ^= x.hi; k.lo ^= x.lo; }
+
+struct MoveList {
+    uint32_t moves;          // number of words in move, at most MAXMOVES in a valid position
+    Move move[MOVESTORE];    // pseudo-legal moves of the side to move, in generation order
+};
+
+// History entry (32 bits), pushed by makemove:
+//   bits 0-4   flag bits of the move (kind and capture bit)
+//   bits 5-11  origin square of the moving piece
+//   bits 12-15 moving piece's number
+//   bit 16     mover's short-castling flag before the move
+//   bit 17     mover's long-castling flag before the move
+//   bits 18-24 enpassant before the move
+//   bit 25     the move cleared an opponent castling flag by capturing a rook at home
+//   bits 26-29 captured piece's number
+using HistoryEntry = uint32_t;
+constexpr int HIST_FROM_SHIFT = 5;
+constexpr int HIST_SHORT_BIT = 16;
+constexpr int HIST_LONG_BIT = 17;
+constexpr int HIST_EP_SHIFT = 18;
+constexpr int HIST_ROOKCAPT_BIT = 25;
+constexpr int HIST_CAPTNUM_SHIFT = 26;
+
+struct Position {
+    uint8_t board[128];
+    PieceRecord pieces[2][MAXPIECES];
+    uint8_t npieces[2];          // records handed out so far = next free piece number
+    PieceRecord *list[2];        // list heads; the king is always first
+    int32_t blackmove;           // 1 when Black is to move
+    int32_t wshort, wlong, bshort, blong;  // castling rights still held
+    Square enpassant;            // square skipped by the last double step, 0 for none
+    HashKey hash;                // always equal to fullhash()
+    MoveList movelist;
+    HistoryEntry history[MAXHISTORY];
+    uint32_t omoves;             // entries in history
+    Move unmadelist[MAXHISTORY]; // moves taken back that can be redone
+    uint32_t unmade;
+    uint32_t movenum;            // full-move number, 1 after a clear
+    uint32_t Hmove;              // halfmove clock
+    uint32_t hmovestack[MAXHISTORY]; // Hmove before each command-level move (full value, not a byte)
+    uint32_t hmovedepth;
+};
+
+// The one global position.
+extern Position position;
+
+// ---- position.cpp: list operations
+// Insert a record (pos and type set) into the colour's list at its sorted place.
+void insertpiece(PieceRecord *r, int colour);
+// Unlink a record; its own prev and next stay as they were.
+inline void unlinkpiece(PieceRecord *r, int colour) {
+    if (r->prev == nullptr) position.list[colour] = r->next; else r->prev->next = r->next;
+    if (r->next != nullptr) r->next->prev = r->prev;
+}
+// Relink a record at its remembered place (reverse order of unlinking).
+inline void relinkpiece(PieceRecord *r, int colour) {
+    if (r->prev == nullptr) position.list[colour] = r; else r->prev->next = r;
+    if (r->next != nullptr) r->next->prev = r;
+}
+
+// ---- zobrist.cpp: random generator, key tables, full hash
+struct ZobristTables {
+    HashKey piece[2][8][128];  // [colour][type][square]; types 0 and 7 unused (zero)
+    HashKey ep[128];           // en passant target square
+    HashKey wshort, wlong, bshort, blong;
+    HashKey side;              // Black to move
+};
+extern ZobristTables zobrist;
+
+void mtseed(uint32_t seed);
+uint32_t mtnext();
+HashKey mtnextkey();
+void makekeys(uint32_t seed);
+HashKey fullhash();
+
+// ---- setup.cpp
+void clearposition(uint32_t seed);
+void placepiece(int type, Square sq, int colour);
+int startposition(uint32_t seed);
+int finishsetup();
+
+// ---- checker.cpp: prints one line per fault on stdout, returns the fault count
+unsigned checkposition();
+
+// ---- display.cpp
+void showboard();
+void dumpposition();
+
+// ---- hasheditor.cpp: the I command
+void hasheditor();

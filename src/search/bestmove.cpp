@@ -1,0 +1,4 @@
+// Placeholder until the best-move search lands.
+#include "search/search.h"
+void bestcommand() {}
+void findbestcommand(const char *) {}

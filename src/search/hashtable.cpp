@@ -1,0 +1,3 @@
+// Placeholder until the transposition table lands.
+#include "search/search.h"
+void hashinfo() {}
