@@ -1,0 +1,3 @@
+// Placeholder until the entry point lands.
+#include "frontend/commandloop.h"
+int main() { return commandloop(); }

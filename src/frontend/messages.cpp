@@ -1,0 +1,70 @@
+// The message sink of the PGN checker and the other small output services:
+// bounded formatting into MessageBuffer, putmessage, printkey and the report
+// of a failed system call.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/console.h"
+
+char MessageBuffer[MESSAGESIZE];
+
+namespace {
+
+// Width a message is padded to on stderr, so that it covers a progress line.
+constexpr size_t MESSAGEWIDTH = 79;
+
+void vformatat(size_t offset, const char *format, va_list args) {
+    if (offset >= sizeof MessageBuffer - 1) return;
+    // vsnprintf cuts the text at the buffer's end and always terminates it.
+    vsnprintf(MessageBuffer + offset, sizeof MessageBuffer - offset, format, args);
+}
+
+}  // namespace
+
+void setmessage(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(0, format, args);
+    va_end(args);
+}
+
+void addmessage(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(strnlen(MessageBuffer, sizeof MessageBuffer - 1), format, args);
+    va_end(args);
+}
+
+void putmessage() {
+    MessageBuffer[sizeof MessageBuffer - 1] = '\0';
+    size_t n = strlen(MessageBuffer);
+    if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
+    MessageBuffer[n] = '\0';
+    if (alsostdout) printf("%s\n", MessageBuffer);
+    if (stdoutonly) return;
+    if (n < MESSAGEWIDTH) {
+        memset(MessageBuffer + n, ' ', MESSAGEWIDTH - n);
+        MessageBuffer[MESSAGEWIDTH] = '\0';
+    }
+    // Progress lines on stdout and messages on stderr must appear in order.
+    fflush(stdout);
+    fprintf(stderr, "%s\n", MessageBuffer);
+}
+
+void printkey(HashKey key) {
+    char field[17];
+    uint64_t value = (uint64_t(key.hi) << 32) | key.lo;
+    for (int i = 15; i >= 0; i--) {
+        field[i] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    }
+    field[16] = '\0';
+    printf("%s", field);
+}
+
+void syserror(const char *call) {
+    const char *reason = strerror(errno);
+    fprintf(stderr, "%s: %s\n", call, reason);
+}
