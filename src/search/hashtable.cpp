@@ -1,3 +1,102 @@
-// Placeholder until the transposition table lands.
+// The transposition table of the mate and avoid-mate searches: the probe with
+// its replacement rule, the two forms an entry is written in, the table
+// counters and fill statistics, and the i command that shows the current
+// position's bucket. The searches decide what to do with a hit.
+#include <cstdio>
+
+#include "frontend/console.h"
 #include "search/search.h"
-void hashinfo() {}
+
+TranspositionTable transtable;  // 32 MiB of static storage, zero at start
+uint32_t nhcheck, newc1, hitc1, coll1;
+uint32_t fillstat[HASHSLOTS];
+
+namespace {
+
+uint32_t keycheck(HashKey key) { return key.lo & KEYCHECKMASK; }
+
+bool isempty(const HashEntry &e) { return e.word == 0 && e.hi == 0; }
+
+// Ages stay at most 8 while every probed slot is written by the caller; the
+// cap keeps a probe that is never written from carrying into Res.
+void raiseage(HashEntry &e) {
+    if ((e.word & AGEMASK) != AGEMASK) e.word += 1u << AGEPOS;
+}
+
+}  // namespace
+
+uint32_t hashprobe(uint32_t *found) {
+    nhcheck++;
+    const HashKey key = position.hash;
+    const uint32_t base = (key.lo & HASHBUCKETMASK) * HASHSLOTS;
+    HashEntry *bucket = &transtable.entry[base];
+
+    // Occupied slots come first, so the first empty slot ends the bucket.
+    for (int s = 0; s < HASHSLOTS; s++) {
+        HashEntry &e = bucket[s];
+        if (isempty(e)) {
+            newc1++;
+            fillstat[s]++;
+            for (int older = 0; older < s; older++) raiseage(bucket[older]);
+            return base + uint32_t(s);
+        }
+        if ((e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi) {
+            hitc1++;
+            *found = (e.word & ~KEYCHECKMASK) | FOUNDBIT;
+            return base + uint32_t(s);
+        }
+    }
+
+    // Full without the position: the oldest entry off the current path goes,
+    // the first of equals winning; entries on the path are left as they are.
+    coll1++;
+    int chosen = -1;
+    int oldest = -1;
+    for (int s = 0; s < HASHSLOTS; s++) {
+        HashEntry &e = bucket[s];
+        if (entryfixed(e.word)) continue;
+        if (entryage(e.word) > oldest) {
+            oldest = entryage(e.word);
+            chosen = s;
+        }
+        raiseage(e);
+    }
+    if (chosen < 0) {
+        fflush(stdout);
+        fprintf(stderr, "All elements in bucket used by fixed elements !!!\n");
+        return 0;
+    }
+    return base + uint32_t(chosen);
+}
+
+void hashfix(uint32_t index) {
+    if (index >= HASHENTRIES) return;
+    transtable.entry[index].word = keycheck(position.hash) | FIXMASK;
+    transtable.entry[index].hi = position.hash.hi;
+}
+
+void hashstore(uint32_t index, int res, uint32_t ply) {
+    if (index >= HASHENTRIES) return;
+    if (ply > MAXHASHPLY) ply = MAXHASHPLY;
+    transtable.entry[index].word = keycheck(position.hash) |
+        ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS);
+    transtable.entry[index].hi = position.hash.hi;
+}
+
+void hashinfo() {
+    printf("Agepos=%d, Agemask=%X, Respos=%d, Resmask=%X\n", AGEPOS, AGEMASK, RESPOS, RESMASK);
+    printf("Fixpos=%d, Fixmask=%X, Plypos=%d, Plymask=%X\n", FIXPOS, FIXMASK, PLYPOS, PLYMASK);
+    const HashKey key = position.hash;
+    printf("Current hash = ");
+    printkey(key);
+    printf("\n");
+    const HashEntry *bucket = &transtable.entry[(key.lo & HASHBUCKETMASK) * HASHSLOTS];
+    for (int s = 0; s < HASHSLOTS && !isempty(bucket[s]); s++) {
+        const HashEntry &e = bucket[s];
+        const bool own = (e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi;
+        printf("%2d %s", s + 1, own ? "* " : "  ");
+        printkey(HashKey{e.hi, (e.word & KEYCHECKMASK) | (key.lo & HASHBUCKETMASK)});
+        printf(": Res=%d, Fixed=%d, Ply=%d, Age=%d\n", entryres(e.word), entryfixed(e.word),
+               int(entryply(e.word)), entryage(e.word));
+    }
+}

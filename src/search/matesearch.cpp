@@ -1,4 +1,336 @@
-// Placeholder until the mate search lands.
+// The mate search (m) and the avoid-mate search (M): an exhaustive AND-OR
+// search over legal moves with no evaluation, one table probe per node, and
+// the root drivers that print a line per root move and the search report.
+// Inside the tree moves are tried from the last of the MoveList to the
+// first; at the root from the first to the last.
+#include <cstdio>
+
+#include "frontend/console.h"
+#include "moves/moves.h"
 #include "search/search.h"
-void matecommand(const char *) {}
-void avoidmatecommand(const char *) {}
+
+uint32_t repcut, plycut, rescut, deeper, research;
+uint32_t fplystat[PLYSTATSIZE], eplystat[PLYSTATSIZE];
+
+namespace {
+
+// Deepest command numbers whose Ply statistics still fit their counters:
+// m n prints the plies 0 to n - 1, M n the plies 0 to n.
+constexpr uint32_t MAXMATEMOVES = PLYSTATSIZE;
+constexpr uint32_t MAXAVOIDMOVES = PLYSTATSIZE - 1;
+
+int matedcode(int colour) { return RES_WHITEMATED + colour; }
+
+// Whether a search that makes up to plies moves beyond the current history
+// still fits the history stack.
+bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MAXHISTORY); }
+
+void resetcounters() {
+    nhcheck = newc1 = hitc1 = coll1 = 0;
+    rescut = plycut = repcut = research = deeper = 0;
+}
+
+// The table step at node entry. Returns 1 with result set when the entry
+// decides the node, else 0 with slot holding the entry the node writes.
+int nodeentry(uint32_t a, uint32_t *plystat, uint32_t *slot, int *result) {
+    countnode();
+    uint32_t found = 0;
+    *slot = hashprobe(&found);
+    if (found == 0) return 0;
+    if (entryfixed(found)) {
+        repcut++;  // a repetition on the current path counts as no result
+        *result = RES_NONE;
+        return 1;
+    }
+    const uint32_t p = entryply(found);
+    const int res = entryres(found);
+    if (p < uint32_t(PLYSTATSIZE)) plystat[p]++;
+    if (p < a) {
+        if (res != RES_NONE) {
+            rescut++;  // a mate or stalemate in fewer moves holds here as well
+            *result = res;
+            return 1;
+        }
+        research++;
+    } else if (p == a) {
+        plycut++;
+        *result = res;
+        return 1;
+    } else {
+        deeper++;
+        research++;
+    }
+    return 0;
+}
+
+// Result when the side to move has no legal move.
+int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
+
+void printreport(uint32_t n) {
+    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)nhcheck,
+           (unsigned long)newc1, (unsigned long)hitc1, (unsigned long)coll1);
+    printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n",
+           (unsigned long)rescut, (unsigned long)plycut, (unsigned long)repcut,
+           (unsigned long)research, (unsigned long)deeper);
+    printf("Fill statistics hash 1: ");
+    for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)fillstat[s]);
+    printf("\n");
+    const uint32_t last = n < uint32_t(PLYSTATSIZE) ? n : uint32_t(PLYSTATSIZE) - 1;
+    printf("FPly statistics: ");
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)fplystat[p]);
+    printf("\n");
+    printf("EPly statistics: ");
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)eplystat[p]);
+    printf("\n");
+}
+
+void printtotals(int result) {
+    printf("res = %d, nnodes=", result);
+    printnum(nnodes);
+    printf(", enodes = ");
+    printnum(enodes);
+    printf("\n");
+    showprogress();
+    checkposition();
+    printf("\n");
+}
+
+}  // namespace
+
+int mateattack(uint32_t a) {
+    uint32_t slot;
+    int result;
+    if (nodeentry(a, fplystat, &slot, &result)) return result;
+    hashfix(slot);
+
+    const int attacker = position.blackmove;
+    const int win = matedcode(attacker ^ 1);
+    result = RES_NONE;
+    int legal = 0;
+    for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
+        if (makemove(position.movelist.move[i])) {
+            unmakemove();
+            continue;
+        }
+        legal++;
+        genmoves();
+        const int r = matedefend(a);
+        unmakemove();
+        genmoves();
+        if (r == win) {
+            result = r;
+            break;
+        }
+    }
+    if (legal == 0) result = noreply(attacker);
+
+    hashstore(slot, result, a);
+    return result;
+}
+
+int matedefend(uint32_t a) {
+    uint32_t slot;
+    int result;
+    if (nodeentry(a, eplystat, &slot, &result)) return result;
+    hashfix(slot);
+
+    const int defender = position.blackmove;
+    const int mated = matedcode(defender);
+    result = mated;
+    int legal = 0;
+    if (a > 0) {
+        for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
+            if (makemove(position.movelist.move[i])) {
+                unmakemove();
+                continue;
+            }
+            legal++;
+            genmoves();
+            const int r = mateattack(a - 1);
+            unmakemove();
+            genmoves();
+            if (r != mated) {
+                result = RES_NONE;  // this reply escapes
+                break;
+            }
+        }
+    } else {
+        // At the last ply one legal reply is enough; its replies are not generated.
+        for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
+            const int illegal = makemove(position.movelist.move[i]);
+            unmakemove();
+            if (illegal) continue;
+            legal++;
+            enodes++;
+            countnode();
+            result = RES_NONE;
+            break;
+        }
+    }
+    if (legal == 0) result = noreply(defender);
+
+    hashstore(slot, result, a);
+    return result;
+}
+
+int matesearch(uint32_t n, int *move, int *count) {
+    const int win = matedcode(position.blackmove ^ 1);
+    const int lost = matedcode(position.blackmove);
+    countnode();
+    resetcounters();
+    uint32_t unused = 0;
+    const uint32_t rootslot = hashprobe(&unused);
+    hashfix(rootslot);
+
+    *count = 0;
+    int best = RES_NONE;
+    int legal = 0;
+    const uint32_t total = position.movelist.moves;
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        char text[MOVETEXTSIZE];
+        movetext(i, text, 1);
+        if (makemove(position.movelist.move[i])) {
+            unmakemove();
+            continue;
+        }
+        legal++;
+        printf("Testing move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
+        fflush(stdout);
+        genmoves();
+        progressshown = 0;
+        const int r = matedefend(n);
+        if (progressshown) printf("\n");
+        if (r == win) {
+            (*count)++;
+            best = win;
+            *move = int(i);
+            printf("MATE !\n");
+        } else if (r == lost) {
+            printf("Got mated !\n");
+        } else if (r == RES_STALEMATE) {
+            printf("Stalemate !\n");
+        } else {
+            printf("No mate\n");
+        }
+        unmakemove();
+        genmoves();
+    }
+
+    hashstore(rootslot, best, n);
+    printreport(n);
+    return best == win ? 1 : 0;
+}
+
+int avoidmate(uint32_t n, int *move, int *count) {
+    const int defender = position.blackmove;
+    const int mated = matedcode(defender);
+    countnode();
+    resetcounters();
+    uint32_t unused = 0;
+    const uint32_t rootslot = hashprobe(&unused);
+    hashfix(rootslot);
+
+    int result = 1;
+    int rootres = mated;
+    *count = 0;
+    int legal = 0;
+    const uint32_t total = position.movelist.moves;
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        char text[MOVETEXTSIZE];
+        movetext(i, text, 1);
+        if (makemove(position.movelist.move[i])) {
+            unmakemove();
+            continue;
+        }
+        legal++;
+        if (n > 0) {
+            printf("Testing move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
+            fflush(stdout);
+            genmoves();
+            progressshown = 0;
+            const int r = mateattack(n - 1);
+            if (progressshown) printf("\n");
+            unmakemove();
+            genmoves();
+            if (r == mated) {
+                printf("Mated\n");
+                continue;
+            }
+        } else {
+            // Every legal move avoids a mate in 0.
+            unmakemove();
+            enodes++;
+            countnode();
+            printf("Move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
+        }
+        (*count)++;
+        *move = int(i);
+        result = 0;
+        rootres = RES_NONE;
+        printf("MATE avoided !\n");
+    }
+    if (legal == 0) {
+        if (incheck(defender)) {
+            printf("Mated\n");
+        } else {
+            printf("Stalemate !\n");
+            result = 0;
+            rootres = RES_STALEMATE;
+        }
+    }
+
+    hashstore(rootslot, rootres, n);
+    printreport(n);
+    return result;
+}
+
+void matecommand(const char *arg) {
+    uint32_t mvs;
+    if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
+    if (!historyfits(2 * mvs)) return;
+    nnodes = 0;
+    enodes = 0;
+    enddeepening();
+    starttime = readclock();
+
+    int move = 0;
+    int count = 0;
+    const int result = matesearch(mvs - 1, &move, &count);
+    if (result == 0) {
+        printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
+    } else if (count == 1) {
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(move), text, 1);
+        printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, move, text);
+    } else {
+        printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, count);
+    }
+    printtotals(result);
+}
+
+void avoidmatecommand(const char *arg) {
+    uint32_t mvs;
+    if (readnumber(arg, &mvs) != 0 || mvs > MAXAVOIDMOVES) return;
+    // The root move and the defender's last reply come on top of the attacker's
+    // moves; the text of a root move looks one reply ahead.
+    const uint32_t plies = 2 * mvs + 1;
+    if (!historyfits(plies < 2 ? 2 : plies)) return;
+    nnodes = 0;
+    enodes = 0;
+    enddeepening();
+    starttime = readclock();
+
+    int move = 0;
+    int count = 0;
+    const int result = avoidmate(mvs, &move, &count);
+    if (result != 0) {
+        printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
+    } else if (count == 1) {
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(move), text, 1);
+        printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, move, text);
+    } else {
+        printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, count);
+    }
+    printtotals(result);
+}
