@@ -1,4 +1,194 @@
-// Placeholder until the command loop lands.
+// The interactive command loop. It shows the position after a move, prompts,
+// reads a line, classifies it and either carries it out (moves, takeback and
+// redo, display, check, dump, help, quit) or hands it to the subsystem that
+// owns the command. The commands' own work is not done here.
 #include "frontend/commandloop.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "fen/fen.h"
 #include "frontend/console.h"
-int commandloop() { quitprogram(); }
+#include "moves/moves.h"
+#include "pgn/pgn.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+void displaycommand(const char *) {
+    showboard();
+    listmoves();
+}
+
+void checkcommand(const char *) {
+    if (checkposition() == 0) printf("Check OK !\n");
+}
+
+void dumpcommand(const char *) {
+    dumpposition();
+    printf("Movelist:\n");
+    unsigned n = position.movelist.moves;
+    if (n > unsigned(MOVESTORE)) n = MOVESTORE;
+    for (unsigned j = 0; j < n; j++) printf("%2d: %X\n", int(j), unsigned(position.movelist.move[j]));
+}
+
+void takebackcommand(const char *) { takeback(); }
+
+void redocommand(const char *) {
+    if (redomove() != 0) {
+        printf("Illegal move !?\n");
+        errorexit();
+    }
+}
+
+void quitcommand(const char *) { quitprogram(); }
+
+void helpcommand(const char *);
+
+void bestwrapper(const char *) { bestcommand(); }
+void hashinfowrapper(const char *) { hashinfo(); }
+void hasheditorwrapper(const char *) { hasheditor(); }
+
+void pgncommand(const char *) {
+    if (printpgn() != 0) printf("Got error from printpgn !!!!\n");
+}
+
+// In the order of the help text; H shares h's line.
+const Command commands[] = {
+    {'b', ArgForm::NONE, 1, 0, bestwrapper, "b        = Evaluate next ply"},
+    {'c', ArgForm::NUMBER, 3, 1, nodecountcommand, "c <ply> <snum> = Count nodes in tree"},
+    {'d', ArgForm::NONE, 1, 0, displaycommand, "d        = Display board"},
+    {'e', ArgForm::NUMBER, 3, 1, treecountcommand, "e <ply>  = Evaluate position to ply <ply>"},
+    {'f', ArgForm::NONE, 1, 1, redocommand, "f        = Redo takeback move"},
+    {'g', ArgForm::NUMBER, 3, 1, findbestcommand, "g <ply>  = Find best move by evaluating position to ply <ply>"},
+    {'h', ArgForm::NONE, 1, 0, helpcommand, "h        = Display help"},
+    {'H', ArgForm::NONE, 1, 0, helpcommand, nullptr},
+    {'i', ArgForm::NONE, 1, 0, hashinfowrapper, "i        = Display hash info"},
+    {'m', ArgForm::NUMBER, 3, 1, matecommand, "m <mvs>  = Find mate in <mvs> moves"},
+    {'M', ArgForm::NUMBER, 3, 1, avoidmatecommand, "M <mvs>  = Avoid mate in <mvs> moves"},
+    {'p', ArgForm::NONE, 1, 0, pgncommand, "p        = Print PGN"},
+    {'q', ArgForm::NONE, 1, 0, quitcommand, "q        = Quit"},
+    // r ends the deepening itself, and only when the file was read.
+    {'r', ArgForm::TEXT, 3, 0, readfencommand, "r <file> = Read FEN position from file <file>"},
+    {'t', ArgForm::NONE, 1, 1, takebackcommand, "t        = Take back move"},
+    {'w', ArgForm::TEXT, 3, 0, writefencommand, "w <file> = Write FEN position to file <file>"},
+    {'C', ArgForm::NONE, 1, 0, checkcommand, "C        = Check data structures"},
+    {'D', ArgForm::NONE, 1, 0, dumpcommand, "D        = Dump all debug info"},
+    {'I', ArgForm::NONE, 1, 0, hasheditorwrapper, "I        = Interactively change hash value"},
+    {'R', ArgForm::TEXT, 3, 0, scanpgncommand, "R <file> = Read PGN file: <file>"},
+    // T needs its two numbers, so a shorter line is read as a move.
+    {'T', ArgForm::NUMBER, 5, 0, dumpmovescommand, "T <ply>  = Dump move numbers"},
+    {'?', ArgForm::NONE, 1, 0, helpcommand, "?        = Display help"},
+};
+
+void helpcommand(const char *) {
+    printf("<move>   = Do <move>\n");
+    printf("<num>    = Do move number <num>\n");
+    for (const Command &c : commands)
+        if (c.help != nullptr) printf("%s\n", c.help);
+}
+
+bool isdecimal(char c) { return c >= '0' && c <= '9'; }
+
+// The leading digits of the line; a number too large for 32 bits stays at
+// UINT_MAX rather than wrapping round to a move that exists.
+unsigned leadingnumber(const char *line) {
+    unsigned value = 0;
+    for (const char *p = line; isdecimal(*p); p++) {
+        unsigned digit = unsigned(*p - '0');
+        if (value > (UINT_MAX - digit) / 10) return UINT_MAX;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+// Makes move number i of the list, remembering its text for the display of
+// the next pass. Returns 0 when made, 1 when not (already reported).
+int domove(unsigned i, char *text) {
+    lastmovenum = i;
+    movetext(i, text, 1);
+    if (playmove(i) != 0) {
+        printf("***** Illegal move ! *****\n");
+        return 1;
+    }
+    enddeepening();
+    announcemove(i, text);
+    return 0;
+}
+
+void showmoved() {
+    movedflag = 0;
+    enddeepening();
+    showboard();
+    listmoves();
+    if (position.blackmove)
+        printf("Moved %u: %s (%u) !\n", unsigned(position.movenum), lastmovetext, lastmovenum);
+    else
+        printf("Moved %u: ... %s (%u) !\n", unsigned(position.movenum), lastmovetext, lastmovenum);
+}
+
+}  // namespace
+
+LineClass classifyline(const char *line, int length) {
+    LineClass result{LineKind::EMPTY, 0, nullptr};
+    if (length <= 0) return result;
+    if (isdecimal(line[0])) {
+        result.kind = LineKind::NUMBER;
+        result.number = leadingnumber(line);
+        return result;
+    }
+    // A letter alone, or a letter, a blank and an argument of the right form;
+    // everything else of two or more characters is a move.
+    bool withargument = length > 2 && line[1] == ' ';
+    for (const Command &c : commands) {
+        if (c.letter != line[0] || length < c.minlength) continue;
+        bool fits = c.form == ArgForm::NONE ? length == 1
+                  : c.form == ArgForm::TEXT ? withargument
+                  : withargument && isdecimal(line[2]);
+        if (fits) {
+            result.kind = LineKind::COMMAND;
+            result.command = &c;
+            return result;
+        }
+    }
+    result.kind = length == 1 ? LineKind::BADCOMMAND : LineKind::MOVE;
+    return result;
+}
+
+int commandloop() {
+    char text[MOVETEXTSIZE];
+    for (;;) {
+        if (movedflag) showmoved();
+        printf(position.blackmove ? "Black %u (%u): " : "White %u (%u): ", unsigned(position.movenum),
+               unsigned(position.Hmove));
+        fflush(stdout);
+
+        // A negative length is a line too long to hold, dropped by the reader.
+        int length = readcmdline();
+        LineClass line = classifyline(cmdline, length);
+        switch (line.kind) {
+        case LineKind::EMPTY:
+            break;
+        case LineKind::NUMBER:
+            domove(line.number, text);
+            break;
+        case LineKind::COMMAND:
+            if (line.command->endsdeepening) enddeepening();
+            line.command->run(line.command->form == ArgForm::NONE ? cmdline + length : cmdline + 2);
+            break;
+        case LineKind::BADCOMMAND:
+            printf("Illegal command: <%s> !\n", cmdline);
+            break;
+        case LineKind::MOVE: {
+            unsigned index;
+            if (parsemove(cmdline, &index) != 0) {
+                printf("Illegal move: %s !\n", cmdline);
+                break;
+            }
+            if (domove(index, text) == 0) printf("Move %s -> %s OK !\n", cmdline, text);
+            break;
+        }
+        }
+    }
+}

@@ -1,3 +1,84 @@
-// Placeholder until the entry point lands.
+// The entry point: the option pass, the start position, the file pass (each
+// file argument tried as FEN or EPD, else scanned as PGN), then the command
+// loop. Not responsible for reading commands or carrying them out.
+#include <cstdio>
+
+#include "fen/fen.h"
 #include "frontend/commandloop.h"
-int main() { return commandloop(); }
+#include "frontend/console.h"
+#include "pgn/pgn.h"
+#include "position/position.h"
+
+namespace {
+
+[[noreturn]] void usage(const char *program) {
+    fflush(stdout);
+    fprintf(stderr, "Usage: %s [<*.PGN, *.FEN or *.EPD file>] [-<options>]\n", program);
+    fprintf(stderr, "Legal options are:\n");
+    fprintf(stderr, "   -p        : Print messages to both stderr and stdout\n");
+    fprintf(stderr, "   -q        : Quit after scanning input file\n");
+    fprintf(stderr, "   -r        : Initial value for random algorithm\n");
+    fprintf(stderr, "   -s        : Print messages only to stdout\n");
+    fprintf(stderr, "   -v<number>: Set verbose level to <number> (default 4)\n");
+    fprintf(stderr, "      The numbers may be added. The numbers are:\n");
+    fprintf(stderr, "       1: Print PGN\n");
+    fprintf(stderr, "       2: Calculate number of legal moves in all positions\n");
+    fprintf(stderr, "       4: Print progress (default)\n");
+    fprintf(stderr, "       8: Print all warnings\n");
+    fprintf(stderr, "      16: Check PGN\n");
+    fprintf(stderr, "      32: Report result = '*'\n");
+    fprintf(stderr, "      64: Get statistics on all types of moves\n");
+    errorexit();
+}
+
+// Only the second character names the option, so -quiet is -q; the rest of
+// the argument is the number of -r and -v and is ignored otherwise.
+void takeoption(const char *program, const char *arg) {
+    uint32_t value;
+    switch (arg[1]) {
+    case 'p':
+        alsostdout = 1;
+        break;
+    case 'q':
+        quitflag = 1;
+        break;
+    case 'r':
+        if (readnumber(arg + 2, &value) != 0) usage(program);
+        seed = value;
+        printf("Seed value = %08lX !\n", (unsigned long)seed);
+        break;
+    case 's':
+        stdoutonly = 1;
+        alsostdout = 1;
+        break;
+    case 'v':
+        if (readnumber(arg + 2, &value) != 0) usage(program);
+        verboselevel = value;
+        break;
+    default:
+        // A lone "-" names the option by its terminating zero, printed as is.
+        fflush(stdout);
+        fprintf(stderr, "Illegal option: %c !\n", arg[1]);
+        usage(program);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    const char *program = argc > 0 ? argv[0] : "chesscheck";
+
+    // Every option takes effect before any file is read, wherever it stands.
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] == '-') takeoption(program, argv[i]);
+
+    if (startposition(seed) != 0) errorexit();
+
+    for (int i = 1; i < argc; i++) {
+        if (argv[i][0] == '-') continue;
+        if (readfen(argv[i], 0, seed) == 1 && scanpgn(argv[i], verboselevel, seed) == 1) errorexit();
+        if (quitflag) quitprogram();
+    }
+
+    return commandloop();
+}
