@@ -1,4 +1,399 @@
-// Placeholder until the best-move search lands.
+// Best-move search: a material evaluation, a full-width alpha-beta search in
+// negamax form over the MoveList, a quiescence search over captures, en
+// passant and promotions, the principal variation, and the commands b (deepen
+// by one ply each time) and g (all depths up to the one asked for). Moves are
+// ordered by two passes over the same list, forcing moves first, instead of
+// sorting; at the root the order of the previous depth's scores is kept.
+// It does not use the transposition table.
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontend/console.h"
+#include "moves/moves.h"
 #include "search/search.h"
-void bestcommand() {}
-void findbestcommand(const char *) {}
+
+int rootorder[ROOTSIZE];
+unsigned rootcount = 0;
+int rootscore[ROOTSIZE];
+int pv[PVSIZE];
+unsigned qdepth = 0;
+
+namespace {
+
+// Indexes sorted by root score while a depth is searched; becomes the next root order.
+int worklist[ROOTSIZE];
+unsigned workcount = 0;
+
+// Material by piece type (index 0 and 7 unused).
+constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
+
+// Forcing moves go first: promotions, and captures of a piece with a smaller
+// type number than the capturer (so NxB counts, BxN does not). Read before
+// the move is made.
+bool isforcing(Move m) {
+    if (ispromotion(m)) return true;
+    if (!iscapture(m)) return false;
+    int mover = position.pieces[position.blackmove][movepiece(m)].type;
+    return celltype(position.board[moveto(m)]) < mover;
+}
+
+// Neither a capture nor en passant nor a promotion: quiescence only counts these.
+bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
+
+// The counter line shared by b and g; numstr's buffer forbids two in one printf.
+void printresult(int r, const char *text) {
+    printf("nnodes=%s", numstr(nnodes));
+    printf(", qnodes=%s", numstr(qnodes));
+    printf(", enodes=%s", numstr(enodes));
+    printf(", qmax=%u\n", qmax);
+    printf("Best move: %s (%d) -> %d !\n", text, r, rootscore[r]);
+}
+
+}  // namespace
+
+int evaluate() {
+    int sum[2] = {0, 0};
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
+            sum[colour] += piecevalue[r->type & 7];
+            if (r->type == PAWN) {
+                // Advanced pawns gain the square of the ranks they have left behind.
+                int rank = colour == WHITE ? ranknum(r->pos) : 7 - ranknum(r->pos);
+                sum[colour] += rank * rank;
+            }
+        }
+    }
+    return sum[WHITE] - sum[BLACK];
+}
+
+int quiesce(int bound) {
+    // Step 1.
+    if (++qdepth > qmax) qmax = qdepth;
+    int side = position.blackmove;
+
+    // Step 2. s is seen from the side of the opponent, who wants it low.
+    int s = side ? evaluate() : -evaluate();
+    ++enodes;
+
+    int result;
+    if (s <= bound) {
+        // Step 3. Standing pat is already good enough for the side to move.
+        result = -s;
+    } else {
+        // Step 4. Quiet moves are never searched but are counted in both
+        // passes, which also tells a mate or stalemate from a quiet position.
+        bool legal = false;
+        bool stop = false;
+        for (int pass = 0; pass < 2 && !stop; pass++) {
+            for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
+                Move m = position.movelist.move[i];
+                if (isquiet(m)) {
+                    if (makemove(m) == 0) {
+                        legal = true;
+                        countnode();
+                        ++qnodes;
+                    }
+                    unmakemove();
+                    continue;
+                }
+                if (isforcing(m) != (pass == 0)) continue;
+                if (makemove(m) != 0) {
+                    unmakemove();
+                    continue;
+                }
+                legal = true;
+                int v;
+                if (qdepth >= QSTATICDEPTH) {
+                    v = position.blackmove ? -evaluate() : evaluate();
+                    countnode();
+                    ++qnodes;
+                    ++enodes;
+                    unmakemove();
+                } else {
+                    genmoves();
+                    v = quiesce(-s);
+                    unmakemove();
+                    genmoves();
+                }
+                if (v < s) {
+                    s = v;
+                    if (v <= bound) stop = true;
+                }
+            }
+        }
+        // Steps 5 and 6. A mate nearer the root scores higher for the winner.
+        if (legal) result = -s;
+        else result = incheck(side) ? int(qdepth) - MATESCORE : 0;
+    }
+
+    // Step 7.
+    countnode();
+    ++qnodes;
+    --qdepth;
+    return result;
+}
+
+int bestsearch(int n, int bound) {
+    // The array holds remaining depths up to PVSIZE - 2 (entry n + 1 is written).
+    if (n > MAXBESTDEPTH) n = MAXBESTDEPTH;
+    if (n < 0) n = 0;
+    int side = position.blackmove;
+
+    // Step 1. min is the lowest child value so far, from the opponent's side.
+    int min = BESTINIT;
+    int best = -1;
+    bool legal = false;
+    int line[PVSIZE];  // the best child's line, kept while later children overwrite pv
+
+    // Step 2.
+    bool stop = false;
+    for (int pass = 0; pass < 2 && !stop; pass++) {
+        for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
+            Move m = position.movelist.move[i];
+            if (isforcing(m) != (pass == 0)) continue;
+            if (makemove(m) != 0) {
+                unmakemove();
+                continue;
+            }
+            int r;
+            if (n > 0) {
+                genmoves();
+                r = bestsearch(n - 1, -min);
+            } else {
+                qdepth = 0;
+                genmoves();
+                r = quiesce(-min);
+            }
+            unmakemove();
+            genmoves();
+            legal = true;
+            if (r < min) {
+                min = r;
+                best = int(i);
+                for (int k = 0; k < n; k++) line[k] = pv[k];
+                if (r <= bound) stop = true;
+            }
+        }
+    }
+
+    int result;
+    if (!legal) {
+        // Step 3.
+        pv[n] = -1;
+        result = incheck(side) ? -MATESCORE - n : 0;
+    } else {
+        // Step 4.
+        pv[n + 1] = -1;
+        pv[n] = best;
+        for (int k = 0; k < n; k++) pv[k] = line[k];
+        result = -min;
+    }
+
+    // Step 5.
+    countnode();
+    return result;
+}
+
+void printbest(int n) {
+    if (n > PVSIZE - 1) n = PVSIZE - 1;
+    HashKey saved = position.hash;
+    int made = 0;
+    for (int k = n; k >= 0; k--) {
+        int idx = pv[k];
+        if (idx == -1) {
+            printf(" END");
+            break;
+        }
+        if (idx < 0 || unsigned(idx) >= position.movelist.moves) {
+            printf("ZZZZZZZ ERROR in printbest !\n");
+            break;
+        }
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(idx), text, 0);
+        printf(" %s", text);
+        if (makemove(position.movelist.move[idx]) != 0) {
+            printf("XXXXXX ERROR in printbest !!!!\n");
+            unmakemove();
+            break;
+        }
+        made++;
+        genmoves();
+    }
+    while (made-- > 0) unmakemove();
+    if (position.hash != saved) printf("HASHERROR in printbest !!!\n");
+}
+
+int maxbestdepth() {
+    int byhistory = MAXHISTORY - BESTRESERVE - int(position.omoves);
+    return byhistory < MAXBESTDEPTH ? (byhistory < 0 ? -1 : byhistory) : MAXBESTDEPTH;
+}
+
+void initroot() {
+    unsigned n = position.movelist.moves;
+    if (n > unsigned(ROOTSIZE)) n = ROOTSIZE;
+    for (int i = 0; i < ROOTSIZE; i++) rootscore[i] = UNSEARCHED;
+    for (unsigned i = 0; i < n; i++) rootorder[i] = int(i);
+    rootcount = n;
+}
+
+int bestply(int d) {
+    if (d < 0 || d > maxbestdepth()) return -3;
+
+    // Step 1.
+    int min = BESTINIT;
+    workcount = 0;
+
+    // Step 2.
+    char text[MOVETEXTSIZE];
+    for (unsigned j = 0; j < rootcount; j++) {
+        int idx = rootorder[j];
+        movetext(unsigned(idx), text, 0);
+        // An index that no longer fits the list or is illegal drops out of the next order.
+        if (playmove(unsigned(idx)) != 0) continue;
+        printf("%s %d/%d (%d) -> ", text, int(j + 1), int(rootcount), idx);
+        fflush(stdout);
+
+        progressshown = 0;
+        int r = bestsearch(d, -min);
+        if (progressshown) printf("\n");
+
+        printf("%d", -r);
+        if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + 32002) / 2);
+        printbest(d);
+
+        // Take the root move back without leaving it to be redone.
+        uint32_t unmade = position.unmade;
+        takeback();
+        position.unmade = unmade;
+
+        if (r < min) {
+            min = r;
+            printf(" New best !\n");
+        } else {
+            printf("\n");
+        }
+
+        // Sorted best first; equal scores keep the order they were searched in.
+        rootscore[idx] = r;
+        unsigned at = 0;
+        while (at < workcount && rootscore[worklist[at]] <= r) at++;
+        if (workcount < unsigned(ROOTSIZE)) {
+            for (unsigned k = workcount; k > at; k--) worklist[k] = worklist[k - 1];
+            worklist[at] = idx;
+            workcount++;
+        }
+    }
+
+    // Step 3.
+    if (workcount == 0) {
+        if (incheck(position.blackmove)) {
+            printf("You win !\n");
+            return -2;
+        }
+        printf("Draw !\n");
+        return -1;
+    }
+
+    // Step 4.
+    for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
+    rootcount = workcount;
+    int best = rootorder[0];
+    movetext(unsigned(best), text, 0);
+    printf("Depth %d -> best move %s (%d) = %d !\n", d, text, best, -rootscore[best]);
+    return best;
+}
+
+int findbest(int p) {
+    initroot();
+    enodes = 0;
+    nnodes = 0;
+    qnodes = 0;
+    starttime = readclock();
+    int r = -3;
+    for (int d = 0; d <= p; d++) r = bestply(d);
+    return r;
+}
+
+void bestcommand() {
+    // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
+    int deepest = maxbestdepth();
+    if (deepest < 0) return;
+    if (!deepening) {
+        initroot();
+        deepply = 0;
+        deepening = 1;
+    } else if (int(deepply) < deepest) {
+        deepply++;
+    } else {
+        deepply = unsigned(deepest);
+    }
+
+    // Step 2.
+    HashKey saved = position.hash;
+    nnodes = 0;
+    enodes = 0;
+    qnodes = 0;
+    qmax = 0;
+    starttime = readclock();
+
+    // Step 3.
+    int r = bestply(int(deepply));
+
+    // Step 4.
+    bool moved = false;
+    if (r >= 0) {
+        showprogress();
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(r), text, 1);
+        printresult(r, text);
+        printf("Type M to make move: ");
+        fflush(stdout);
+        readcmdline();
+        if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
+            if (playmove(unsigned(r)) != 0) {
+                printf("***** Illegal move ! *****\n");
+            } else {
+                announcemove(unsigned(r), text);
+                printf("Move %s -> %s OK !\n", cmdline, text);
+                moved = true;
+            }
+        }
+    } else if (r == -1) {
+        printf("Draw !\n");
+    } else if (r == -2) {
+        printf("You won !\n");
+    } else {
+        errorexit();
+    }
+
+    // Step 5. After the move was made the key belongs to the new position.
+    checkposition();
+    if (!moved) hashcheck(saved);
+}
+
+void findbestcommand(const char *arg) {
+    uint32_t ply;
+    if (readnumber(arg, &ply) != 0 || ply < 3) return;
+    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth()) return;
+
+    // Step 1.
+    qmax = 0;
+    enddeepening();
+
+    // Step 2.
+    int r = findbest(int(ply - 3));
+
+    // Step 3.
+    if (r >= 0) {
+        showprogress();
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(r), text, 1);
+        printresult(r, text);
+    } else if (r == -1) {
+        printf("Draw !\n");
+    } else if (r == -2) {
+        printf("You won !\n");
+    } else {
+        errorexit();
+    }
+}
