@@ -1,3 +1,347 @@
-// Placeholder until the move parser lands.
+// The algebraic move parser: turns a move typed or read from a game into the
+// index of the one legal move of the MoveList that fits it. It reads the text
+// forgivingly (either case, optional capture marks and disambiguation,
+// annotation marks, castling with O, o or 0, the coordinate form e2e4 and the
+// pawn-capture shorthand ed), but never decides from its own view of the
+// board: it extracts target, piece type, source and kind and lets the legal
+// moves of the list answer. It runs for every move of every game scanned, so
+// it allocates nothing and walks the list once per matcher call.
+#include "moves/moves.h"
 #include "pgn/pgn.h"
-int parsemove(const char *, unsigned *) { return 1; }
+
+namespace {
+
+// Files and ranks taken from the text count from 1; 0 means not given.
+constexpr int NONE = 0;
+
+struct Match {
+    int count;  // legal moves that fit
+    int last;   // index of the last of them, -1 for none
+};
+
+bool isblank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isfileletter(char c) { return (c >= 'a' && c <= 'h') || (c >= 'A' && c <= 'H'); }
+bool isrankdigit(char c) { return c >= '1' && c <= '8'; }
+bool iscastlechar(char c) { return c == 'O' || c == 'o' || c == '0'; }
+bool iscapturemark(char c) { return c == 'x' || c == 'X' || c == '-'; }
+int filefrom(char c) { return (c | 0x20) - 'a' + 1; }  // either case
+int rankfrom(char c) { return c - '0'; }
+Square squareof(int file, int rank) { return makesquare(file - 1, rank - 1); }
+
+// Promotion kind for a trailing piece letter, 0 for none.
+int promotionkind(char c) {
+    switch (c) {
+        case 'Q': case 'q': return KIND_PROMQ;
+        case 'R': case 'r': return KIND_PROMR;
+        case 'B': case 'b': return KIND_PROMB;
+        case 'N': case 'n': return KIND_PROMN;
+        default: return 0;
+    }
+}
+
+// Piece type named by the character in front of a target square, 0 when it
+// names none. Bytes above 127 and every code up to 'H' read as a pawn.
+int indicatortype(char c) {
+    switch (c) {
+        case 'K': case 'k': return KING;
+        case 'Q': case 'q': return QUEEN;
+        case 'R': case 'r': return ROOK;
+        case 'N': case 'n': return KNIGHT;
+        case 'B': case 'b': return BISHOP;
+        case 'P': case 'p': return PAWN;
+        default: break;
+    }
+    unsigned char u = (unsigned char)c;
+    if (isfileletter(c) || u <= 'H' || u >= 128) return PAWN;
+    return 0;
+}
+
+const PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
+
+// Makes the candidate to learn whether it is legal; the list is untouched.
+bool islegal(Move m) {
+    int illegal = makemove(m);
+    unmakemove();
+    return !illegal;
+}
+
+void count(Match &r, int j) {
+    r.count++;
+    r.last = j;
+}
+
+Match matchmoves(int promo, int castle, int type, Square target, int sfile, int srank) {
+    Match r{0, -1};
+    const MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move m = ml.move[j];
+        if (moveto(m) != target) continue;
+        const PieceRecord &p = mover(m);
+        if (p.type != type) continue;
+        if (sfile != NONE && srank != NONE) {
+            if (p.pos != squareof(sfile, srank)) continue;
+        } else if (sfile != NONE) {
+            if (filenum(p.pos) != sfile - 1) continue;
+        } else if (srank != NONE) {
+            if (ranknum(p.pos) != srank - 1) continue;
+        }
+        if (promo != 0) {
+            if (movekind(m) != promo) continue;
+        } else if (castle != 0) {
+            if (movekind(m) != castle) continue;
+        }
+        if (islegal(m)) count(r, j);
+    }
+    return r;
+}
+
+// Legal bishop moves to the target, and of them those starting on the rank.
+struct BishopCount {
+    int count, last, onrank, onranklast;
+};
+
+BishopCount bishopsto(Square target, int srank) {
+    BishopCount b{0, -1, 0, -1};
+    const MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move m = ml.move[j];
+        if (moveto(m) != target) continue;
+        const PieceRecord &p = mover(m);
+        if (p.type != BISHOP || !islegal(m)) continue;
+        b.count++;
+        b.last = int(j);
+        if (srank != NONE && ranknum(p.pos) == srank - 1) {
+            b.onrank++;
+            b.onranklast = int(j);
+        }
+    }
+    return b;
+}
+
+// The coordinate form names the source square in full, so the piece's type
+// does not matter, except that a leading b may be a bishop whose rank is given
+// (B1c3 with bishops on e1 and a5).
+Match matchfromsquare(int promo, Square target, int sfile, int srank, char indicator) {
+    Match r{0, -1};
+    if (sfile == NONE || srank == NONE) return r;
+    Square from = squareof(sfile, srank);
+    const MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move m = ml.move[j];
+        if (moveto(m) != target || mover(m).pos != from) continue;
+        if (promo != 0 && movekind(m) != promo) continue;
+        if (islegal(m)) count(r, j);
+    }
+    if (promo == 0 && (indicator == 'b' || indicator == 'B')) {
+        BishopCount b = bishopsto(target, srank);
+        if (b.count > 1 && b.onrank == 1 && !(indicator == 'b' && r.count == 1)) {
+            r.count = 1;
+            r.last = b.onranklast;
+        }
+    }
+    return r;
+}
+
+// A leading b before a square off the b-file may name a bishop or the b-pawn:
+// a single legal bishop move wins, unless the letter is lower case and the
+// b-pawn has exactly one legal move there too.
+Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char indicator) {
+    (void)sfile;  // the source file is the letter b itself, not a bishop's file
+    Match bishop{0, -1}, pawn{0, -1};
+    const MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move m = ml.move[j];
+        if (moveto(m) != target) continue;
+        if (promo != 0 && movekind(m) != promo) continue;
+        const PieceRecord &p = mover(m);
+        if (p.type == BISHOP) {
+            if (srank != NONE && ranknum(p.pos) != srank - 1) continue;
+            if (islegal(m)) count(bishop, j);
+        } else if (p.type == PAWN && filenum(p.pos) == 1) {
+            if (islegal(m)) count(pawn, j);
+        }
+    }
+    if (bishop.count == 1) {
+        if (indicator == 'b' && pawn.count == 1) return pawn;
+        return bishop;
+    }
+    if (pawn.count == 1) return pawn;
+    return Match{0, -1};
+}
+
+Match matchfile(int promo, int type, int tfile, int sfile) {
+    Match r{0, -1};
+    const MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move m = ml.move[j];
+        if (filenum(moveto(m)) != tfile - 1) continue;
+        const PieceRecord &p = mover(m);
+        if (p.type != type) continue;
+        if (sfile != NONE && filenum(p.pos) != sfile - 1) continue;
+        if (promo != 0 && movekind(m) != promo) continue;
+        if (islegal(m)) count(r, j);
+    }
+    return r;
+}
+
+bool farrank(Square sq) { return ranknum(sq) == (position.blackmove ? 0 : 7); }
+
+// The text between b and e (exclusive), annotations and promotion letter
+// already stripped, as a castling: "c-c" or "c-c-c".
+int castlingkind(const char *b, const char *e) {
+    long n = e - b;
+    if (n != 3 && n != 5) return 0;
+    for (long k = 0; k < n; k++) {
+        bool ok = (k % 2 == 0) ? iscastlechar(b[k]) : b[k] == '-';
+        if (!ok) return 0;
+    }
+    return n == 3 ? KIND_SHORT : KIND_LONG;
+}
+
+// Steps 6 and 7: a target square at e[-2], e[-1].
+Match parsesquare(const char *b, const char *e, int promo) {
+    const Match fail{0, -1};
+    if (e - b < 2 || !isfileletter(e[-2])) return fail;
+    Square target = squareof(filefrom(e[-2]), rankfrom(e[-1]));
+    const char *end = e - 2;  // end of the prefix before the square
+
+    int type = PAWN, sfile = NONE, srank = NONE;
+    char indicator = 0;
+    bool bquestion = false, coordinate = false;
+    if (end > b) {
+        bool capture = false;
+        if (iscapturemark(end[-1])) {
+            end--;
+            capture = true;
+        } else if (end - b >= 2 && (end[-2] == 'x' || end[-2] == 'X')) {
+            end -= 2;  // NxPe4: the captured piece's letter is ignored
+            capture = true;
+        }
+        long n = end - b;
+        if (n < 1 || n > 3) return fail;
+        indicator = b[0];
+        if (n == 1) {
+            if (isfileletter(indicator)) sfile = filefrom(indicator);
+            if (indicator == 'b' || indicator == 'B') {
+                if (!capture && filenum(target) == 1) sfile = NONE;  // Bb5 can only be a bishop
+                else bquestion = true;
+            }
+        } else if (n == 2) {
+            char d = b[1];
+            if (isrankdigit(d)) {
+                srank = rankfrom(d);
+                if (isfileletter(indicator)) {
+                    sfile = filefrom(indicator);
+                    coordinate = true;
+                }
+            } else if (isfileletter(d)) {
+                sfile = filefrom(d);
+            } else {
+                return fail;
+            }
+        } else {
+            if (!isfileletter(b[1]) || !isrankdigit(b[2])) return fail;
+            sfile = filefrom(b[1]);
+            srank = rankfrom(b[2]);
+        }
+        type = indicatortype(indicator);
+        if (type == 0) return fail;
+    }
+
+    if (promo != 0) {
+        type = PAWN;
+        bquestion = false;
+        if (!farrank(target)) return fail;
+    } else if (coordinate) {
+        // The piece on the named square decides, not the letter naming its file:
+        // a1a8 is a rook move, b7b8 a queen promotion.
+        uint8_t cell = position.board[squareof(sfile, srank)];
+        if (ispiece(cell, position.blackmove) && celltype(cell) == PAWN && farrank(target))
+            promo = KIND_PROMQ;
+    } else if (type == PAWN && farrank(target)) {
+        promo = KIND_PROMQ;
+    }
+
+    if (bquestion) return matchbishoporpawn(promo, target, sfile, srank, indicator);
+    if (coordinate) return matchfromsquare(promo, target, sfile, srank, indicator);
+    return matchmoves(promo, 0, type, target, sfile, srank);
+}
+
+// Step 8: the pawn-capture shorthand ed or exd, also Bc for a bishop.
+Match parsefile(const char *b, const char *e, int promo) {
+    const Match fail{0, -1};
+    int tfile = filefrom(e[-1]);
+    const char *end = e - 1;
+    if (end > b && iscapturemark(end[-1])) end--;
+    if (end - b != 1) return fail;
+    char c = b[0];
+    int type, sfile = NONE;
+    if (c == 'B') {
+        type = BISHOP;
+    } else if (isfileletter(c)) {
+        type = PAWN;
+        sfile = filefrom(c);
+    } else {
+        switch (c) {
+            case 'K': case 'k': type = KING; break;
+            case 'Q': case 'q': type = QUEEN; break;
+            case 'R': case 'r': type = ROOK; break;
+            case 'N': case 'n': type = KNIGHT; break;
+            case 'P': case 'p': type = PAWN; break;
+            default: return fail;
+        }
+    }
+    return matchfile(promo, type, tfile, sfile);
+}
+
+}  // namespace
+
+int parsemove(const char *text, unsigned *index) {
+    *index = position.movelist.moves;  // no move: harmless if a caller used it
+    if (text == nullptr) return 1;
+    const char *b = text;
+    while (isblank(*b)) b++;
+    const char *e = b;
+    while (*e) e++;
+    while (e > b && isblank(e[-1])) e--;
+    if (e - b < 2) return 1;
+
+    // Annotations, check marks and an en passant suffix (ep, eP, Pp, PP).
+    while (e > b) {
+        char c = e[-1];
+        if (c == '+' || c == '#' || c == '!' || c == '?' || c == '=' || c == '<' || c == '>') {
+            e--;
+        } else if ((c == 'p' || c == 'P') && e - b >= 2 && (e[-2] == 'e' || e[-2] == 'P')) {
+            e -= 2;
+        } else {
+            break;
+        }
+    }
+    if (e == b) return 1;
+
+    int promo = 0;
+    if (e - b >= 3 && (promo = promotionkind(e[-1])) != 0) {
+        e--;
+        if (e[-1] == '=') e--;
+        if (e == b) return 1;
+    }
+
+    Match r{0, -1};
+    char last = e[-1];
+    if (iscastlechar(last)) {
+        int castle = castlingkind(b, e);
+        if (castle == 0 || promo != 0) return 1;
+        Square target = position.blackmove ? (castle == KIND_SHORT ? 0x67 : 0x27)
+                                           : (castle == KIND_SHORT ? 0x60 : 0x20);
+        r = matchmoves(0, castle, KING, target, NONE, NONE);
+    } else if (isrankdigit(last)) {
+        r = parsesquare(b, e, promo);
+    } else if (isfileletter(last)) {
+        r = parsefile(b, e, promo);
+    } else {
+        return 1;
+    }
+    if (r.count != 1) return 1;
+    *index = unsigned(r.last);
+    return 0;
+}

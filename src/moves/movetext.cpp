@@ -1,0 +1,149 @@
+// Move text in algebraic notation with the tool's own end marks ('+' check,
+// '#' mate, '=' stalemate, '@' not legal), the disambiguation of the origin,
+// and the numbered list of legal moves. Nothing here parses text: that is the
+// PGN move parser's job.
+#include <cstdio>
+
+#include "moves/moves.h"
+
+namespace {
+
+// Letters by piece type; a pawn writes none (type 0 and 7 never occur).
+constexpr char PIECELETTER[8] = {0, 'K', 'Q', 'R', 'B', 'N', 0, 0};
+// Promotion letters by kind - KIND_PROMQ.
+constexpr char PROMOLETTER[4] = {'Q', 'R', 'B', 'N'};
+
+// Bounded writer into a caller's text buffer of MOVETEXTSIZE bytes: the
+// longest text fits, and a word from a broken list can only be cut short.
+struct TextOut {
+    char *buf;
+    int len;
+    void put(char c) {
+        if (len < MOVETEXTSIZE - 1) buf[len++] = c;
+    }
+    void put(const char *s) {
+        while (*s) put(*s++);
+    }
+};
+
+PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
+
+char fileletter(Square sq) { return char('a' + filenum(sq)); }
+char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
+
+// True when the side to move has at least one legal move; regenerates the list.
+bool haslegalmove() {
+    genmoves();
+    MoveList &ml = position.movelist;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        int illegal = makemove(ml.move[j]);
+        unmakemove();
+        if (!illegal) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Only legal rivals count, so a pinned knight does not make its partner's
+// move name a file.
+int ambiguity(unsigned i) {
+    MoveList &ml = position.movelist;
+    if (i >= ml.moves) return 0;
+    Move m = ml.move[i];
+    int colour = position.blackmove;
+    const PieceRecord &r = position.pieces[colour][movepiece(m)];
+    if (r.type == KING || r.type == PAWN) return 0;
+    Square to = moveto(m);
+    int candidates = 0, samefile = 0, samerank = 0;
+    for (uint32_t j = 0; j < ml.moves; j++) {
+        Move e = ml.move[j];
+        if (moveto(e) != to) continue;
+        const PieceRecord &er = position.pieces[colour][movepiece(e)];
+        if (er.type != r.type) continue;
+        int illegal = makemove(e);
+        unmakemove();
+        if (illegal) continue;
+        candidates++;
+        if (filenum(er.pos) == filenum(r.pos)) samefile++;
+        if (ranknum(er.pos) == ranknum(r.pos)) samerank++;
+    }
+    if (candidates <= 1) return 0;
+    if (samefile <= 1) return 1;
+    if (samerank <= 1) return 2;
+    return 3;
+}
+
+int movetext(unsigned i, char *buffer, int full) {
+    TextOut out{buffer, 0};
+    buffer[0] = 0;
+    MoveList &ml = position.movelist;
+    if (i >= ml.moves) return 0;
+    Move m = ml.move[i];
+    int kind = movekind(m);
+    if (kind == KIND_SHORT) {
+        out.put("O-O");
+    } else if (kind == KIND_LONG) {
+        out.put("O-O-O");
+    } else {
+        const PieceRecord &r = mover(m);
+        bool capture = iscapture(m) || kind == KIND_EP;
+        if (r.type == PAWN) {
+            if (capture) out.put(fileletter(r.pos));
+        } else if (r.type < 8 && PIECELETTER[r.type]) {
+            out.put(PIECELETTER[r.type]);
+        }
+        int amb = ambiguity(i);
+        if (amb & 1) out.put(fileletter(r.pos));
+        if (amb & 2) out.put(rankdigit(r.pos));
+        if (capture) out.put('x');
+        Square to = moveto(m);
+        out.put(fileletter(to));
+        out.put(rankdigit(to));
+        if (ispromotion(m)) {
+            out.put('=');
+            out.put(PROMOLETTER[kind - KIND_PROMQ]);
+        }
+    }
+
+    if (makemove(m)) {
+        out.put('@');
+        unmakemove();
+    } else if (!full) {
+        if (incheck(position.blackmove)) out.put('+');
+        unmakemove();
+    } else {
+        bool check = incheck(position.blackmove);
+        if (!haslegalmove()) out.put(check ? '#' : '=');
+        else if (check) out.put('+');
+        unmakemove();
+        genmoves();  // same position, same order: the caller's numbers stay valid
+    }
+    buffer[out.len] = 0;
+    return out.len;
+}
+
+// The first line holds the header and five moves, every further line six.
+void listmoves() {
+    char text[MOVETEXTSIZE];
+    unsigned count = 0, column = 1;
+    unsigned moves = position.movelist.moves;
+    printf("Moves (%u):", moves);
+    for (unsigned j = 0; j < moves; j++) {
+        int len = movetext(j, text, 1);
+        if (len == 0 || text[len - 1] == '@') continue;
+        count++;
+        printf(" %u (%u):", count, j);
+        printf("%s", text);
+        if (++column == 6) {
+            printf("\n");
+            column = 0;
+        }
+    }
+    if (count == 0) {
+        printf("END OF GAME !\n");
+        return;
+    }
+    if (column != 0) printf("\n");
+    printf("Total %u legal moves !\n", count);
+}

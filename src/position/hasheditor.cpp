@@ -1,0 +1,105 @@
+// The I command: a small line calculator that XORs single Zobrist keys into a
+// working copy of the position's key, so that the key of a position differing
+// by a few keys can be worked out by hand. The position is never changed.
+#include <cstdio>
+
+#include "frontend/console.h"
+#include "position/position.h"
+
+namespace {
+
+constexpr int HASHLINESIZE = 128;  // 127 characters and the terminating zero
+
+// Reads one line into buf; the excess of a longer line is read and dropped.
+// Returns false at the end of input before any character of a line.
+bool readhashline(char *buf) {
+    int len = 0;
+    int c = getchar();
+    if (c == EOF) return false;
+    while (c != EOF && c != '\n' && c != '\r' && c != 0) {
+        if (len < HASHLINESIZE - 1) buf[len++] = char(c);
+        c = getchar();
+    }
+    if (c == '\r') {
+        // A carriage return and line feed pair ends one line, not two.
+        int next = getchar();
+        if (next != '\n' && next != EOF) ungetc(next, stdin);
+    }
+    buf[len] = 0;
+    return true;
+}
+
+// The square named by a file letter and a rank digit, or -1.
+int squarefrom(const char *s) {
+    if (s[0] < 'a' || s[0] > 'h' || s[1] < '1' || s[1] > '8') return -1;
+    return makesquare(s[0] - 'a', s[1] - '1');
+}
+
+void notdefined(const char *line) { printf("Not define or implemented: %s !\n", line); }
+
+}  // namespace
+
+void hasheditor() {
+    HashKey work = position.hash;
+    char line[HASHLINESIZE];
+    printf("Modify current hash value by typing a move: e2e4 etc., by typing side\n");
+    printf("to move: W or B, by typing en en passant target square Ee3 or by typing\n");
+    printf("castling status: CKQkq, change value of square: Se4E(PKQ..), exit=q or quit\n");
+    for (;;) {
+        printf("Hash = %08lX %08lX   ", (unsigned long)work.hi, (unsigned long)work.lo);
+        fflush(stdout);
+        if (!readhashline(line)) quitprogram();
+        switch (line[0]) {
+            case 'W':
+            case 'B':
+                xorkey(work, zobrist.side);
+                break;
+            case 'E': {
+                // line[1] is NUL for a short line, so line[2] is never read past the text.
+                int sq = line[1] ? squarefrom(line + 1) : -1;
+                if (sq < 0) {
+                    notdefined(line);
+                    break;
+                }
+                xorkey(work, zobrist.ep[sq]);
+                printf("Added EP square = %02X\n", sq);
+                break;
+            }
+            case 'C':
+                for (const char *p = line + 1; *p; p++) {
+                    if (*p == 'K') xorkey(work, zobrist.wshort);
+                    else if (*p == 'Q') xorkey(work, zobrist.wlong);
+                    else if (*p == 'k') xorkey(work, zobrist.bshort);
+                    else if (*p == 'q') xorkey(work, zobrist.blong);
+                }
+                break;
+            case 'S': {
+                int sq = line[1] ? squarefrom(line + 1) : -1;
+                if (sq < 0) {
+                    notdefined(line);
+                    break;
+                }
+                char letter = line[3];
+                int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
+                int type = 0;
+                switch (letter | 0x20) {
+                    case 'k': type = KING; break;
+                    case 'q': type = QUEEN; break;
+                    case 'r': type = ROOK; break;
+                    case 'b': type = BISHOP; break;
+                    case 'n': type = KNIGHT; break;
+                    case 'p': type = PAWN; break;
+                    case 'e': printf("Not implemented, use store of current piece !\n"); break;
+                    default: break;
+                }
+                if (type != 0) xorkey(work, zobrist.piece[colour][type][sq]);
+                break;
+            }
+            case 'q':
+                return;
+            default:
+                notdefined(line);
+                break;
+        }
+    }
+}
