@@ -13,7 +13,8 @@ constexpr int FENWORDSIZE = 1024;  // capacity every caller gives the word scann
 int checkfen(const char *text, int report, uint32_t seed);
 // Next blank-separated word; 0 taken, 1 none left, -1 too long.
 int fenword(const char *text, int length, int *position, char *word, int *size);
-// Next EPD word; 0 taken, 1 the word ";", -1 none left, -2 too long.
+// Next EPD word; 0 taken, 1 the word ";", -1 none left, -2 too long. A
+// quoted word runs to its closing mark, blanks and ";" included.
 int epdword(const char *text, int length, int *position, char *word, int *size);
 // Value of a string of decimal digits, -1 when empty or not all digits.
 int decvalue(const char *text);
@@ -27,8 +28,12 @@ void readfencommand(const char *arg);
 int fentail(const char *text, int length, int report);
 
 // ---- fenwrite.cpp
-constexpr int FENSTRSIZE = 128;
-int makefenstr(char *buffer);
+constexpr int FENSTRSIZE = 128;  // longest record, line end and terminator, with room to spare
+// The position as a FEN record without line end, cut to fit size bytes with
+// its terminator; returns its length.
+int makefenstr(char *buffer, int size = FENSTRSIZE);
+// Writes the record to a new file; 0 written, 1 failed (an existing file is
+// never overwritten).
 int writefen(const char *path);
 // The w command; arg is the text behind "w ".
 void writefencommand(const char *arg);

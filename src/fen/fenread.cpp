@@ -1,4 +1,217 @@
-// Placeholder until the FEN reader lands.
+// The piece placement of a FEN record, the word scanners and the decimal
+// reader that the rest of a record is read with, and reading a record from a
+// file (readfen, the r command). The fields behind the placement are epd.cpp's.
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "fen/fen.h"
-int readfen(const char *, int, uint32_t) { return 1; }
-void readfencommand(const char *) {}
+#include "frontend/console.h"
+
+namespace {
+
+constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
+
+bool isseparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
+
+// Piece type of a FEN letter, 0 for any other character.
+int fenpiecetype(char c, int *colour) {
+    *colour = (c >= 'a' && c <= 'z') ? BLACK : WHITE;
+    switch (c) {
+    case 'K': case 'k': return KING;
+    case 'Q': case 'q': return QUEEN;
+    case 'R': case 'r': return ROOK;
+    case 'B': case 'b': return BISHOP;
+    case 'N': case 'n': return KNIGHT;
+    case 'P': case 'p': return PAWN;
+    default: return 0;
+    }
+}
+
+// Reports checkfen error number on the character at pos (the terminating
+// zero byte itself for a text that ends too soon) and returns -1.
+int placementerror(int number, const char *text, int pos, int report) {
+    if (report) {
+        char c = text[pos];
+        if (number == 2)
+            fprintf(stderr, "Illegal character %c(%x) at pos %d in FEN notation !\n", c,
+                    unsigned(int(static_cast<signed char>(c))), pos);
+        fprintf(stderr, "Illegal FEN notation (Char. %c at pos %d) !\n", c, pos);
+        fprintf(stderr, "Error number %d in checkfen !\n", number);
+    }
+    return -1;
+}
+
+// Reports a failed system call: our line first, then the system's reason,
+// which must describe the call and not whatever printing the line did.
+void filefailure(const char *format, const char *path, const char *call) {
+    int saved = errno;
+    fprintf(stderr, format, path);
+    errno = saved;
+    syserror(call);
+}
+
+}  // namespace
+
+// Error 7 (a 17th piece of one colour) is refused before its record would be
+// written: the piece number has four bits and each array 16 records.
+int checkfen(const char *text, int report, uint32_t seed) {
+    if (text == nullptr) text = "";
+    clearposition(seed);
+    int file = 0;
+    int rank = 7;
+    int pos = 0;
+    for (;;) {
+        char c = text[pos];
+        if (c == '\0') return placementerror(5, text, pos, report);
+        int colour;
+        int type = fenpiecetype(c, &colour);
+        if (type != 0) {
+            if (position.npieces[colour] >= MAXPIECES) return placementerror(7, text, pos, report);
+            placepiece(type, makesquare(file, rank), colour);
+            file += 1;
+        } else if (c >= '1' && c <= '8') {
+            file += c - '0';
+        } else if (c == '/') {
+            return placementerror(1, text, pos, report);
+        } else {
+            return placementerror(2, text, pos, report);
+        }
+        if (file < 8) {
+            pos += 1;
+            continue;
+        }
+        if (file > 8) return placementerror(3, text, pos, report);
+        // The rank is complete; errors from here on name its last character.
+        rank -= 1;
+        if (rank < 0) return text[pos + 1] == '\0' ? 0 : placementerror(6, text, pos, report);
+        if (text[pos + 1] != '/') return placementerror(4, text, pos, report);
+        pos += 2;
+        file = 0;
+    }
+}
+
+int fenword(const char *text, int length, int *pos, char *word, int *size) {
+    int p = *pos < 0 ? 0 : *pos;
+    int capacity = *size;
+    while (p < length && isseparator(text[p])) p++;
+    if (p >= length) return 1;
+    if (capacity < 1) return -1;
+    int n = 0;
+    while (p + n < length && !isseparator(text[p + n])) {
+        if (n >= capacity - 1) return -1;
+        word[n] = text[p + n];
+        n++;
+    }
+    word[n] = '\0';
+    *size = n;
+    *pos = p + n;
+    return 0;
+}
+
+// A quoted word keeps its quotation marks and may hold blanks and ";". The
+// closing mark counts against the capacity like any other byte, so the
+// terminator always fits the buffer the caller sized.
+int epdword(const char *text, int length, int *pos, char *word, int *size) {
+    int p = *pos < 0 ? 0 : *pos;
+    int capacity = *size;
+    while (p < length && isseparator(text[p])) p++;
+    if (p >= length) return -1;
+    if (capacity < 2) return -2;
+    int n = 0;
+    if (text[p] == ';') {
+        word[0] = ';';
+        word[1] = '\0';
+        *size = 1;
+        *pos = p + 1;
+        return 1;
+    }
+    if (text[p] == '"') {
+        word[n++] = '"';
+        p += 1;
+        while (p < length) {
+            char c = text[p];
+            if (n >= capacity - 1) return -2;
+            word[n++] = c;
+            p += 1;
+            if (c == '"') break;
+        }
+    } else {
+        while (p < length && !isseparator(text[p]) && text[p] != ';') {
+            if (n >= capacity - 1) return -2;
+            word[n++] = text[p];
+            p += 1;
+        }
+    }
+    word[n] = '\0';
+    *size = n;
+    *pos = p;
+    return 0;
+}
+
+// Wraps around in 32 bits like the counters it reads: no overflow test.
+int decvalue(const char *text) {
+    if (text == nullptr || text[0] == '\0') return -1;
+    uint32_t value = 0;
+    for (const char *c = text; *c != '\0'; c++) {
+        if (*c < '0' || *c > '9') return -1;
+        value = value * 10 + uint32_t(*c - '0');
+    }
+    return int(value);
+}
+
+// The messages about the file itself are written whatever report is, so that
+// a missing or empty file named at start-up is reported before the PGN scan.
+int readfen(const char *path, int report, uint32_t seed) {
+    char bytes[FENFILESIZE];
+    char word[FENWORDSIZE];
+
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) {
+        filefailure("Got error from open on FEN file: %s !\n", path, "open");
+        return 1;
+    }
+    int length = 0;
+    while (length < FENFILESIZE) {
+        ssize_t got = read(fd, bytes + length, size_t(FENFILESIZE - length));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            filefailure("Got error from read from FEN file: %s !\n", path, "read");
+            close(fd);
+            return 1;
+        }
+        if (got == 0) break;
+        length += int(got);
+    }
+    if (length == 0) {
+        fprintf(stderr, "Empty input FEN file: %s !\n", path);
+        close(fd);
+        return 1;
+    }
+    if (close(fd) != 0) {
+        filefailure("Got error from close on FEN file: %s !\n", path, "close");
+        return 1;
+    }
+
+    int pos = 0;
+    int size = FENWORDSIZE;
+    int found = fenword(bytes, length, &pos, word, &size);
+    if (found == 1) {
+        if (report) fprintf(stderr, "Incomplete FEN file: %s !\n", path);
+        return 1;
+    }
+    if (found < 0) {
+        fprintf(stderr, "Too big element in FEN line !\n");
+        return 1;
+    }
+    if (checkfen(word, report, seed) != 0) return 1;
+    if (fentail(bytes + pos, length - pos, report) != 0) return 1;
+    return finishsetup() != 0 ? 1 : 0;
+}
+
+void readfencommand(const char *arg) {
+    int result = readfen(arg, 1, seed);
+    if (result == 1) errorexit();
+    if (result == 0) enddeepening();
+}

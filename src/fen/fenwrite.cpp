@@ -1,3 +1,127 @@
-// Placeholder until the FEN writer lands.
+// The current position as a one-line FEN record, and writing it to a new
+// file (the w command). The record reads back with checkfen and fentail.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "fen/fen.h"
-void writefencommand(const char *) {}
+#include "frontend/console.h"
+
+namespace {
+
+// FEN letter by the low four bits of a board cell; '?' marks a kind that a
+// sound board never holds, so a broken board still gives one byte per square.
+const char FENLETTER[17] = "?KQRBNP??kqrbnp?";
+
+// Builds the text into a caller's buffer and never writes past its capacity.
+struct FenText {
+    char *buffer;
+    int capacity;
+    int length;
+    void put(char c) {
+        if (length < capacity - 1) buffer[length++] = c;
+        buffer[length] = '\0';
+    }
+    void putnumber(uint32_t value) {
+        char digits[12];
+        snprintf(digits, sizeof digits, "%u", value);
+        for (const char *d = digits; *d != '\0'; d++) put(*d);
+    }
+};
+
+}  // namespace
+
+int makefenstr(char *buffer, int size) {
+    if (buffer == nullptr || size < 1) return 0;
+    FenText fen{buffer, size, 0};
+    buffer[0] = '\0';
+
+    for (int rank = 7; rank >= 0; rank--) {
+        int empty = 0;
+        for (int file = 0; file < 8; file++) {
+            uint8_t cell = position.board[makesquare(file, rank)];
+            if (cell == EMPTY) {
+                empty += 1;
+                continue;
+            }
+            if (empty > 0) fen.put(char('0' + empty));
+            empty = 0;
+            fen.put(FENLETTER[cellkind(cell)]);
+        }
+        if (empty > 0) fen.put(char('0' + empty));
+        if (rank > 0) fen.put('/');
+    }
+
+    fen.put(' ');
+    fen.put(position.blackmove ? 'b' : 'w');
+
+    fen.put(' ');
+    if (position.wshort) fen.put('K');
+    if (position.wlong) fen.put('Q');
+    if (position.bshort) fen.put('k');
+    if (position.blong) fen.put('q');
+    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) fen.put('-');
+
+    // Written whenever set, whether or not a capture there is possible.
+    fen.put(' ');
+    if (position.enpassant == 0) {
+        fen.put('-');
+    } else {
+        fen.put(char('a' + filenum(position.enpassant)));
+        fen.put(char('1' + ranknum(position.enpassant)));
+    }
+
+    fen.put(' ');
+    fen.putnumber(position.Hmove);
+    fen.put(' ');
+    fen.putnumber(position.movenum);
+    return fen.length;
+}
+
+// The file is created exclusively: an existing file is never overwritten.
+int writefen(const char *path) {
+    char record[FENSTRSIZE];
+
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+        int saved = errno;
+        if (saved == EEXIST) {
+            fprintf(stderr, "FEN output file: %s already exists !\n", path);
+        } else {
+            fprintf(stderr, "Got error from open on FEN output file: %s !\n", path);
+            errno = saved;
+            syserror("open");
+        }
+        return 1;
+    }
+
+    int length = makefenstr(record, FENSTRSIZE - 1);
+    record[length++] = '\n';
+    record[length] = '\0';
+    printf("Writing FEN: %s", record);
+
+    errno = 0;  // a short write without an error leaves no reason of its own
+    ssize_t written = write(fd, record, size_t(length));
+    if (written < length) {
+        int saved = errno;
+        fprintf(stderr, "Got error from write to FEN file: %s !\n", path);
+        errno = saved;
+        syserror("write");
+        close(fd);
+        return 1;
+    }
+    if (close(fd) != 0) {
+        int saved = errno;
+        fprintf(stderr, "Got error from close on FEN file: %s !\n", path);
+        errno = saved;
+        syserror("close");
+        return 1;
+    }
+    return 0;
+}
+
+void writefencommand(const char *arg) {
+    if (writefen(arg) == 1) errorexit();
+}

@@ -1,0 +1,180 @@
+// Everything of a FEN or EPD record behind the placement: side to move,
+// castling rights, en passant square, then either the two FEN counters or the
+// EPD operations, which are echoed on standard output as they are read.
+#include <cstdio>
+#include <cstring>
+
+#include "fen/fen.h"
+
+namespace {
+
+constexpr int IDTEXTSIZE = 256;  // 255 characters of id operand
+constexpr int BMTEXTSIZE = 512;  // 511 characters of joined bm operands
+constexpr int MAXCOUNTER = 9999;
+
+const char FENTOOBIG[] = "Too big element in FEN line !\n";
+const char EPDTOOBIG[] = "Too big element in EPD line !\n";
+
+// Reports fentail error number, after its extra line if it has one, and
+// returns 1. Standard output goes first so that a cut operation line shows
+// before the error on a terminal.
+int tailerror(int number, int report, const char *line = nullptr) {
+    if (report) {
+        fflush(stdout);
+        if (line != nullptr) fputs(line, stderr);
+        fprintf(stderr, "Error number %d in fentail !\n", number);
+    }
+    return 1;
+}
+
+// Appends text to the zero-terminated buffer of the given capacity; what
+// does not fit is dropped, since the buffer only serves an output line.
+void appendcut(char *buffer, int capacity, const char *text) {
+    int n = int(strlen(buffer));
+    while (*text != '\0' && n < capacity - 1) buffer[n++] = *text++;
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+int fentail(const char *text, int length, int report) {
+    char word[FENWORDSIZE];
+    int pos = 0;
+    int size = FENWORDSIZE;
+
+    // Side to move.
+    int found = fenword(text, length, &pos, word, &size);
+    if (found == 1) return tailerror(1, report);
+    if (found < 0) return tailerror(2, report, FENTOOBIG);
+    if (size != 1) return tailerror(3, report);
+    if (word[0] == 'w') position.blackmove = 0;
+    else if (word[0] == 'b') position.blackmove = 1;
+    else return tailerror(4, report);
+
+    position.wshort = position.wlong = position.bshort = position.blong = 0;
+    position.enpassant = 0;
+    position.Hmove = 0;
+    position.movenum = 1;
+
+    // Castling rights; flags set before a fault stay set.
+    size = FENWORDSIZE;
+    found = fenword(text, length, &pos, word, &size);
+    if (found == 1) return tailerror(5, report);
+    if (found < 0) return tailerror(6, report, FENTOOBIG);
+    if (strcmp(word, "-") != 0) {
+        for (const char *c = word; *c != '\0'; c++) {
+            int32_t *flag;
+            int twice;
+            switch (*c) {
+            case 'K': flag = &position.wshort; twice = 7; break;
+            case 'Q': flag = &position.wlong; twice = 8; break;
+            case 'k': flag = &position.bshort; twice = 9; break;
+            case 'q': flag = &position.blong; twice = 10; break;
+            default: return tailerror(11, report);
+            }
+            if (*flag) return tailerror(twice, report);
+            *flag = 1;
+        }
+    }
+
+    // En passant square: its rank must fit the side to move.
+    size = FENWORDSIZE;
+    found = fenword(text, length, &pos, word, &size);
+    if (found == 1) return tailerror(12, report);
+    if (found < 0) return tailerror(13, report, FENTOOBIG);
+    if (strcmp(word, "-") != 0) {
+        if (size != 2) return tailerror(14, report);
+        if (position.blackmove) {
+            if (word[1] != '3') return tailerror(15, report);
+        } else if (word[1] != '6') {
+            return tailerror(16, report);
+        }
+        if (word[0] < 'a' || word[0] > 'h') return tailerror(18, report);
+        position.enpassant = makesquare(word[0] - 'a', word[1] - '1');
+    }
+
+    // A number here opens the FEN counters, anything else the EPD operations.
+    size = FENWORDSIZE;
+    found = epdword(text, length, &pos, word, &size);
+    if (found == -1) return 0;
+    if (found == -2) return tailerror(19, report, FENTOOBIG);
+    int value = decvalue(word);
+    if (value >= 0) {
+        position.Hmove = uint32_t(value <= MAXCOUNTER ? value : 0);
+        size = FENWORDSIZE;
+        found = fenword(text, length, &pos, word, &size);
+        if (found == 1) return tailerror(21, report);
+        if (found < 0) return tailerror(22, report, FENTOOBIG);
+        value = decvalue(word);
+        if (value < 0) return tailerror(23, report);
+        position.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
+        return 0;
+    }
+
+    // EPD operations: found is 1 while word is the code ";" itself.
+    for (;;) {
+        printf("Got EPD operand %s", word);
+        bool ended = found == 1;  // the ";" has been read already
+        if (!ended && strcmp(word, "bm") == 0) {
+            char bm[BMTEXTSIZE] = "";
+            int operands = 0;
+            for (;;) {
+                size = FENWORDSIZE;
+                found = epdword(text, length, &pos, word, &size);
+                if (found == 1) break;
+                if (found == -1) return tailerror(26, report);
+                if (found == -2) return tailerror(27, report, EPDTOOBIG);
+                if (operands > 0) appendcut(bm, BMTEXTSIZE, ",");
+                appendcut(bm, BMTEXTSIZE, word);
+                operands += 1;
+            }
+            if (operands == 0) return tailerror(25, report);
+            printf(" best move = %s", bm);
+            ended = true;
+        } else if (!ended && (strcmp(word, "id") == 0 || strcmp(word, "fmvn") == 0 ||
+                              strcmp(word, "hmvc") == 0)) {
+            // One operand each; its three errors (a ";" at once, the end of
+            // the text, a word too long) are numbered in a row.
+            int first = word[0] == 'i' ? 28 : word[0] == 'f' ? 31 : 34;
+            char code = word[0];
+            if (code == 'f') position.movenum = 1;
+            if (code == 'h') position.Hmove = 0;
+            size = FENWORDSIZE;
+            found = epdword(text, length, &pos, word, &size);
+            if (found == 1) return tailerror(first, report);
+            if (found == -1) return tailerror(first + 1, report);
+            if (found == -2) return tailerror(first + 2, report, EPDTOOBIG);
+            value = decvalue(word);
+            if (code == 'i') {
+                char id[IDTEXTSIZE] = "";
+                appendcut(id, IDTEXTSIZE, word);
+                printf(" id = %s", id);
+            } else if (code == 'f') {
+                position.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
+                printf(" move number = %u", position.movenum);
+            } else {
+                // A word that is no number gives 1 here, not 0.
+                position.Hmove = uint32_t(value >= 0 && value <= MAXCOUNTER ? value : 1);
+                printf(" halfmove clock = %u", position.Hmove);
+            }
+        }
+        if (!ended) {
+            for (;;) {
+                size = FENWORDSIZE;
+                found = epdword(text, length, &pos, word, &size);
+                if (found != 0) break;
+                printf(" %s", word);
+            }
+        }
+        printf("\n");
+        if (found == -1) return tailerror(37, report);
+        if (found == -2) return tailerror(38, report, EPDTOOBIG);
+
+        // Behind the ";": the next code, or the end of the record.
+        size = FENWORDSIZE;
+        found = epdword(text, length, &pos, word, &size);
+        if (found == -1) return 0;
+        if (found == 1) return tailerror(39, report);
+        if (found == -2) return tailerror(40, report, EPDTOOBIG);
+    }
+}
