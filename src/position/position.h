@@ -113,6 +113,7 @@ struct Position {
     uint32_t Hmove;              // halfmove clock
     uint32_t hmovestack[MAXHISTORY]; // Hmove before each command-level move (full value, not a byte)
     uint32_t hmovedepth;
+    uint32_t refused;            // moves makemove turned away with history full; unmakemove drops these first
 };
 
 // The one global position.
@@ -146,6 +147,22 @@ uint32_t mtnext();
 HashKey mtnextkey();
 void makekeys(uint32_t seed);
 HashKey fullhash();
+
+// ---- board primitives: set-up, make and unmake change pieces only through
+// these, so the board, the records and the key cannot drift apart.
+inline void xorpiecekey(int colour, int type, Square sq) {
+    xorkey(position.hash, zobrist.piece[colour][type][sq]);
+}
+// Writes the record's cell from its number, colour and type.
+inline void putcell(const PieceRecord *r, int colour) {
+    position.board[r->pos] = makecell(r->num, colour, r->type);
+}
+// Moves the record's cell to an empty square and updates its pos.
+inline void shiftpiece(PieceRecord *r, Square to) {
+    position.board[to] = position.board[r->pos];
+    position.board[r->pos] = EMPTY;
+    r->pos = to;
+}
 
 // ---- setup.cpp
 void clearposition(uint32_t seed);

@@ -1,0 +1,328 @@
+// Making and unmaking a move on the one position with incremental key
+// updates, and the command-level moves on top (play by number, take back,
+// redo) that also keep the halfmove clock and the redo stack. makemove is the
+// legality test of the whole tool; searches use only makemove/unmakemove.
+#include "moves/moves.h"
+
+namespace {
+
+// Home squares by colour.
+constexpr Square KINGHOME[2] = {0x40, 0x47};
+constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
+constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
+constexpr Square LONGCORNER[2] = {0x00, 0x07};
+constexpr Square LONGROOK[2] = {0x30, 0x37};
+
+inline int32_t &shortflag(int colour) { return colour == WHITE ? position.wshort : position.bshort; }
+inline int32_t &longflag(int colour) { return colour == WHITE ? position.wlong : position.blong; }
+inline const HashKey &shortkey(int colour) { return colour == WHITE ? zobrist.wshort : zobrist.bshort; }
+inline const HashKey &longkey(int colour) { return colour == WHITE ? zobrist.wlong : zobrist.blong; }
+
+// Withdraws a castling right that is still held, with its key.
+inline void dropflag(int32_t &flag, const HashKey &key) {
+    if (flag) {
+        flag = 0;
+        xorkey(position.hash, key);
+    }
+}
+// Gives back a castling right that is not held now, with its key.
+inline void restoreflag(int32_t &flag, const HashKey &key) {
+    if (!flag) {
+        flag = 1;
+        xorkey(position.hash, key);
+    }
+}
+
+inline PieceRecord *recordat(int colour, Square sq) { return &position.pieces[colour][cellnum(position.board[sq])]; }
+
+inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & 0x7F]); }
+
+// The piece a move word names, as it stands before the move.
+inline bool movesapawn(Move m) {
+    return position.pieces[position.blackmove ? BLACK : WHITE][movepiece(m)].type == PAWN;
+}
+
+// The halfmove clock after a command-level move: a capture or any pawn move
+// resets it.
+inline void advanceclock(Move m, bool pawnmove) {
+    position.hmovestack[position.hmovedepth++] = position.Hmove;
+    position.Hmove = (iscapture(m) || pawnmove) ? 0 : position.Hmove + 1;
+}
+
+inline bool historyfull() {
+    return position.omoves >= unsigned(MAXHISTORY) || position.hmovedepth >= unsigned(MAXHISTORY);
+}
+
+}  // namespace
+
+// The move is made even when it is illegal (result 1); the caller unmakes it
+// before anything else. With the history full nothing is made, the result is
+// 1 and the caller's unmakemove is absorbed, so nesting stays intact.
+int makemove(Move m) {
+    if (position.omoves >= unsigned(MAXHISTORY)) {
+        position.refused++;
+        return 1;
+    }
+    const int c = position.blackmove ? BLACK : WHITE;
+    const int o = c ^ 1;
+    const int n = movepiece(m);
+    const Square t = moveto(m);
+    const int kind = movekind(m);
+    PieceRecord *R = &position.pieces[c][n];
+    const Square f = R->pos;
+    HistoryEntry entry = HistoryEntry(n) << 12 | HistoryEntry(f) << HIST_FROM_SHIFT | HistoryEntry(moveflags(m)) |
+                         HistoryEntry(shortflag(c) != 0) << HIST_SHORT_BIT |
+                         HistoryEntry(longflag(c) != 0) << HIST_LONG_BIT |
+                         HistoryEntry(position.enpassant & 0x7F) << HIST_EP_SHIFT;
+
+    // Step 1. Side and old en passant keys out; the mover's piece keys.
+    if (position.enpassant != 0) xorep(position.enpassant);
+    xorkey(position.hash, zobrist.side);
+    xorpiecekey(c, R->type, f);
+    xorpiecekey(c, R->type, t);
+    position.enpassant = 0;
+
+    // Step 2. A capture unlinks the victim; a rook taken at home costs its
+    // side that castling right, remembered in bit 25 for unmake.
+    if (iscapture(m)) {
+        PieceRecord *X = recordat(o, t);
+        if (X->type == ROOK) {
+            if (shortflag(o) && X->pos == SHORTCORNER[o]) {
+                dropflag(shortflag(o), shortkey(o));
+                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
+            } else if (longflag(o) && X->pos == LONGCORNER[o]) {
+                dropflag(longflag(o), longkey(o));
+                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
+            }
+        }
+        xorpiecekey(o, X->type, X->pos);
+        unlinkpiece(X, o);
+        entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
+    }
+
+    // Step 3. The piece itself, then what its kind adds.
+    shiftpiece(R, t);
+    int castleresult = 0;
+    switch (kind) {
+        case KIND_SHORT: {
+            PieceRecord *rook = recordat(c, SHORTCORNER[c]);
+            shiftpiece(rook, SHORTROOK[c]);
+            xorpiecekey(c, ROOK, SHORTCORNER[c]);
+            xorpiecekey(c, ROOK, SHORTROOK[c]);
+            dropflag(shortflag(c), shortkey(c));
+            dropflag(longflag(c), longkey(c));
+            castleresult = attacked(KINGHOME[c], o) || attacked(SHORTROOK[c], o);
+            break;
+        }
+        case KIND_LONG: {
+            PieceRecord *rook = recordat(c, LONGCORNER[c]);
+            shiftpiece(rook, LONGROOK[c]);
+            xorpiecekey(c, ROOK, LONGCORNER[c]);
+            xorpiecekey(c, ROOK, LONGROOK[c]);
+            dropflag(longflag(c), longkey(c));
+            dropflag(shortflag(c), shortkey(c));
+            castleresult = attacked(KINGHOME[c], o) || attacked(LONGROOK[c], o);
+            break;
+        }
+        case KIND_KING:
+            dropflag(shortflag(c), shortkey(c));
+            dropflag(longflag(c), longkey(c));
+            break;
+        case KIND_ROOK:
+            if (shortflag(c) && f == SHORTCORNER[c]) dropflag(shortflag(c), shortkey(c));
+            else if (longflag(c) && f == LONGCORNER[c]) dropflag(longflag(c), longkey(c));
+            break;
+        case KIND_DOUBLE: {
+            // Set only when an enemy pawn stands beside the arrival square,
+            // whether or not its capture would be legal.
+            const uint8_t enemypawn = makecell(0, o, PAWN);
+            const Square l = Square(t + LEFT), r = Square(t + RIGHT);
+            if ((onboard(l) && cellkind(position.board[l]) == enemypawn) ||
+                (onboard(r) && cellkind(position.board[r]) == enemypawn)) {
+                position.enpassant = Square(c == WHITE ? t - 1 : t + 1);
+                xorep(position.enpassant);
+            }
+            break;
+        }
+        case KIND_EP: {
+            const Square victim = Square(c == WHITE ? t - 1 : t + 1);
+            PieceRecord *X = recordat(o, victim);
+            unlinkpiece(X, o);
+            xorpiecekey(o, PAWN, victim);
+            position.board[victim] = EMPTY;
+            entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
+            break;
+        }
+        case KIND_PROMQ:
+        case KIND_PROMR:
+        case KIND_PROMB:
+        case KIND_PROMN: {
+            const int newtype = promotype(kind);
+            R->type = uint8_t(newtype);
+            putcell(R, c);
+            xorpiecekey(c, newtype, t);
+            xorpiecekey(c, PAWN, t);
+            break;
+        }
+        default:
+            break;
+    }
+
+    // Step 4. History, move number, side; then the legality test.
+    position.history[position.omoves++] = entry;
+    if (c == BLACK) position.movenum++;
+    position.blackmove = o;
+    if (attacked(position.list[c]->pos, o)) return 1;
+    return castleresult;
+}
+
+// Exact inverse of makemove; the captured record is relinked where it was,
+// so the list order comes back too.
+void unmakemove() {
+    if (position.refused != 0) {
+        position.refused--;
+        return;
+    }
+    if (position.omoves == 0) return;
+    const HistoryEntry e = position.history[--position.omoves];
+    const int c = position.blackmove ? WHITE : BLACK;
+    const int o = c ^ 1;
+    const int n = (e >> 12) & 15;
+    const Square f = Square((e >> HIST_FROM_SHIFT) & 0x7F);
+    const int kind = e & 15;
+    PieceRecord *R = &position.pieces[c][n];
+    const Square t = R->pos;
+
+    // Step 1. Side key and the mover back on its origin (a promoted piece's
+    // keys are corrected below).
+    xorkey(position.hash, zobrist.side);
+    xorpiecekey(c, R->type, t);
+    xorpiecekey(c, R->type, f);
+    position.board[f] = position.board[t];
+    R->pos = f;
+
+    // Step 2. The captured piece back on the target, with the castling right
+    // its capture took.
+    if (e & CAPTURE) {
+        PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+        relinkpiece(X, o);
+        putcell(X, o);
+        if (e & (HistoryEntry(1) << HIST_ROOKCAPT_BIT)) {
+            if (t == LONGCORNER[o]) restoreflag(longflag(o), longkey(o));
+            else restoreflag(shortflag(o), shortkey(o));
+        }
+        xorpiecekey(o, X->type, t);
+    } else {
+        position.board[t] = EMPTY;
+    }
+
+    // Step 3. What the kind added.
+    switch (kind) {
+        case KIND_SHORT: {
+            PieceRecord *rook = recordat(c, SHORTROOK[c]);
+            shiftpiece(rook, SHORTCORNER[c]);
+            xorpiecekey(c, ROOK, SHORTROOK[c]);
+            xorpiecekey(c, ROOK, SHORTCORNER[c]);
+            break;
+        }
+        case KIND_LONG: {
+            PieceRecord *rook = recordat(c, LONGROOK[c]);
+            shiftpiece(rook, LONGCORNER[c]);
+            xorpiecekey(c, ROOK, LONGROOK[c]);
+            xorpiecekey(c, ROOK, LONGCORNER[c]);
+            break;
+        }
+        case KIND_EP: {
+            PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+            relinkpiece(X, o);
+            const Square victim = Square(c == WHITE ? t - 1 : t + 1);
+            putcell(X, o);
+            xorpiecekey(o, PAWN, victim);
+            break;
+        }
+        case KIND_PROMQ:
+        case KIND_PROMR:
+        case KIND_PROMB:
+        case KIND_PROMN: {
+            const int promoted = R->type;
+            R->type = PAWN;
+            putcell(R, c);
+            xorpiecekey(c, promoted, f);
+            xorpiecekey(c, PAWN, f);
+            break;
+        }
+        default:
+            break;
+    }
+
+    // Step 4. The mover's castling rights, move number, side, en passant.
+    if (e & (HistoryEntry(1) << HIST_SHORT_BIT)) restoreflag(shortflag(c), shortkey(c));
+    if (e & (HistoryEntry(1) << HIST_LONG_BIT)) restoreflag(longflag(c), longkey(c));
+    if (c == BLACK) position.movenum--;
+    position.blackmove = c;
+    if (position.enpassant != 0) xorep(position.enpassant);
+    position.enpassant = Square((e >> HIST_EP_SHIFT) & 0x7F);
+    if (position.enpassant != 0) xorep(position.enpassant);
+}
+
+// Rebuilds the top move's word (its target is the piece's current square)
+// for redo; must run before the move is unmade. A full redo stack keeps what
+// it has.
+void pushunmade() {
+    if (position.omoves == 0 || position.unmade >= unsigned(MAXHISTORY)) return;
+    const HistoryEntry e = position.history[position.omoves - 1];
+    const int n = (e >> 12) & 15;
+    const int c = position.blackmove ? WHITE : BLACK;
+    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, int(e & 31));
+}
+
+// Refuses (1, nothing changed) a number outside the list, an illegal move and
+// a move that would overflow the history or halfmove stack.
+int playmove(unsigned i) {
+    if (i >= position.movelist.moves || historyfull()) return 1;
+    const Move m = position.movelist.move[i];
+    const bool pawnmove = movesapawn(m);
+    if (makemove(m)) {
+        unmakemove();
+        genmoves();
+        return 1;
+    }
+    advanceclock(m, pawnmove);
+    genmoves();
+    return 0;
+}
+
+int takeback() {
+    if (position.omoves == 0) return 0;
+    pushunmade();
+    unmakemove();
+    genmoves();
+    if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
+    return 0;
+}
+
+// The redo word may come from another position (playmove does not empty the
+// redo stack), so it is played only when it is a move of this list. With the
+// history full the word is kept for later and nothing changes.
+int redomove() {
+    if (position.unmade == 0) return 0;
+    if (historyfull()) return 1;
+    const Move w = position.unmadelist[--position.unmade];
+    bool found = false;
+    for (uint32_t i = 0; i < position.movelist.moves && i < unsigned(MOVESTORE); i++) {
+        if (position.movelist.move[i] == w) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return 1;
+    const bool pawnmove = movesapawn(w);
+    if (makemove(w)) {
+        unmakemove();
+        return 1;
+    }
+    if (checkposition() != 0) return 1;
+    advanceclock(w, pawnmove);
+    genmoves();
+    return 0;
+}

@@ -1,0 +1,220 @@
+// The consistency checker: every redundant part of the position (board,
+// records, lists, material, castling and en passant state, counters, key)
+// must agree with the rest. One line on stdout per fault; nothing changes.
+#include <cstdio>
+
+#include "position/position.h"
+
+namespace {
+
+const char *const colourname[2] = {"white", "black"};
+const char *const Colourname[2] = {"White", "Black"};
+
+// A cell read that stays inside the board array whatever the square.
+uint8_t cellat(unsigned sq) { return sq < 128 ? position.board[sq] : OFFBOARD; }
+
+// Steps 2 to 4 of the check for one colour: list head, the walk through the
+// list, material. Returns the faults found; listcount gets the records seen.
+unsigned checklist(int colour, unsigned *listcount) {
+    unsigned faults = 0;
+    unsigned count = 0;
+    int bytype[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const PieceRecord *head = position.list[colour];
+    if (head != nullptr && head->type != KING) {
+        printf("First entry in %s piece list is NOT a king !\n", colourname[colour]);
+        faults++;
+    }
+    // A sound list holds at most MAXPIECES records; the bound keeps a
+    // corrupted, cyclic list from running forever.
+    const PieceRecord *previous = nullptr;
+    for (const PieceRecord *r = head; r != nullptr && count < MAXPIECES; previous = r, r = r->next) {
+        if (r->prev != previous) {
+            printf("prev and next does not match in %s piece list !\n", colourname[colour]);
+            faults++;
+        }
+        const uint8_t expected = uint8_t(r->num * 16 + colour * 8 + r->type);
+        const uint8_t cell = cellat(r->pos);
+        if (cell != expected) {
+            printf("%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[colour], unsigned(r->num),
+                   unsigned(r->type), unsigned(r->pos), unsigned(cell));
+            faults++;
+        }
+        if (r->type < KING || r->type > PAWN) {
+            printf("Illegal type %u of %s piece number %u !\n", unsigned(r->type), colourname[colour], unsigned(r->num));
+            faults++;
+        }
+        if (r->type == PAWN && (ranknum(r->pos) == 0 || ranknum(r->pos) == 7)) {
+            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], ranknum(r->pos) + 1,
+                   unsigned(r->pos));
+            faults++;
+        }
+        count++;
+        if (r->type >= KING && r->type <= PAWN) bytype[r->type]++;
+    }
+    if (bytype[KING] != 1) {
+        printf("Illegal number of %s kings: %d !\n", colourname[colour], bytype[KING]);
+        faults++;
+    }
+    if (bytype[PAWN] > 8) {
+        printf("Illegal number of %s pawns: %d !\n", colourname[colour], bytype[PAWN]);
+        faults++;
+    } else {
+        // Promoted pieces are allowed as far as pawns are missing.
+        unsigned extra = 0;
+        if (bytype[QUEEN] > 1) extra += bytype[QUEEN] - 1;
+        if (bytype[ROOK] > 2) extra += bytype[ROOK] - 2;
+        if (bytype[BISHOP] > 2) extra += bytype[BISHOP] - 2;
+        if (bytype[KNIGHT] > 2) extra += bytype[KNIGHT] - 2;
+        const unsigned missing = 8 - bytype[PAWN];
+        if (extra > missing) {
+            printf("Only %u %s pawns missing, but got %u extra %s pieces !\n", missing, colourname[colour], extra,
+                   colourname[colour]);
+            faults++;
+        }
+    }
+    *listcount = count;
+    return faults;
+}
+
+// The tables in the order the hash report searches them.
+struct KeyTable {
+    const char *name;
+    const HashKey *keys;
+    int count;
+};
+
+}  // namespace
+
+unsigned checkposition() {
+    unsigned faults = 0;
+
+    // Step 1. Board scan: off-board cells, and each piece's record.
+    unsigned boardcount[2] = {0, 0};
+    for (int s = 0; s < 128; s++) {
+        const uint8_t cell = position.board[s];
+        if (!onboard(s)) {
+            if (cell != OFFBOARD) {
+                printf("At pos %02X outside board, found value %02X !\n", unsigned(s), unsigned(cell));
+                faults++;
+            }
+            continue;
+        }
+        if (cell == EMPTY) continue;
+        const int colour = cellcolour(cell);
+        const PieceRecord &r = position.pieces[colour][cellnum(cell)];
+        boardcount[colour]++;
+        if (r.pos != s) {
+            printf("At pos %02X, found piece with pos %02X !\n", unsigned(s), unsigned(r.pos));
+            faults++;
+        }
+        if (r.type != celltype(cell)) {
+            printf("At pos %02X, found type %u and piece with type %u !\n", unsigned(s), unsigned(celltype(cell)),
+                   unsigned(r.type));
+            faults++;
+        }
+    }
+
+    // Steps 2 to 7. Lists and material, White then Black.
+    unsigned listcount[2];
+    faults += checklist(WHITE, &listcount[WHITE]);
+    faults += checklist(BLACK, &listcount[BLACK]);
+
+    // Step 8. Every piece on the board is in its list and vice versa.
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        if (boardcount[colour] != listcount[colour]) {
+            printf("Found %u %s pieces on the board and %u in the piece list !\n", boardcount[colour],
+                   colourname[colour], listcount[colour]);
+            faults++;
+        }
+    }
+
+    // Step 9. A castling flag needs its king and rook at home.
+    const uint8_t *b = position.board;
+    if (position.wshort && (cellkind(b[0x40]) != 1 || cellkind(b[0x70]) != 3)) {
+        printf("Inconsistent white short castling flag !\n");
+        faults++;
+    }
+    if (position.wlong && (cellkind(b[0x40]) != 1 || cellkind(b[0x00]) != 3)) {
+        printf("Inconsistent white long castling flag !\n");
+        faults++;
+    }
+    if (position.bshort && (cellkind(b[0x47]) != 9 || cellkind(b[0x77]) != 11)) {
+        printf("Inconsistent black short castling flag !\n");
+        faults++;
+    }
+    if (position.blong && (cellkind(b[0x47]) != 9 || cellkind(b[0x07]) != 11)) {
+        printf("Inconsistent black long castling flag !\n");
+        faults++;
+    }
+
+    // Step 10. An en passant square lies behind a pawn that just made its
+    // double step.
+    const unsigned ep = position.enpassant;
+    if (ep != 0) {
+        if (position.blackmove) {
+            if ((ep & 0x0F) != 2 || ep > 0x77) {
+                printf("Inconsistent white en passant pos = %02X !\n", ep);
+                faults++;
+            }
+            if (ep + 1 > 127 || cellkind(b[ep + 1]) != 6) {
+                printf("Missing white en passant pawn at pos = %02X !\n", ep + 1);
+                faults++;
+            }
+        } else {
+            if ((ep & 0x0F) != 5 || ep > 0x77) {
+                printf("Inconsistent black en passant pos = %02X !\n", ep);
+                faults++;
+            }
+            if (ep - 1 > 127 || cellkind(b[ep - 1]) != 14) {
+                printf("Missing black en passant pawn at pos = %02X !\n", ep - 1);
+                faults++;
+            }
+        }
+    }
+
+    // Step 11. Counters within their limits.
+    if (position.omoves > unsigned(MAXHISTORY) || position.unmade > unsigned(MAXHISTORY) ||
+        position.movelist.moves > unsigned(MAXMOVES) || position.movenum > MAXMOVENUM) {
+        printf("Illegal value: omoves=%u, unmade=%u, moves=%u, movenum=%u !\n", position.omoves, position.unmade,
+               position.movelist.moves, position.movenum);
+        faults++;
+    }
+
+    // Step 12. The stored key against the key from scratch. A difference of
+    // one single key, the usual trace of a missed or doubled update, is named.
+    const HashKey correct = fullhash();
+    if (correct != position.hash) {
+        const HashKey stored = position.hash;
+        const HashKey diff = {stored.hi ^ correct.hi, stored.lo ^ correct.lo};
+        faults++;
+        printf("Illegal hash value: %08lX %08lX", (unsigned long)stored.hi, (unsigned long)stored.lo);
+        printf(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
+        printf(" , diff: %08lX %08lX !\n", (unsigned long)diff.hi, (unsigned long)diff.lo);
+        const KeyTable tables[] = {
+            {"White pawn", zobrist.piece[WHITE][PAWN], 128},     {"White knight", zobrist.piece[WHITE][KNIGHT], 128},
+            {"White bishop", zobrist.piece[WHITE][BISHOP], 128}, {"White rook", zobrist.piece[WHITE][ROOK], 128},
+            {"White queen", zobrist.piece[WHITE][QUEEN], 128},   {"White king", zobrist.piece[WHITE][KING], 128},
+            {"Black pawn", zobrist.piece[BLACK][PAWN], 128},     {"Black knight", zobrist.piece[BLACK][KNIGHT], 128},
+            {"Black bishop", zobrist.piece[BLACK][BISHOP], 128}, {"Black rook", zobrist.piece[BLACK][ROOK], 128},
+            {"Black queen", zobrist.piece[BLACK][QUEEN], 128},   {"Black king", zobrist.piece[BLACK][KING], 128},
+        };
+        for (const KeyTable &t : tables) {
+            for (int i = 0; i < t.count; i++) {
+                if (t.keys[i] == diff) printf("Error from %s move at pos %02X !\n", t.name, unsigned(i));
+            }
+        }
+        const HashKey castling[2][2] = {{zobrist.wshort, zobrist.wlong}, {zobrist.bshort, zobrist.blong}};
+        for (int colour = WHITE; colour <= BLACK; colour++) {
+            for (int i = 0; i < 2; i++) {
+                if (castling[colour][i] == diff) {
+                    printf("Error from %s castling move at pos %02X !\n", Colourname[colour], unsigned(i));
+                }
+            }
+        }
+        for (int i = 0; i < 128; i++) {
+            if (zobrist.ep[i] == diff) printf("Error from En passant square move at pos %02X !\n", unsigned(i));
+        }
+        if (zobrist.side == diff) printf("Error from Side to move move at pos 00 !\n");
+    }
+    return faults;
+}

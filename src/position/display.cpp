@@ -1,0 +1,78 @@
+// Two read-only views of the position on stdout: the board picture with its
+// status line (command d, and after each move from the loop) and the raw dump
+// of every field (command D).
+#include <cstdio>
+
+#include "position/position.h"
+
+namespace {
+
+const char *const BORDER = "    +---+---+---+---+---+---+---+---+\n";
+const char *const FILES = "      A   B   C   D   E   F   G   H\n";
+
+// Texts by coloured kind; 7, 8 and 15 cannot occur in a sound position and
+// show as "@@@" so a corrupted board is still drawn.
+const char *const kindtext[16] = {
+    "|   ", "| K ", "| Q ", "| R ", "| B ", "| N ", "| P ", "|@@@",
+    "|@@@", "| *k", "| *q", "| *r", "| *b", "| *n", "| *p", "|@@@",
+};
+
+}  // namespace
+
+void showboard() {
+    printf("%s", FILES);
+    for (int rank = 7; rank >= 0; rank--) {
+        printf("%s", BORDER);
+        printf("%2d  ", rank + 1);
+        for (int file = 0; file < 8; file++) printf("%s", kindtext[cellkind(position.board[makesquare(file, rank)])]);
+        printf("| %2d\n", rank + 1);
+    }
+    printf("%s", BORDER);
+    printf("%s", FILES);
+
+    printf("Castling: ");
+    if (position.wshort) putchar('K');
+    if (position.wlong) putchar('Q');
+    if (position.bshort) putchar('k');
+    if (position.blong) putchar('q');
+    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) putchar('-');
+    if (position.enpassant != 0) {
+        printf(", En passant pos: %c%c, ", 'A' + filenum(position.enpassant), '1' + ranknum(position.enpassant));
+    } else {
+        printf(", No en passant, ");
+    }
+    printf("Hmove: %u, ", position.Hmove);
+    printf(position.blackmove ? "Black move (%08lX %08lX)\n" : "White move (%08lX %08lX)\n",
+           (unsigned long)position.hash.hi, (unsigned long)position.hash.lo);
+}
+
+void dumpposition() {
+    printf("\nDumping all data:\nBoard:\n");
+    for (int rank = 7; rank >= 0; rank--) {
+        printf("%d:", rank + 1);
+        for (int file = 0; file < 8; file++) printf(" %02X", unsigned(position.board[makesquare(file, rank)]));
+        printf("\n");
+    }
+    printf("   A  B  C  D  E  F  G  H\n");
+    static const char *const arrayhead[2] = {"White piece array:\n", "Black piece array:\n"};
+    static const char *const listhead[2] = {"White piece list:\n", "Black piece list:\n"};
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        printf("%s", arrayhead[colour]);
+        for (int i = 0; i < MAXPIECES; i++) {
+            const PieceRecord &r = position.pieces[colour][i];
+            printf("%d: pos=%02X, type=%d, num=%d\n", i, unsigned(r.pos), int(r.type), int(r.num));
+        }
+    }
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        printf("%s", listhead[colour]);
+        int seen = 0;  // bounded, so a corrupted cyclic list still ends
+        for (const PieceRecord *r = position.list[colour]; r != nullptr && seen < MAXPIECES; r = r->next, seen++) {
+            printf("pos=%02X, type=%d, num=%d\n", unsigned(r->pos), int(r->type), int(r->num));
+        }
+    }
+    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove, position.wshort,
+           position.wlong, position.bshort, position.blong);
+    printf("enpassant=%02X, ", unsigned(position.enpassant));
+    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", position.movelist.moves, position.omoves, position.unmade,
+           position.movenum);
+}

@@ -1,0 +1,95 @@
+// The Mersenne Twister MT19937 that draws the Zobrist keys, the key tables
+// filled in a fixed order from a seed (so every printed key is reproducible
+// from the seed), and the key of a position computed from scratch.
+#include "position/position.h"
+
+ZobristTables zobrist;
+
+namespace {
+
+constexpr int MTSIZE = 624;
+constexpr int MTMIDDLE = 397;
+constexpr uint32_t UPPERMASK = 0x80000000u;
+constexpr uint32_t LOWERMASK = 0x7FFFFFFFu;
+
+uint32_t mtword[MTSIZE];
+int mtindex = MTSIZE;
+const uint32_t twist[2] = {0, 0x9908B0DFu};
+
+void mtregenerate() {
+    for (int k = 0; k < MTSIZE - 1; k++) {
+        const uint32_t y = (mtword[k] & UPPERMASK) | (mtword[k + 1] & LOWERMASK);
+        mtword[k] = mtword[(k + MTMIDDLE) % MTSIZE] ^ (y >> 1) ^ twist[y & 1];
+    }
+    const uint32_t y = (mtword[MTSIZE - 1] & UPPERMASK) | (mtword[0] & LOWERMASK);
+    mtword[MTSIZE - 1] = mtword[MTMIDDLE - 1] ^ (y >> 1) ^ twist[y & 1];
+    mtindex = 0;
+}
+
+}  // namespace
+
+// A seed whose low 24 bits are all zero would start a weak state; those bits
+// are set instead, so seed 0 and 0x00FFFFFF give the same tables.
+void mtseed(uint32_t seed) {
+    if ((seed & 0x00FFFFFFu) == 0) seed |= 0x00FFFFFFu;
+    mtword[0] = seed;
+    for (int i = 1; i < MTSIZE; i++) mtword[i] = mtword[i - 1] * 69069u;
+    mtindex = MTSIZE;
+}
+
+uint32_t mtnext() {
+    if (mtindex >= MTSIZE) mtregenerate();
+    uint32_t y = mtword[mtindex++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+}
+
+HashKey mtnextkey() {
+    HashKey k;
+    k.hi = mtnext();
+    k.lo = mtnext();
+    return k;
+}
+
+// The drawing order is part of the tool's output (keys are printed), so it is
+// fixed: per cell, pawn to king alternating white and black, then en passant;
+// then the castling keys and the side key. Off-board cells get keys too.
+void makekeys(uint32_t seed) {
+    static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+    mtseed(seed);
+    for (int s = 0; s < 128; s++) {
+        for (int type : drawtypes) {
+            zobrist.piece[WHITE][type][s] = mtnextkey();
+            zobrist.piece[BLACK][type][s] = mtnextkey();
+        }
+        zobrist.ep[s] = mtnextkey();
+    }
+    zobrist.wshort = mtnextkey();
+    zobrist.bshort = mtnextkey();
+    zobrist.wlong = mtnextkey();
+    zobrist.blong = mtnextkey();
+    zobrist.side = mtnextkey();
+}
+
+// Only listed pieces count (captured records are unlinked). The walk is
+// bounded and skips impossible types and squares, so even a corrupted
+// position handed to the checker cannot make it read outside the tables.
+HashKey fullhash() {
+    HashKey h = {0, 0};
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        int seen = 0;
+        for (const PieceRecord *r = position.list[colour]; r != nullptr && seen < MAXPIECES; r = r->next, seen++) {
+            if (r->type >= KING && r->type <= PAWN && r->pos < 128) xorkey(h, zobrist.piece[colour][r->type][r->pos]);
+        }
+    }
+    if (position.enpassant != 0 && position.enpassant < 128) xorkey(h, zobrist.ep[position.enpassant]);
+    if (position.wshort) xorkey(h, zobrist.wshort);
+    if (position.wlong) xorkey(h, zobrist.wlong);
+    if (position.bshort) xorkey(h, zobrist.bshort);
+    if (position.blong) xorkey(h, zobrist.blong);
+    if (position.blackmove) xorkey(h, zobrist.side);
+    return h;
+}

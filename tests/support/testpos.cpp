@@ -1,0 +1,184 @@
+#include "support/testpos.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+int piecetype(char c) {
+    switch (std::tolower(static_cast<unsigned char>(c))) {
+        case 'k': return KING;
+        case 'q': return QUEEN;
+        case 'r': return ROOK;
+        case 'b': return BISHOP;
+        case 'n': return KNIGHT;
+        case 'p': return PAWN;
+        default: return 0;
+    }
+}
+
+const char *skipblanks(const char *p) {
+    while (*p == ' ') p++;
+    return p;
+}
+
+}  // namespace
+
+int trysetfen(const char *fen, uint32_t seed) {
+    clearposition(seed);
+    const char *p = skipblanks(fen);
+    int file = 0, rank = 7;
+    for (; *p != '\0' && *p != ' '; p++) {
+        if (*p == '/') {
+            rank--;
+            file = 0;
+        } else if (*p >= '1' && *p <= '8') {
+            file += *p - '0';
+        } else {
+            const int type = piecetype(*p);
+            const int colour = std::isupper(static_cast<unsigned char>(*p)) ? WHITE : BLACK;
+            if (type == 0 || file > 7 || rank < 0) {
+                ADD_FAILURE() << "bad placement in FEN: " << fen;
+                return -1;
+            }
+            if (position.npieces[colour] >= MAXPIECES) {
+                ADD_FAILURE() << "more than 16 pieces of a colour in FEN: " << fen;
+                return -1;
+            }
+            placepiece(type, makesquare(file, rank), colour);
+            file++;
+        }
+    }
+    p = skipblanks(p);
+    position.blackmove = *p == 'b' ? 1 : 0;
+    if (*p != '\0') p++;
+    p = skipblanks(p);
+    for (; *p != '\0' && *p != ' '; p++) {
+        if (*p == 'K') position.wshort = 1;
+        if (*p == 'Q') position.wlong = 1;
+        if (*p == 'k') position.bshort = 1;
+        if (*p == 'q') position.blong = 1;
+    }
+    p = skipblanks(p);
+    if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') {
+        position.enpassant = makesquare(p[0] - 'a', p[1] - '1');
+        p += 2;
+    } else if (*p == '-') {
+        p++;
+    }
+    p = skipblanks(p);
+    unsigned hmove = 0, movenum = 1;
+    if (std::sscanf(p, "%u %u", &hmove, &movenum) >= 1) position.Hmove = hmove;
+    position.movenum = movenum;
+    return finishsetup();
+}
+
+void setfen(const char *fen, uint32_t seed) {
+    const int result = trysetfen(fen, seed);
+    EXPECT_EQ(result, 0) << "set-up failed for " << fen;
+}
+
+uint64_t perft(int depth) {
+    if (depth <= 0) return 1;
+    genmoves();
+    uint64_t count = 0;
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        if (makemove(position.movelist.move[i]) == 0) {
+            if (depth == 1) {
+                count++;
+            } else {
+                count += perft(depth - 1);
+            }
+        }
+        unmakemove();
+        if (depth > 1) genmoves();
+    }
+    return count;
+}
+
+PositionSnapshot snapshot() {
+    PositionSnapshot s;
+    std::memset(&s, 0, sizeof s);
+    std::memcpy(s.board, position.board, sizeof s.board);
+    for (int c = WHITE; c <= BLACK; c++) {
+        for (int i = 0; i < MAXPIECES; i++) {
+            const PieceRecord &r = position.pieces[c][i];
+            // Links are compared through the list walk below; the record's
+            // own fields are what matters here.
+            s.pieces[c][i].pos = r.pos;
+            s.pieces[c][i].type = r.type;
+            s.pieces[c][i].num = r.num;
+        }
+        s.npieces[c] = position.npieces[c];
+        int len = 0;
+        for (const PieceRecord *r = position.list[c]; r != nullptr && len < MAXPIECES; r = r->next) {
+            s.listnum[c][len++] = r->num;
+        }
+        s.listlen[c] = len;
+    }
+    s.blackmove = position.blackmove;
+    s.wshort = position.wshort;
+    s.wlong = position.wlong;
+    s.bshort = position.bshort;
+    s.blong = position.blong;
+    s.enpassant = position.enpassant;
+    s.hash = position.hash;
+    s.omoves = position.omoves;
+    s.movenum = position.movenum;
+    return s;
+}
+
+std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &b) {
+    char text[160];
+    for (int sq = 0; sq < 128; sq++) {
+        if (a.board[sq] != b.board[sq]) {
+            std::snprintf(text, sizeof text, "board[%02X] %02X != %02X", sq, a.board[sq], b.board[sq]);
+            return text;
+        }
+    }
+    for (int c = WHITE; c <= BLACK; c++) {
+        for (int i = 0; i < MAXPIECES; i++) {
+            const PieceRecord &x = a.pieces[c][i], &y = b.pieces[c][i];
+            if (x.pos != y.pos || x.type != y.type || x.num != y.num) {
+                std::snprintf(text, sizeof text, "record %d/%d differs", c, i);
+                return text;
+            }
+        }
+        if (a.npieces[c] != b.npieces[c]) return "npieces differs";
+        if (a.listlen[c] != b.listlen[c]) return "list length differs";
+        for (int i = 0; i < a.listlen[c]; i++) {
+            if (a.listnum[c][i] != b.listnum[c][i]) {
+                std::snprintf(text, sizeof text, "list %d order differs at %d", c, i);
+                return text;
+            }
+        }
+    }
+    if (a.blackmove != b.blackmove) return "blackmove differs";
+    if (a.wshort != b.wshort || a.wlong != b.wlong || a.bshort != b.bshort || a.blong != b.blong) {
+        return "castling flags differ";
+    }
+    if (a.enpassant != b.enpassant) return "enpassant differs";
+    if (a.hash != b.hash) return "hash differs";
+    if (a.omoves != b.omoves) return "omoves differs";
+    if (a.movenum != b.movenum) return "movenum differs";
+    return "";
+}
+
+void startcapture() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+}
+
+Captured endcapture() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    Captured c;
+    c.out = testing::internal::GetCapturedStdout();
+    c.err = testing::internal::GetCapturedStderr();
+    return c;
+}

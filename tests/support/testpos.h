@@ -1,0 +1,61 @@
+// Helpers for the unit tests of every folder: a position from a FEN string
+// (without the fen/ library), a perft counter over the move core, and capture
+// of stdout and stderr.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "moves/moves.h"
+#include "position/position.h"
+
+// The default seed of the tool, used by every helper that sets up.
+constexpr uint32_t TESTSEED = 0x12345678;
+
+// Builds the position of a FEN record (placement, side, castling, en passant
+// and the two counters; missing trailing fields take their defaults) through
+// clearposition, placepiece and finishsetup. Returns finishsetup's result; a
+// malformed record or a 17th piece of a colour fails the test and returns -1.
+int trysetfen(const char *fen, uint32_t seed = TESTSEED);
+// As trysetfen, and the set-up must succeed (a failure fails the test).
+void setfen(const char *fen, uint32_t seed = TESTSEED);
+
+// Counts the legal move sequences of the given length from the current
+// position with genmoves/makemove/unmakemove, regenerating the parent's list
+// after each child as the searches do. The position and its MoveList are as
+// before afterwards.
+uint64_t perft(int depth);
+
+// Everything the position model keeps between moves, for comparing the
+// position before and after a make/unmake pair (records of both colours,
+// both lists in their order, flags, en passant, counters and the key).
+struct PositionSnapshot {
+    uint8_t board[128];
+    PieceRecord pieces[2][MAXPIECES];
+    uint8_t npieces[2];
+    uint8_t listnum[2][MAXPIECES];  // record numbers in list order
+    int listlen[2];
+    int32_t blackmove, wshort, wlong, bshort, blong;
+    Square enpassant;
+    HashKey hash;
+    uint32_t omoves, movenum;
+};
+PositionSnapshot snapshot();
+// Empty when equal, otherwise the first difference in words.
+std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &b);
+
+// Runs fn and returns what it printed on stdout and on stderr, separately.
+struct Captured {
+    std::string out;
+    std::string err;
+};
+template <typename Fn> Captured capture(Fn fn);
+void startcapture();
+Captured endcapture();
+template <typename Fn> Captured capture(Fn fn) {
+    startcapture();
+    fn();
+    return endcapture();
+}
+// Only stdout, for the many routines that print nothing else.
+template <typename Fn> std::string capturestdout(Fn fn) { return capture(fn).out; }
