@@ -1,4 +1,192 @@
-// Placeholder until the PGN scan lands.
+// The file scan: opens a PGN file, primes the reader, runs the game parser
+// game after game with progress lines on stderr, and closes with the file's
+// totals and, with bit 64, the run's statistics. Also the R command.
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "frontend/console.h"
 #include "pgn/pgn.h"
-int scanpgn(const char *, uint32_t, uint32_t) { return 0; }
-void scanpgncommand(const char *) {}
+
+namespace {
+
+PgnReader &rd = pgnreader;
+PgnTotals &tot = pgntotals;
+
+constexpr uint32_t LINEPROGRESS = 128;   // games between progress lines with bit 2
+constexpr uint32_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
+constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
+constexpr int HISTPERLINE = 6;
+
+void emit() { putmessage(); }
+
+// A failed system call: our line, then the system's reason.
+void callfailed(const char *call, const char *format, const char *path) {
+    int error = errno;
+    setmessage(format, path);
+    emit();
+    errno = error;
+    syserror(call);
+}
+
+int fail() {
+    setmessage("Error in game %lu !\n", (unsigned long)tot.games);
+    emit();
+    return 1;
+}
+
+int closefail(int fd) {
+    close(fd);
+    return fail();
+}
+
+void progress(uint32_t verbose, double size) {
+    const double percent = size > 0 ? 100.0 * rd.bytes / size : 100.0;
+    if (tot.games % LINEPROGRESS == 0 && (verbose & VERBOSE_LEGAL)) {
+        fprintf(stderr, "%4.1f%%: Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", percent,
+                (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
+                (unsigned long)tot.legalmoves, (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
+    } else if (tot.games % BYTEPROGRESS == 0 && (verbose & VERBOSE_PROGRESS)) {
+        fprintf(stderr,
+                size < SMALLFILE ? "%2.0f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r"
+                                 : "%4.1f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r",
+                percent, (unsigned long)rd.bytes, (unsigned long)rd.line, (unsigned long)tot.games,
+                (unsigned long)tot.totalmoves, (unsigned long)tot.maxmoves);
+    }
+}
+
+}  // namespace
+
+int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
+    if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
+    tot.games = 0;
+
+    struct stat status;
+    if (stat(path, &status) != 0) {
+        callfailed("stat", "Got error from stat on %s !\n", path);
+        return fail();
+    }
+    int fd = open(path, O_RDONLY);
+    if (fd < 0) {
+        callfailed("open", "Got error from open on FEN file: %s !\n", path);
+        return fail();
+    }
+
+    pgnreset();
+    int rc = pgngetc(fd);
+    if (rc == 1) {
+        setmessage("Empty input PGN file: %s !\n", path);
+        emit();
+    }
+    if (rc != 0) return closefail(fd);
+    if (pgngetline(fd) < 0) return closefail(fd);
+    rc = pgnskipws(fd);
+    if (rc == 1) {
+        setmessage("Blank input PGN file: %s !\n", path);
+        emit();
+    }
+    if (rc != 0) return closefail(fd);
+
+    setmessage("Scanning file %s containing %lu bytes !\n", path, (unsigned long)status.st_size);
+    emit();
+    tot = PgnTotals{};
+    const double size = double(status.st_size);
+
+    for (;;) {
+        rc = pgngame(fd, verbose, seed);
+        if (rc == 0) {
+            tot.games++;
+            progress(verbose, size);
+        } else if (rc == 1) {
+            break;
+        } else if (rc < 0) {
+            return closefail(fd);
+        }
+    }
+
+    setmessage("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
+               (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
+    emit();
+    setmessage("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)tot.maxmoves,
+               (unsigned long)tot.maxmovesgame, (unsigned long)tot.maxmovesline);
+    emit();
+    if (verbose & VERBOSE_LEGAL) {
+        setmessage("Got %lu legal moves in %lu positons !\n", (unsigned long)tot.legalmoves,
+                   (unsigned long)tot.positions);
+        emit();
+        setmessage("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)tot.maxlegal,
+                   (unsigned long)tot.maxlegalmove, (unsigned long)tot.maxlegalgame, (unsigned long)tot.maxlegalline);
+        emit();
+    }
+    if (verbose & VERBOSE_STATS) printstats();
+
+    if (close(fd) != 0) {
+        callfailed("close", "Got error from close on PGN file: %s !\n", path);
+        return fail();
+    }
+    return 0;
+}
+
+void printstats() {
+    const PgnStats &s = pgnstats;
+    auto line = [](const char *text) {
+        setmessage("%s", text);
+        emit();
+    };
+    line("\nTotal move statistics:\n");
+    setmessage("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
+               (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
+    emit();
+    setmessage("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
+               (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
+    emit();
+    setmessage("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
+               (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
+    emit();
+    setmessage("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
+               (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
+    emit();
+    setmessage("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
+               (unsigned long)s.longcastlings);
+    emit();
+    setmessage("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
+               (unsigned long)s.promrook);
+    emit();
+    setmessage("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
+               (unsigned long)s.promknight);
+    emit();
+    line("\nTotal game statistics:\n");
+    setmessage("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
+               (unsigned long)s.blackwon);
+    emit();
+    setmessage("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
+               (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
+    emit();
+    setmessage("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
+               (unsigned long)s.whitestalemated);
+    emit();
+    setmessage("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
+               (unsigned long)s.blackstalemated);
+    emit();
+    line("\nNumber of games with different lengths:");
+
+    // Six entries a line; a full line is emitted when the seventh arrives.
+    int entries = 0;
+    for (int ply = 0; ply < PGNHISTSIZE; ply++) {
+        if (s.histogram[ply] == 0) continue;
+        if (entries % HISTPERLINE == 0) {
+            if (entries > 0) emit();
+            setmessage("%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+        } else {
+            addmessage(", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+        }
+        entries++;
+    }
+    if (entries > 0) emit();
+}
+
+void scanpgncommand(const char *arg) {
+    if (scanpgn(arg, verboselevel, seed) != 0) errorexit();
+}

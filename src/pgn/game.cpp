@@ -1,0 +1,290 @@
+// The game parser: one game's header of tags, then its move text replayed on
+// the global position, with the optional echo (bit 1), the compare of every
+// move as written with our own text (bit 16) and the legal counts and move
+// statistics (bits 2 and 64). What happens at the game's end is gameend.cpp's.
+#include <cstdio>
+#include <cstring>
+
+#include "fen/fen.h"
+#include "frontend/console.h"
+#include "moves/moves.h"
+#include "pgn/pgn.h"
+
+namespace {
+
+PgnReader &rd = pgnreader;
+
+// Echo lines stay below this width.
+constexpr int ECHOWIDTH = 79;
+
+// The history holds MAXHISTORY entries, and the legal count and the move
+// text each make one more move on top of the game's; so a game may have at
+// most this many plies.
+constexpr uint32_t MAXGAMEPLIES = MAXHISTORY - 1;
+
+constexpr int NUMTEXTSIZE = 16;
+
+// What the helpers below return when the game goes on; anything else is the
+// result pgngame returns at once.
+constexpr int GOON = 2;
+
+inline bool isgap(char c) { return c == ' ' || c == '\t'; }
+
+unsigned long lineno() { return rd.line; }
+
+void emit() { putmessage(); }
+
+// A FEN tag: its name's first three letters are F, E, N in either case.
+bool isfentag(const char *t) {
+    return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n');
+}
+
+bool isresulttag(const char *t) {
+    return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0;
+}
+
+// Sets up the position of a FEN tag.
+int fentag(int fd, PgnGame *g, uint32_t seed) {
+    const char *t = rd.token;
+    if (g->fenseen) {
+        setmessage("Multiple FEN tags in PGN header in line %lu !\n", lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    const char *p = t + 3;
+    while (isgap(*p)) p++;
+    if (*p != '"') {
+        setmessage("Missing start of string in FEN tag in line %lu !\n", lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    p++;
+    int n = 0;
+    while (*p != '\0' && *p != '"' && n < FENTEXTSIZE - 1) g->fentext[n++] = *p++;
+    g->fentext[n] = '\0';
+    if (*p != '"') {
+        setmessage("Missing end of string in FEN tag in line %lu !\n", lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    printf("Got FEN tag <%s> !\n", g->fentext);
+
+    char placement[FENTEXTSIZE];
+    int plen = 0;
+    while (plen < n && !isgap(g->fentext[plen])) {
+        placement[plen] = g->fentext[plen];
+        plen++;
+    }
+    placement[plen] = '\0';
+    if (checkfen(placement, 1, seed) != 0) {
+        setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    if (fentail(g->fentext + plen, n - plen, 1) != 0) return pgnfatal(g);
+    if (finishsetup() != 0) return pgnfatal(g);
+    g->fenseen = 1;
+    return GOON;
+}
+
+// Reads the value of a Result tag.
+int resulttag(int fd, PgnGame *g) {
+    const char *p = rd.token + 6;
+    while (isgap(*p)) p++;
+    if (*p != '"') {
+        setmessage("Missing start of string in result tag in line %lu !\n", lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    p++;
+    // A longer value is never a result; it is kept cut to the buffer.
+    char text[RESULTTEXTSIZE];
+    int n = 0;
+    while (*p != '\0' && *p != '"') {
+        if (n < RESULTTEXTSIZE - 1) text[n++] = *p;
+        p++;
+    }
+    text[n] = '\0';
+    if (*p != '"') {
+        setmessage("Missing end of string in result tag in line %lu !\n", lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    if (g->resulttagseen) {
+        setmessage("*** Warning: Got more than one result tag in line %lu !\n", lineno());
+        emit();
+    }
+    g->resulttagseen = 1;
+    memcpy(g->resulttext, text, size_t(n) + 1);
+    g->tagresult = pgnresult(text);
+    if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
+        setmessage("*** Warning: Illegal result tag = %s in line %lu !\n", text, lineno());
+        emit();
+        if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
+    }
+    return GOON;
+}
+
+// Plays the move the word named.
+int playword(int fd, PgnGame *g, unsigned index) {
+    const uint32_t verbose = g->verbose;
+    char text[MOVETEXTSIZE + 8];
+    text[0] = '\0';
+    if (position.omoves >= MAXGAMEPLIES) {
+        setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
+                   (unsigned long)MAXGAMEPLIES, lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
+    g->lastmove = position.movelist.move[index];
+    if (playmove(index) != 0) {
+        setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, lineno());
+        emit();
+        return pgnskipgame(fd, g);
+    }
+    if (verbose & VERBOSE_ECHO) {
+        // White's moves carry their number; Black has moved when White is to move.
+        char number[NUMTEXTSIZE] = "";
+        if (position.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(position.movenum));
+        int len = int(strlen(number) + strlen(text));
+        if (g->column + len < ECHOWIDTH) {
+            printf(" %s%s", number, text);
+            g->column += len + 1;
+        } else {
+            printf("\n%s%s", number, text);
+            g->column = len;
+        }
+    }
+    if (verbose & VERBOSE_CHECK) {
+        if (strcmp(rd.token, text) != 0) {
+            size_t len = strlen(text);
+            bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
+            if (!stalemate) {
+                setmessage("\n*** Warning %s != %s in line %lu !\n", rd.token, text, lineno());
+                emit();
+            }
+        }
+    }
+    g->plies++;
+    if (verbose & VERBOSE_LEGAL) {
+        g->legal = countlegal(g->plies);
+        if (verbose & VERBOSE_STATS) movestats(g->lastmove, g->legal);
+    }
+    return GOON;
+}
+
+}  // namespace
+
+int pgnfatal(const PgnGame *game) {
+    setmessage("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, lineno(),
+               (unsigned long)rd.bytes);
+    emit();
+    return -1;
+}
+
+int pgnskipgame(int fd, const PgnGame *game) {
+    int rc = pgnskiptotag(fd);
+    if (rc >= 0) return rc;
+    return pgnfatal(game);
+}
+
+int pgngame(int fd, uint32_t verbose, uint32_t seed) {
+    if (rd.eof && rd.cursor >= rd.linelen) return 1;
+    if (verbose & VERBOSE_ECHO) printf("\n");
+
+    static PgnGame game;
+    PgnGame *g = &game;
+    memset(g, 0, sizeof *g);
+    g->verbose = verbose;
+
+    // Step 1. The header.
+    for (;;) {
+        int found;
+        int rc = pgntag(fd, &found);
+        if (rc == 1) return 1;
+        if (rc < 0) return pgnfatal(g);
+        if (!found) break;
+        g->tagsseen = 1;
+        if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
+        if (isfentag(rd.token)) {
+            rc = fentag(fd, g, seed);
+            if (rc != GOON) return rc;
+        } else if (isresulttag(rd.token)) {
+            rc = resulttag(fd, g);
+            if (rc != GOON) return rc;
+        }
+        if (rd.cursor >= rd.linelen) {
+            rc = pgngetline(fd);
+            if (rc == 1) {
+                setmessage("Premature EOF found in line %lu !\n", lineno());
+                emit();
+                return 1;
+            }
+            if (rc < 0) return pgnfatal(g);
+        }
+    }
+
+    // Step 2. The position the moves start from.
+    if (!g->fenseen && startposition(seed) != 0) return pgnfatal(g);
+    g->column = ECHOWIDTH;
+    if (verbose & VERBOSE_LEGAL) {
+        g->legal = countlegal(0);
+        if (!g->fenseen && g->legal != 20) {
+            setmessage("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, lineno());
+            emit();
+            return pgnfatal(g);
+        }
+    }
+
+    // Step 3. The move text, element by element; the cursor stands on a
+    // visible character each time round.
+    for (;;) {
+        const char c = rd.linebuf[rd.cursor];
+        const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
+        if (c == '$') {
+            rd.cursor++;
+            if (pgnnumber() < 0) return pgnskipgame(fd, g);
+        } else if (c >= '1' && c <= '9' && after != '-' && after != '/') {
+            int number = pgnnumber();
+            if (number < 0) return pgnskipgame(fd, g);
+            if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
+                setmessage("Missing '.' after move number in line %lu !\n", lineno());
+                emit();
+            }
+            while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
+            if (uint32_t(number) != position.movenum) {
+                setmessage("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
+                           unsigned(position.movenum), lineno());
+                emit();
+                return pgnskipgame(fd, g);
+            }
+        } else if (c == ';') {
+            rd.cursor = rd.linelen;
+        } else if (c == '{' || c == '(') {
+            int rc = c == '{' ? pgnskipblock(fd, '}', 0, 0) : pgnskipblock(fd, ')', '(', 0);
+            if (rc == 1) return pgnskipgame(fd, g);
+            if (rc < 0) return pgnfatal(g);
+        } else if (c == '[') {
+            break;
+        } else {
+            uint32_t start = rd.cursor;
+            int rc = pgnword(fd);
+            if (rc == 1) break;
+            if (rc < 0) return pgnfatal(g);
+            unsigned index;
+            if (parsemove(rd.token, &index) != 0) {
+                rd.cursor = start;  // read again as the end token
+                break;
+            }
+            rc = playword(fd, g, index);
+            if (rc != GOON) return rc;
+        }
+        int rc = pgnskipws(fd);
+        if (rc == 1) break;
+        if (rc < 0) return pgnfatal(g);
+    }
+
+    // Step 4. The end token and the result.
+    return pgnend(fd, g);
+}

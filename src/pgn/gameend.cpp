@@ -1,0 +1,226 @@
+// The end of every game: the end token against the Result tag, the result
+// against a mate or stalemate on the board, the tallies of the file and of
+// the run, and the two per-position services of the replay (legal counts and
+// the classification of a played move). Printing the reports is scan.cpp's.
+#include <cstdio>
+#include <cstring>
+
+#include "frontend/console.h"
+#include "moves/moves.h"
+#include "pgn/pgn.h"
+
+PgnTotals pgntotals;
+PgnStats pgnstats;
+
+namespace {
+
+PgnReader &rd = pgnreader;
+PgnTotals &tot = pgntotals;
+PgnStats &st = pgnstats;
+
+constexpr int ECHOWIDTH = 79;
+constexpr int STARTLEGAL = 20;  // legal moves of the start position
+
+unsigned long lineno() { return rd.line; }
+
+bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
+
+// The result echo: behind the moves when it fits, else on a line of its own.
+void echo(const PgnGame *g, const char *s) {
+    if (!(g->verbose & VERBOSE_ECHO)) return;
+    if (g->column + int(strlen(s)) < ECHOWIDTH) printf(" %s\n", s);
+    else printf("\n%s\n", s);
+}
+
+void echolineend(const PgnGame *g) {
+    if ((g->verbose & VERBOSE_ECHO) && g->column > 0) printf("\n");
+}
+
+void tally(int result) {
+    switch (result) {
+    case RESULT_NONE: st.illegalresult++; break;
+    case RESULT_WHITE: st.whitewon++; break;
+    case RESULT_DRAW: st.drawn++; break;
+    case RESULT_BLACK: st.blackwon++; break;
+    case RESULT_UNKNOWN: st.unknownresult++; break;
+    default: st.conflicting++; break;
+    }
+}
+
+// The board has no legal move left: count the mate or stalemate and, with
+// bit 8, hold the result against it.
+void realend(const PgnGame *g, int result) {
+    const int side = position.blackmove;
+    const bool mated = incheck(side) != 0;
+    if (mated) (side == WHITE ? st.whitemated : st.blackmated)++;
+    else (side == WHITE ? st.whitestalemated : st.blackstalemated)++;
+    if (!(g->verbose & VERBOSE_WARNALL)) return;
+
+    const char *real = !mated ? "stalemate" : side == WHITE ? "white mated" : "black mated";
+    const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK : RESULT_WHITE;
+    if (result == fitting) return;
+    if (result >= RESULT_WHITE && result <= RESULT_BLACK)
+        setmessage("*** Warning: Result=%d differs from real result = %s in line %lu !\n", result, real, lineno());
+    else
+        setmessage("*** Warning: Real result: %s is known, but result=%d in line %lu !\n", real, result, lineno());
+    putmessage();
+}
+
+}  // namespace
+
+int pgnresult(const char *text) {
+    if (strcmp(text, "1-0") == 0) return RESULT_WHITE;
+    if (strcmp(text, "1/2-1/2") == 0) return RESULT_DRAW;
+    if (strcmp(text, "0-1") == 0) return RESULT_BLACK;
+    if (strcmp(text, "*") == 0) return RESULT_UNKNOWN;
+    if (strcmp(text, "?") == 0) return RESULT_QUERY;
+    if (strcmp(text, "1/2") == 0) return RESULT_HALF;
+    return RESULT_NONE;
+}
+
+int countlegal(uint32_t ply) {
+    int count = 0;
+    const uint32_t n = position.movelist.moves;
+    for (uint32_t i = 0; i < n; i++) {
+        if (makemove(position.movelist.move[i]) == 0) count++;
+        unmakemove();
+    }
+    tot.legalmoves += uint32_t(count);
+    tot.positions++;
+    if (uint32_t(count) > tot.maxlegal) {
+        tot.maxlegal = uint32_t(count);
+        tot.maxlegalmove = ply;
+        tot.maxlegalgame = tot.games + 1;
+        tot.maxlegalline = rd.line;
+    }
+    return count;
+}
+
+void movestats(Move move, int legal) {
+    const int mover = position.blackmove ^ 1;
+    const PieceRecord &piece = position.pieces[mover][movepiece(move)];
+    const bool check = attacked(position.list[position.blackmove]->pos, mover) != 0;
+    if (iscapture(move)) st.hitmoves++;
+    switch (movekind(move)) {
+    case KIND_NORMAL:
+        switch (piece.type) {
+        case PAWN: st.pawnmoves++; break;
+        case KNIGHT: st.knightmoves++; break;
+        case BISHOP: st.bishopmoves++; break;
+        case ROOK: st.rookmoves++; break;
+        case QUEEN: st.queenmoves++; break;
+        case KING: st.kingmoves++; break;
+        default: break;
+        }
+        break;
+    case KIND_SHORT: st.shortcastlings++; st.rookmoves++; st.kingmoves++; break;
+    case KIND_LONG: st.longcastlings++; st.rookmoves++; st.kingmoves++; break;
+    case KIND_KING: st.kingmoves++; break;
+    case KIND_ROOK: st.rookmoves++; break;
+    case KIND_DOUBLE: st.pawnmoves++; st.pawntwomoves++; break;
+    case KIND_EP: st.pawnmoves++; st.epmoves++; st.hitmoves++; break;
+    case KIND_PROMQ: st.pawnmoves++; st.promqueen++; break;
+    case KIND_PROMR: st.pawnmoves++; st.promrook++; break;
+    case KIND_PROMB: st.pawnmoves++; st.prombishop++; break;
+    case KIND_PROMN: st.pawnmoves++; st.promknight++; break;
+    default: break;
+    }
+    if (check) st.checkmoves++;
+    if (legal <= 0) (check ? st.matemoves : st.stalematemoves)++;
+}
+
+int pgnend(int fd, PgnGame *g) {
+    // Step 1. The end token: the word the move text could not play, if any.
+    const uint32_t start = rd.cursor;
+    if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] == '[') {
+        rd.toklen = 0;
+        rd.token[0] = '\0';
+    } else if (pgnword(fd) < 0) {
+        return pgnfatal(g);
+    }
+    const char *token = rd.token;
+
+    // Step 2. The end token against the Result tag.
+    int end = pgnresult(token);
+    if (end == RESULT_HALF) {
+        setmessage("*** Warning: end = %s in line %lu !\n", token, lineno());
+        putmessage();
+        end = RESULT_DRAW;
+    }
+    const int tag = g->tagresult;
+    const bool content = g->tagsseen || g->plies != 0;
+    int result = -1;  // none: a game without content
+
+    if (isresult(end)) {
+        echo(g, token);
+        if (isresult(tag) && tag != end) {
+            setmessage("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, lineno());
+            putmessage();
+            result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end : RESULT_QUERY;
+        } else {
+            result = end;
+            if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {
+                setmessage("*** Warning: Result = '*' in line %lu !\n", lineno());
+                putmessage();
+            }
+        }
+    } else if (end == RESULT_QUERY) {
+        if (isresult(tag)) echo(g, g->resulttext);
+        else echolineend(g);
+        setmessage("*** Warning: Result = '?' in line %lu !\n", lineno());
+        putmessage();
+        result = isresult(tag) ? tag : RESULT_UNKNOWN;
+    } else {
+        if (isresult(tag)) {
+            echo(g, g->resulttext);
+            if (g->verbose & VERBOSE_WARNALL) {
+                setmessage("*** Warning: No end result in game %lu before line %lu !\n",
+                           (unsigned long)tot.games + 1, lineno());
+                putmessage();
+            }
+            result = tag;
+        } else if (content) {
+            echolineend(g);
+            if (g->verbose & VERBOSE_WARNALL) {
+                setmessage("*** Warning: No result in game %lu before line %lu !\n", (unsigned long)tot.games + 1,
+                           lineno());
+                putmessage();
+            }
+            result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
+        }
+        if (token[0] != '\0') {
+            if (content) setmessage("*** Warning: end = %s in line %lu !\n", token, lineno());
+            else setmessage("*** Warning: Illegal PGN syntax: %s in line %lu !\n", token, lineno());
+            putmessage();
+            rd.cursor = start;
+            if (pgnskiptotag(fd) < 0) return pgnfatal(g);
+        }
+    }
+
+    // Step 3. Nothing that counts as a game: undo the start position's count.
+    if (!content) {
+        if (g->verbose & VERBOSE_LEGAL) {
+            tot.positions--;
+            tot.legalmoves -= STARTLEGAL;
+        }
+        return 100;
+    }
+
+    // Step 4. Tallies, the board's verdict, the length.
+    tally(result);
+    if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(g, result);
+    if (g->plies > 0) {
+        st.histogram[g->plies < uint32_t(PGNHISTSIZE) ? g->plies : PGNHISTSIZE - 1]++;
+    } else {
+        st.histogram[0]++;
+        setmessage("*** Warning: Read game with no moves in line %lu !\n", lineno());
+        putmessage();
+    }
+    tot.totalmoves += g->plies;
+    if (g->plies > tot.maxmoves) {
+        tot.maxmoves = g->plies;
+        tot.maxmovesgame = tot.games + 1;
+        tot.maxmovesline = rd.line;
+    }
+    return 0;
+}
