@@ -1,0 +1,93 @@
+#include "pgnrun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "pgn/pgn.h"
+#include "support/testpos.h"
+
+namespace {
+
+std::vector<std::string> &madefiles() {
+    static std::vector<std::string> files;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        std::atexit([] {
+            for (const std::string &f : madefiles()) unlink(f.c_str());
+        });
+    }
+    return files;
+}
+
+}  // namespace
+
+std::string tempfile(const std::string &text) {
+    char name[] = "/tmp/pgntestXXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return "";
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
+    madefiles().push_back(name);
+    return name;
+}
+
+OpenReader::OpenReader(const std::string &text) {
+    std::string path = tempfile(text);
+    fd = open(path.c_str(), O_RDONLY);
+    pgnreset();
+    pgngetc(fd);
+    pgngetline(fd);
+}
+
+OpenReader::~OpenReader() { close(fd); }
+
+void splitstderr(const std::string &err, std::vector<std::string> *messages, std::vector<std::string> *progress) {
+    size_t start = 0;
+    while (start < err.size()) {
+        size_t end = err.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = err.size();
+        std::string piece = err.substr(start, end - start);
+        if (end < err.size() && err[end] == '\r') {
+            progress->push_back(piece);
+        } else {
+            while (!piece.empty() && piece.back() == ' ') piece.pop_back();
+            messages->push_back(piece);
+        }
+        start = end + 1;
+    }
+}
+
+ScanRun scanpath(const std::string &path, uint32_t verbose) {
+    ScanRun run{};
+    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose, TESTSEED); });
+    run.out = c.out;
+    splitstderr(c.err, &run.messages, &run.progress);
+    return run;
+}
+
+ScanRun scantext(const std::string &text, uint32_t verbose) { return scanpath(tempfile(text), verbose); }
+
+std::vector<std::string> warnings(const ScanRun &run) {
+    std::vector<std::string> w;
+    for (const std::string &m : run.messages) {
+        if (m.rfind("Scanning file ", 0) == 0 || (m.rfind("Read ", 0) == 0 && m.find(" games with ") != std::string::npos) || m.rfind("Got max. ", 0) == 0 ||
+            (m.rfind("Got ", 0) == 0 && m.find(" legal moves in ") != std::string::npos))
+            continue;
+        w.push_back(m);
+    }
+    return w;
+}
+
+void clearstats() { memset(&pgnstats, 0, sizeof pgnstats); }

@@ -1,0 +1,37 @@
+// Helpers for the PGN check tests: temporary files made from text, a reader
+// opened on such a file, and a whole scan with its messages split into lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes text to a new temporary file and returns its path; the file is
+// removed when the test program ends.
+std::string tempfile(const std::string &text);
+
+// Opens path for the reader and primes it as the file scan does: the first
+// byte in the lookahead and the first line read. Closes on destruction.
+struct OpenReader {
+    explicit OpenReader(const std::string &text);
+    ~OpenReader();
+    int fd;
+};
+
+// What one scanpgn call printed. messages are the stderr lines with their
+// padding removed; progress holds the carriage-return lines in order.
+struct ScanRun {
+    int rc;
+    std::string out;
+    std::vector<std::string> messages;
+    std::vector<std::string> progress;
+};
+ScanRun scanpath(const std::string &path, uint32_t verbose);
+ScanRun scantext(const std::string &text, uint32_t verbose);
+// The messages without the announcement and the final report, which most
+// tests do not look at.
+std::vector<std::string> warnings(const ScanRun &run);
+// Splits stderr output into message lines and progress lines.
+void splitstderr(const std::string &err, std::vector<std::string> *messages, std::vector<std::string> *progress);
+// Resets the run-long statistics, so a test sees only its own games.
+void clearstats();
