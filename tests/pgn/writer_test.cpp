@@ -1,0 +1,137 @@
+// The PGN writer prints the history as move text and leaves the position,
+// the history and the redo list as it found them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "fen/fen.h"
+#include "moves/moves.h"
+#include "pgn/pgn.h"
+#include "support/playtext.h"
+#include "support/testpos.h"
+
+namespace {
+
+// What printpgn must not change besides the board state itself.
+struct Stacks {
+    uint32_t omoves, unmade, hmovedepth, Hmove;
+    HistoryEntry history[8];
+    Move unmadelist[8];
+    MoveList movelist;
+};
+
+Stacks stacks() {
+    Stacks s;
+    memset(&s, 0, sizeof s);
+    s.omoves = position.omoves;
+    s.unmade = position.unmade;
+    s.hmovedepth = position.hmovedepth;
+    s.Hmove = position.Hmove;
+    memcpy(s.history, position.history, sizeof s.history);
+    memcpy(s.unmadelist, position.unmadelist, sizeof s.unmadelist);
+    s.movelist.moves = position.movelist.moves;
+    memcpy(s.movelist.move, position.movelist.move, position.movelist.moves * sizeof(Move));
+    return s;
+}
+
+void expectsame(const Stacks &a, const Stacks &b) {
+    EXPECT_EQ(a.omoves, b.omoves);
+    EXPECT_EQ(a.unmade, b.unmade);
+    EXPECT_EQ(a.hmovedepth, b.hmovedepth);
+    EXPECT_EQ(a.Hmove, b.Hmove);
+    EXPECT_EQ(memcmp(a.history, b.history, a.omoves * sizeof(HistoryEntry)), 0);
+    EXPECT_EQ(memcmp(a.unmadelist, b.unmadelist, a.unmade * sizeof(Move)), 0);
+    ASSERT_EQ(a.movelist.moves, b.movelist.moves);
+    EXPECT_EQ(memcmp(a.movelist.move, b.movelist.move, a.movelist.moves * sizeof(Move)), 0);
+}
+
+TEST(Printpgn, GamesFromTheStartAndFromAFen) {
+    const struct {
+        const char *setup;  // null for the start position
+        const char *moves;
+        const char *out;
+    } cases[] = {
+        {nullptr, "", "\n\n"},
+        {nullptr, "e4 e5 Nf3", "\n 1. e4 e5 2. Nf3\n"},
+        {nullptr, "f3 e5 g4 Qh4", "\n 1. f3 e5 2. g4 Qh4#\n"},
+        {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12", "Kd7 e4 Ke6 Kf2",
+         "[FEN: \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12\"]\n\n 12. ... Kd7 13. e4 Ke6 14. Kf2\n"},
+        // The tag carries the clock the history began with.
+        {"4k3/8/8/8/8/8/8/R3K3 w Q - 5 30", "Ra8+ Kd7",
+         "[FEN: \"4k3/8/8/8/8/8/8/R3K3 w Q - 5 30\"]\n\n 30. Ra8+ Kd7\n"},
+        {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6", "[FEN: \"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1\"]\n\n 1. Qg6=\n"},
+    };
+    for (const auto &c : cases) {
+        if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
+        else setfen(c.setup);
+        playline(c.moves);
+        PositionSnapshot before = snapshot();
+        Stacks held = stacks();
+        Captured out = capture([] { EXPECT_EQ(printpgn(), 0); });
+        EXPECT_EQ(out.out, c.out) << c.moves;
+        EXPECT_EQ(out.err, "");
+        EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.moves;
+        expectsame(held, stacks());
+    }
+}
+
+TEST(Printpgn, KeepsTheRedoList) {
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    playline("d4 d5 c4 e6");
+    takeback();
+    takeback();  // c4 and e6 wait on the redo list
+    Stacks held = stacks();
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5\n");
+    expectsame(held, stacks());
+    ASSERT_EQ(redomove(), 0);
+    ASSERT_EQ(redomove(), 0);
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 2. c4 e6\n");
+}
+
+TEST(Printpgn, RefusesWhenTheRedoListCannotHoldTheWalk) {
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    playline("e4 e5");
+    // Moves taken back earlier and never redone fill the list nearly up.
+    position.unmade = MAXHISTORY - 1;
+    PositionSnapshot before = snapshot();
+    Captured c = capture([] { EXPECT_EQ(printpgn(), 1); });
+    EXPECT_EQ(c.out + c.err, "");
+    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
+    EXPECT_EQ(position.unmade, uint32_t(MAXHISTORY - 1));
+    position.unmade = 0;
+}
+
+TEST(Isstartpos, OnlyTheExactStart) {
+    const struct {
+        const char *fen;
+        int expected;
+    } cases[] = {
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 1},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 17 1", 1},  // the clock is not looked at
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk - 0 1", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Qkq - 0 1", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 2", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBKQBNR w - - 0 1", 0},
+        {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPP1/RNBQKBNR w KQkq - 0 1", 0},
+    };
+    for (const auto &c : cases) {
+        std::string fen = c.fen;
+        size_t blank = fen.find(' ');
+        capture([&] {
+            ASSERT_EQ(checkfen(fen.substr(0, blank).c_str(), 1, TESTSEED), 0);
+            ASSERT_EQ(fentail(fen.c_str() + blank, int(fen.size() - blank), 1), 0);
+            finishsetup();
+        });
+        EXPECT_EQ(isstartpos(), c.expected) << c.fen;
+    }
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    EXPECT_EQ(isstartpos(), 1);
+    playline("Nf3");
+    EXPECT_EQ(isstartpos(), 0);
+    takeback();
+    EXPECT_EQ(isstartpos(), 1);
+}
+
+}  // namespace
