@@ -42,7 +42,9 @@ if [ -f args ]; then
     read -r -a args < args || true
 fi
 
-"$program" "${args[@]}" < cmd > "$scratch/stdout" 2> "$scratch/stderr"
+# The usage line names the program as started: a fixed name keeps it the same
+# whatever the build folder.
+(exec -a chesscheck "$program" "${args[@]}") < cmd > "$scratch/stdout" 2> "$scratch/stderr"
 echo $? > "$scratch/status"
 
 # "<count> nodes in <time>[ -> <rate> nodes/sec.]" becomes
