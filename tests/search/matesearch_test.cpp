@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -155,6 +156,21 @@ TEST_F(MateSearchTest, PublicProblemsAreSolvedWithTheirKey) {
         EXPECT_EQ(shorter.result, 0);
         EXPECT_EQ(shorter.count, 0);
         EXPECT_EQ(checkposition(), 0u);
+    }
+}
+
+// Every mating first move is counted, also those that mate later than the
+// quickest one (counts checked against an independent engine).
+TEST_F(MateSearchTest, CountsEveryMatingFirstMove) {
+    setfen("6rk/6pp/8/6N1/8/8/8/1Q4K1 w - - 0 1");
+    const SearchRun two = runmate(1);
+    EXPECT_EQ(two.count, 2);  // Qxh7# and Nf7#
+    SetUp();
+    const SearchRun four = runmate(3);
+    EXPECT_EQ(four.count, 9);  // also Kg2, Kh1, Kh2, Qc2, Qd3, Qe4, Qf5
+    EXPECT_EQ(four.move, indexof("Nf7#"));
+    for (const char *key : {"Kg2", "Kh1", "Kh2", "Qc2", "Qd3", "Qe4", "Qf5"}) {
+        EXPECT_NE(four.out.find(std::string(" ") + key + " -> MATE !\n"), std::string::npos) << key;
     }
 }
 
