@@ -1,6 +1,7 @@
 // Building a position from nothing: clear, place pieces one by one, finish
 // (key, consistency check, move list). The start position, the FEN reader
 // and every PGN game come this way.
+#include <cstdio>
 #include <cassert>
 
 #include "moves/moves.h"
@@ -65,9 +66,16 @@ int startposition(uint32_t seed) {
 }
 
 // On a failed check the position stays as it is with no moves generated.
+// A position in which the side that just moved is still in check cannot
+// arise in a game, and its move list would hold king captures that make and
+// unmake cannot play, so it is refused as well.
 int finishsetup() {
     position.hash = fullhash();
     if (checkposition() != 0) return 1;
+    if (incheck(position.blackmove ^ 1)) {
+        printf("Illegal position: the side not to move is in check !\n");
+        return 1;
+    }
     genmoves();
     return 0;
 }
