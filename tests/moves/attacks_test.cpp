@@ -40,8 +40,6 @@ TEST(Attacked, TableOfPositions) {
         {"4k3/8/8/8/8/8/P7/7K w - - 0 1", "a3", WHITE, 0},
         {"4k3/8/8/8/8/8/7P/K7 w - - 0 1", "a3", WHITE, 0},  // no wrap from h to a
         // Kings and knights.
-        {"8/8/8/3k4/3K4/8/8/8 w - - 0 1", "d5", WHITE, 1},
-        {"8/8/8/3k4/3K4/8/8/8 w - - 0 1", "d4", BLACK, 1},
         {"4k3/8/8/8/8/8/8/K5N1 w - - 0 1", "e2", WHITE, 1},
         {"4k3/8/8/8/8/8/8/K5N1 w - - 0 1", "f3", WHITE, 1},
         {"4k3/8/8/8/8/8/8/K5N1 w - - 0 1", "h3", WHITE, 1},
@@ -56,6 +54,15 @@ TEST(Attacked, TableOfPositions) {
         setfen(c.fen);
         EXPECT_EQ(attacked(sq(c.square), c.colour), c.expected) << c.fen << " " << c.square;
     }
+}
+
+TEST(Attacked, AdjacentKingsAttackEachOther) {
+    // Set-up refuses this placement (the side not to move is in check), but
+    // the pieces stand on the board and the test reads only the board.
+    capture([] { EXPECT_EQ(trysetfen("8/8/8/3k4/3K4/8/8/8 w - - 0 1"), 1); });
+    EXPECT_EQ(attacked(0x34, WHITE), 1);
+    EXPECT_EQ(attacked(0x33, BLACK), 1);
+    EXPECT_EQ(attacked(0x35, WHITE), 0);
 }
 
 TEST(Attacked, RayHelpersAndCheck) {

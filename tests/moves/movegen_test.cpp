@@ -8,20 +8,6 @@
 
 namespace {
 
-// One word as origin, target and its flag bits when they are not 0, e.g.
-// "e2e4/5"; origin read from the record of the side to move.
-std::string wordtext(Move m) {
-    const int mover = position.blackmove ? BLACK : WHITE;
-    const Square from = position.pieces[mover][movepiece(m)].pos;
-    std::string text;
-    text += char('a' + filenum(from));
-    text += char('1' + ranknum(from));
-    text += char('a' + filenum(moveto(m)));
-    text += char('1' + ranknum(moveto(m)));
-    if (moveflags(m) != 0) text += "/" + std::to_string(moveflags(m));
-    return text;
-}
-
 // The whole list, or only the words of the piece standing on a square.
 std::string listtext(int fromsquare = -1) {
     const int mover = position.blackmove ? BLACK : WHITE;
@@ -98,13 +84,9 @@ TEST(Genmoves, BlackShortCastlingWord) {
 
 // Plays the listed word given as text; fails the test when it is missing.
 void playword(const char *text) {
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (wordtext(position.movelist.move[i]) == text) {
-            ASSERT_EQ(playmove(i), 0) << text;
-            return;
-        }
-    }
-    FAIL() << text << " not in " << listtext();
+    const int i = findword(text);
+    ASSERT_GE(i, 0) << text << " not in " << listtext();
+    ASSERT_EQ(playmove(unsigned(i)), 0) << text;
 }
 
 TEST(Genmoves, PromotedQueenMovesWhereThePawnsWere) {

@@ -99,6 +99,25 @@ uint64_t perft(int depth) {
     return count;
 }
 
+std::string wordtext(Move m) {
+    const int mover = position.blackmove ? BLACK : WHITE;
+    const Square from = position.pieces[mover][movepiece(m)].pos;
+    std::string text;
+    text += char('a' + filenum(from));
+    text += char('1' + ranknum(from));
+    text += char('a' + filenum(moveto(m)));
+    text += char('1' + ranknum(moveto(m)));
+    if (moveflags(m) != 0) text += "/" + std::to_string(moveflags(m));
+    return text;
+}
+
+int findword(const char *text) {
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        if (wordtext(position.movelist.move[i]) == text) return int(i);
+    }
+    return -1;
+}
+
 PositionSnapshot snapshot() {
     PositionSnapshot s;
     std::memset(&s, 0, sizeof s);

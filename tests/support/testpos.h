@@ -26,6 +26,13 @@ void setfen(const char *fen, uint32_t seed = TESTSEED);
 // before afterwards.
 uint64_t perft(int depth);
 
+// A move word of the current list as origin and target with its flag bits
+// when they are not 0 ("e2e4/5", "e7e8/7"); the origin is read from the side
+// to move's record, so the word must belong to the current position.
+std::string wordtext(Move m);
+// Index in the current MoveList of the word whose wordtext is text, -1 if none.
+int findword(const char *text);
+
 // Everything the position model keeps between moves, for comparing the
 // position before and after a make/unmake pair (records of both colours,
 // both lists in their order, flags, en passant, counters and the key).
