@@ -198,7 +198,7 @@ TEST(PgnGame, CompareWithOwnNotation) {
     // Fool's mate: the mate mark is missing and so is the check mark of the
     // second game; the stalemate mark is not needed.
     ScanRun run = scantext("1. f3 e5 2. g4 Qh4 0-1\n\n"
-                           "[FEN \"7k/8/5Q2/8/8/8/8/K7 w - - 0 1\"]\n1. Qf7 1/2-1/2\n\n"
+                           "[FEN \"7k/8/8/5Q2/8/8/8/K7 w - - 0 1\"]\n1. Qf7 1/2-1/2\n\n"
                            "1. e4 f6 2. Qh5 *\n\n"
                            "1. e2e4 e5 1-0\n",
                            VERBOSE_CHECK);
