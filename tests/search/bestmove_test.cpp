@@ -1,0 +1,283 @@
+// The best-move search on set-up positions: the evaluation, mate scores and
+// distances, the root order kept between depths, the results for a mated or
+// stalemated side, the commands' limits, and a node-count signature that
+// changes only when the search itself is changed on purpose.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frontend/console.h"
+#include "moves/moves.h"
+#include "search/search.h"
+#include "support/playtext.h"
+#include "support/testpos.h"
+
+namespace {
+
+const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const char *const ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";  // third of the perft suite
+const char *const MATEIN1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8 mates, nothing else does
+const char *const MATEIN2 = "k7/8/2K5/8/8/8/8/7R w - - 0 1";       // no mate in one
+const char *const STALEMATE = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
+const char *const CHECKMATE = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> result;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        result.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return result;
+}
+
+// The line of the root move with this text, or "" when it has none.
+std::string rootline(const std::string &out, const std::string &text) {
+    for (const std::string &line : lines(out))
+        if (line.rfind(text + " ", 0) == 0 && line.find(" -> ") != std::string::npos) return line;
+    return "";
+}
+
+// The MoveList indexes of the root lines, in the order they were printed.
+std::vector<int> printedorder(const std::string &out) {
+    std::vector<int> order;
+    for (const std::string &line : lines(out)) {
+        size_t open = line.find(") -> ");
+        if (open == std::string::npos || line.rfind("Depth", 0) == 0) continue;
+        size_t start = line.rfind('(', open);
+        order.push_back(std::stoi(line.substr(start + 1, open - start - 1)));
+    }
+    return order;
+}
+
+class BestMove : public ::testing::Test {
+protected:
+    void SetUp() override { enddeepening(); }
+    void TearDown() override { enddeepening(); }
+};
+
+TEST_F(BestMove, EvaluateCountsMaterialAndPawnAdvance) {
+    struct Case {
+        const char *fen;
+        int score;
+    } cases[] = {
+        {START, 0},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 8},  // 1.e4: 9 - 1
+        {"4k3/8/4P3/8/8/8/8/4K3 w - - 0 1", 125},                            // sixth rank: 100 + 25
+        {"4k3/8/8/8/8/4p3/8/4K3 w - - 0 1", -125},                           // the same for black
+        {"3qk3/8/8/8/8/8/8/R3K3 b - - 0 1", 510 - 950},
+        {"4k3/8/8/8/8/8/8/1NB1K3 w - - 0 1", 310 + 320},
+    };
+    for (const Case &c : cases) {
+        setfen(c.fen);
+        EXPECT_EQ(evaluate(), c.score) << c.fen;
+    }
+}
+
+TEST_F(BestMove, MateScoresAndDistances) {
+    struct Case {
+        const char *fen;
+        int depth;
+        const char *move;
+        const char *shown;
+    } cases[] = {
+        {MATEIN1, 0, "Ra8+", "-> 32000 Mate01 END New best !"},
+        {MATEIN1, 2, "Ra8+", "-> 32002 Mate01 END New best !"},
+        {MATEIN2, 2, "Kb6", "-> 32000 Mate02 Kb8 Rh8+ END"},
+    };
+    for (const Case &c : cases) {
+        setfen(c.fen);
+        initroot();
+        std::string out = capturestdout([&] { bestply(c.depth); });
+        std::string line = rootline(out, c.move);
+        EXPECT_NE(line.find(c.shown), std::string::npos) << c.fen << " depth " << c.depth << "\n" << out;
+    }
+    // With a mate on the board the best move is announced with its mate score.
+    setfen(MATEIN1);
+    initroot();
+    std::string out = capturestdout([] { EXPECT_GE(bestply(2), 0); });
+    EXPECT_NE(out.find("Depth 2 -> best move Ra8+ (11) = 32002 !\n"), std::string::npos) << out;
+}
+
+TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
+    setfen(STALEMATE);
+    initroot();
+    Captured c = capture([] { EXPECT_EQ(bestply(0), -1); });
+    EXPECT_EQ(c.out, "Draw !\n");
+    setfen(CHECKMATE);
+    initroot();
+    c = capture([] { EXPECT_EQ(bestply(0), -2); });
+    EXPECT_EQ(c.out, "You win !\n");
+
+    // The commands add their own line, and b offers no move.
+    setfen(STALEMATE);
+    EXPECT_EQ(capture([] { bestcommand(); }).out, "Draw !\nDraw !\n");
+    setfen(CHECKMATE);
+    EXPECT_EQ(capture([] { findbestcommand("4"); }).out, "You win !\nYou win !\nYou won !\n");
+}
+
+TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
+    setfen(START);
+    std::string out = capturestdout([] { findbestcommand("3"); });
+    EXPECT_NE(out.find("Depth 0 -> "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Depth 1 -> "), std::string::npos) << out;
+    EXPECT_NE(out.find("\nBest move: "), std::string::npos) << out;
+
+    out = capturestdout([] { findbestcommand("4"); });
+    EXPECT_NE(out.find("Depth 0 -> "), std::string::npos);
+    EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
+
+    // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
+    nnodes = 12345;
+    deepening = 1;
+    for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {
+        Captured c = capture([&] { findbestcommand(arg); });
+        EXPECT_EQ(c.out, "") << arg;
+        EXPECT_EQ(c.err, "") << arg;
+    }
+    EXPECT_EQ(nnodes, 12345u);
+    EXPECT_EQ(deepening, 1);
+}
+
+TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
+    setfen(START);
+    initroot();
+    std::string first = capturestdout([] { bestply(0); });
+    std::vector<int> sorted(rootorder, rootorder + rootcount);
+    ASSERT_EQ(sorted.size(), 20u);
+    for (size_t k = 1; k < sorted.size(); k++)
+        EXPECT_LE(rootscore[sorted[k - 1]], rootscore[sorted[k]]) << k;
+    // Equal scores keep the order in which they were searched.
+    std::vector<int> searched = printedorder(first);
+    for (size_t k = 1; k < sorted.size(); k++)
+        if (rootscore[sorted[k - 1]] == rootscore[sorted[k]]) {
+            auto a = std::find(searched.begin(), searched.end(), sorted[k - 1]);
+            auto b = std::find(searched.begin(), searched.end(), sorted[k]);
+            EXPECT_LT(a, b) << k;
+        }
+
+    std::string second = capturestdout([] { bestply(1); });
+    EXPECT_EQ(printedorder(second), sorted);
+    EXPECT_NE(second.find("Depth 1 -> best move "), std::string::npos);
+}
+
+TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
+    // In a stalemate each b ends at once, so the depth can be watched to its limit.
+    setfen(STALEMATE);
+    capture([] { bestcommand(); });
+    EXPECT_EQ(deepening, 1);
+    EXPECT_EQ(deepply, 0u);
+    capture([] { bestcommand(); });
+    EXPECT_EQ(deepply, 1u);
+    deepply = unsigned(MAXBESTDEPTH) - 1;
+    capture([] { bestcommand(); });
+    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
+    capture([] { bestcommand(); });
+    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
+
+    // A long history leaves less room for the search's own moves.
+    position.omoves = MAXHISTORY - BESTRESERVE - 3;
+    EXPECT_EQ(maxbestdepth(), 3);
+    capture([] { bestcommand(); });
+    EXPECT_EQ(deepply, 3u);
+    position.omoves = MAXHISTORY - BESTRESERVE + 1;
+    EXPECT_EQ(maxbestdepth(), -1);
+    EXPECT_EQ(capture([] { bestcommand(); }).out, "");
+    EXPECT_EQ(capture([] { bestply(0); }).out, "");
+    EXPECT_EQ(bestply(0), -3);
+    position.omoves = 0;
+}
+
+TEST_F(BestMove, IllegalOrVanishedRootMovesDropOut) {
+    // The pinned knight's six moves are in the list but not legal.
+    setfen("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
+    initroot();
+    ASSERT_EQ(rootcount, 10u);
+    rootorder[9] = int(position.movelist.moves) + 5;  // an index from a longer list
+    std::string out = capturestdout([] { bestply(0); });
+    EXPECT_EQ(rootcount, 4u);
+    std::vector<int> printed = printedorder(out);
+    EXPECT_EQ(printed.size(), 4u) << out;
+    for (int idx : printed) EXPECT_EQ(position.pieces[WHITE][movepiece(position.movelist.move[idx])].type, KING);
+    EXPECT_NE(out.find(" 4/10 "), std::string::npos) << out;
+}
+
+TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
+    setfen(START);
+    HashKey key = position.hash;
+    struct Case {
+        std::vector<int> line;  // pv[n] first
+        const char *out;
+    } cases[] = {
+        {{11, 11, -1}, " e4 e5 END"},
+        {{11, 11, 3}, " e4 e5 Qg4"},
+        {{11, 40}, " e4ZZZZZZZ ERROR in printbest !\n"},
+    };
+    for (const Case &c : cases) {
+        int n = int(c.line.size()) - 1;
+        for (int k = 0; k <= n; k++) pv[n - k] = c.line[k];
+        EXPECT_EQ(capturestdout([&] { printbest(n); }), c.out);
+        EXPECT_EQ(position.hash, key);
+        EXPECT_EQ(position.omoves, 0u);
+        genmoves();
+    }
+    // An illegal move: the black king walks into the rook's file.
+    setfen("4k3/8/8/8/8/8/8/3RK3 b - - 0 1");
+    key = position.hash;
+    int bad = findword("e8d8/3");
+    ASSERT_GE(bad, 0);
+    pv[0] = bad;
+    EXPECT_EQ(capturestdout([] { printbest(0); }), " Kd8@XXXXXX ERROR in printbest !!!!\n");
+    EXPECT_EQ(position.hash, key);
+    EXPECT_EQ(position.omoves, 0u);
+}
+
+TEST_F(BestMove, NodeSignatureAndPositionRestored) {
+    // Fixed-depth node counts: a change means the search itself has changed.
+    // A short game with one move taken back comes first, so the history,
+    // the redo list and the halfmove clock must survive the root moves too.
+    struct Case {
+        const char *fen;
+        const char *moves;
+        int p;
+        uint64_t nnodes, qnodes, enodes;
+        uint32_t qmax;
+        const char *best;
+    } cases[] = {
+        {START, "Nf3 Nc6 Nc3", 1, 42399, 42205, 3101, 7, "h4"},
+        {ENDGAME, "Ka4 Rh6 Kb3", 1, 32677, 32611, 1540, 7, "Rxf4+"},
+    };
+    for (const Case &c : cases) {
+        setfen(c.fen);
+        ASSERT_EQ(playline(c.moves), 0) << c.moves;
+        takeback();
+        PositionSnapshot before = snapshot();
+        uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
+        std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
+        std::vector<Move> list(position.movelist.move, position.movelist.move + position.movelist.moves);
+        qmax = 0;
+        int r = -9;
+        capture([&] { r = findbest(c.p); });
+        ASSERT_GE(r, 0) << c.fen;
+        EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen;
+        EXPECT_EQ(std::vector<Move>(position.unmadelist, position.unmadelist + position.unmade), redo);
+        EXPECT_EQ(position.Hmove, hmove);
+        EXPECT_EQ(position.hmovedepth, hdepth);
+        EXPECT_EQ(std::vector<Move>(position.movelist.move, position.movelist.move + position.movelist.moves), list);
+        EXPECT_EQ(checkposition(), 0u);
+        char text[MOVETEXTSIZE];
+        movetext(unsigned(r), text, 0);
+        EXPECT_EQ(nnodes, c.nnodes) << c.fen;
+        EXPECT_EQ(qnodes, c.qnodes) << c.fen;
+        EXPECT_EQ(enodes, c.enodes) << c.fen;
+        EXPECT_EQ(qmax, c.qmax) << c.fen;
+        EXPECT_STREQ(text, c.best) << c.fen;
+    }
+}
+
+}  // namespace
