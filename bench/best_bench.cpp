@@ -1,0 +1,109 @@
+// Time and nodes per second of the best-move search as the command g runs
+// it (findbest with ply - 3), its report lines sent to /dev/null.
+//
+// The search passes each node only its parent's bound, so it prunes little,
+// and every quiescence node also makes and counts each quiet move: Kiwipete
+// costs about 2.5 * 10^9 nodes to g 5 and far more to g 6 (hours). That case
+// is therefore only registered when the first argument is --kiwipete-g6:
+//   best_bench --kiwipete-g6 --benchmark_filter=Kiwipete/6
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "moves/moves.h"
+#include "position/position.h"
+#include "search/search.h"
+
+namespace {
+
+const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+const char *const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R";
+
+// Places a FEN placement with White to move and the castling field; the
+// benchmark does not depend on the FEN reader.
+void setboard(const char *placement, const char *castling) {
+    clearposition(0x12345678);
+    int file = 0, rank = 7;
+    for (const char *p = placement; *p != '\0'; p++) {
+        if (*p == '/') {
+            rank--;
+            file = 0;
+        } else if (*p >= '1' && *p <= '8') {
+            file += *p - '0';
+        } else {
+            const char *at = std::strchr("kqrbnp", *p | 0x20);
+            placepiece(int(at - "kqrbnp") + 1, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
+        }
+    }
+    position.blackmove = 0;
+    for (const char *c = castling; *c != '\0'; c++) {
+        if (*c == 'K') position.wshort = 1;
+        if (*c == 'Q') position.wlong = 1;
+        if (*c == 'k') position.bshort = 1;
+        if (*c == 'q') position.blong = 1;
+    }
+    if (finishsetup() != 0) {
+        std::fprintf(stderr, "benchmark position refused\n");
+        std::exit(1);
+    }
+}
+
+// Runs findbest with both output streams on /dev/null.
+int quietfindbest(int p) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int out = dup(1), err = dup(2), null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    int r = findbest(p);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(out, 1);
+    dup2(err, 2);
+    close(out);
+    close(err);
+    close(null);
+    return r;
+}
+
+void run(benchmark::State &state, const char *placement) {
+    setboard(placement, "KQkq");
+    int ply = int(state.range(0));
+    uint64_t total = 0;
+    for (auto _ : state) {
+        int r = quietfindbest(ply - 3);
+        if (r < 0) state.SkipWithError("no best move");
+        total += nnodes;
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["nodes"] = benchmark::Counter(double(nnodes));
+    state.counters["rate"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
+}
+
+void BM_BestStart(benchmark::State &state) { run(state, START); }
+void BM_BestKiwipete(benchmark::State &state) { run(state, KIWIPETE); }
+
+}  // namespace
+
+BENCHMARK(BM_BestStart)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BestKiwipete)->Arg(4)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--kiwipete-g6") == 0) {
+        benchmark::RegisterBenchmark("BM_BestKiwipete", BM_BestKiwipete)->Arg(6)->Iterations(1)->Unit(benchmark::kSecond);
+        argv[1] = argv[0];
+        argc--;
+        argv++;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
