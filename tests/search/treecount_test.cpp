@@ -178,6 +178,17 @@ TEST(TreeCount, MatedAndStalemated) {
     EXPECT_EQ(whitewins, 1u);
 }
 
+// In double check taking one checker is no defence: only the king moves.
+TEST(TreeCount, DoubleCheckLeavesOnlyKingMoves) {
+    setfen("4r2k/8/8/8/1b6/8/8/1R2K3 w - - 0 1");
+    run(treecountcommand, "1");
+    EXPECT_EQ(totmoves, 3u);  // Kd1, Kf1, Kf2; not Rxb4
+    Counters expected{};
+    referencecount(2, expected);
+    run(treecountcommand, "3");
+    EXPECT_EQ(readcounters(), expected) << describe(readcounters());
+}
+
 // c from the start with one argument: every leaf is one end node.
 TEST(NodeCount, OneArgumentLeavesAreEndNodes) {
     setfen(STARTFEN);
