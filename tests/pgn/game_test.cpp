@@ -174,6 +174,12 @@ TEST(PgnGame, EchoShowsHeaderMovesAndResult) {
     EXPECT_EQ(run.out,
               "\n\n1. Nf3 Nf6 2. Ng1 Ng8 3. Nf3 Nf6 4. Ng1 Ng8 5. Nf3 Nf6 6. Ng1 Ng8 7. Nf3 Nf6\n"
               "1/2-1/2\n");
+
+    // A move that would make the line exactly 79 wide starts the next one.
+    const std::string fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 7";
+    run = scantext("[FEN \"" + fen + "\"]\n" + dance(14) + "*\n", VERBOSE_ECHO);
+    EXPECT_EQ(run.out, "\n[FEN \"" + fen + "\"]\nGot FEN tag <" + fen +
+                           "> !\n\n7. Nf3 Nf6 8. Ng1 Ng8 9. Nf3 Nf6 10. Ng1 Ng8 11. Nf3 Nf6 12. Ng1 Ng8 13. Nf3\nNf6 *\n");
 }
 
 TEST(PgnGame, EchoLinesStayWithin79Columns) {
