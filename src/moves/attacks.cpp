@@ -15,23 +15,27 @@ inline bool rayreaches(Square f, Square t, int step) {
     return false;
 }
 
-}  // namespace
-
-int lineattack(Square f, Square t) {
-    // A rank or file is shared only when the file or rank nibble matches,
-    // which saves walking the rays that cannot arrive.
+// A rank or file is shared only when the file or rank nibble matches,
+// which saves walking the rays that cannot arrive.
+inline bool online(Square f, Square t) {
     if (filenum(f) == filenum(t)) return rayreaches(f, t, t > f ? UP : DOWN);
     if (ranknum(f) == ranknum(t)) return rayreaches(f, t, t > f ? RIGHT : LEFT);
-    return 0;
+    return false;
 }
 
-int diagattack(Square f, Square t) {
+inline bool ondiagonal(Square f, Square t) {
     const int df = filenum(t) - filenum(f);
     const int dr = ranknum(t) - ranknum(f);
-    if (df == 0 || (df != dr && df != -dr)) return 0;
+    if (df == 0 || (df != dr && df != -dr)) return false;
     const int step = (df > 0 ? RIGHT : LEFT) + (dr > 0 ? UP : DOWN);
     return rayreaches(f, t, step);
 }
+
+}  // namespace
+
+int lineattack(Square f, Square t) { return online(f, t); }
+
+int diagattack(Square f, Square t) { return ondiagonal(f, t); }
 
 // The offsets of stepping pieces need no on-board test: on a 0x88 board the
 // difference of two on-board squares names their file and rank distance, so
@@ -45,13 +49,13 @@ int attacked(Square t, int colour) {
                 if (d == 1 || d == -1 || d == 15 || d == -15 || d == 16 || d == -16 || d == 17 || d == -17) return 1;
                 break;
             case QUEEN:
-                if (lineattack(p, t) || diagattack(p, t)) return 1;
+                if (online(p, t) || ondiagonal(p, t)) return 1;
                 break;
             case ROOK:
-                if (lineattack(p, t)) return 1;
+                if (online(p, t)) return 1;
                 break;
             case BISHOP:
-                if (diagattack(p, t)) return 1;
+                if (ondiagonal(p, t)) return 1;
                 break;
             case KNIGHT:
                 if (d == 33 || d == 18 || d == -14 || d == -31 || d == -33 || d == -18 || d == 14 || d == 31) return 1;
