@@ -1,0 +1,96 @@
+// Real game collections that nobody on this project wrote: every game must
+// replay without an illegal-move, end-token or skip warning and without a
+// result that contradicts the board, and the totals must be the published
+// ones. Skipped when the collections are not there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "pgn/pgn.h"
+#include "pgnrun.h"
+
+namespace {
+
+const std::string COLLECTIONS = std::string(SHARED_DIR) + "/pgn";
+
+bool exists(const std::string &path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0;
+}
+
+// Messages that must never appear for a sound collection.
+const char *const FORBIDDEN[] = {
+    "Illegal move", "end = ", "Illegal PGN syntax", "---", "Result tag: ", "differs from real result",
+    "is known, but", "Error in", "Missing", "Illegal result tag", "Illegal number", "Block to",
+};
+
+void expectclean(const ScanRun &run) {
+    for (const std::string &m : warnings(run))
+        for (const char *f : FORBIDDEN) EXPECT_EQ(m.find(f), std::string::npos) << m;
+}
+
+void expecttotals(const ScanRun &run, unsigned long games, unsigned long moves) {
+    std::string prefix = "Read " + std::to_string(games) + " games with " + std::to_string(moves) + " moves, ";
+    bool found = false;
+    for (const std::string &m : run.messages) found |= m.rfind(prefix, 0) == 0;
+    EXPECT_TRUE(found) << "no line starting " << prefix;
+}
+
+struct Collection {
+    const char *file;
+    unsigned long games, moves;
+};
+
+TEST(PgnCollections, SmallCollectionsReplayCleanly) {
+    const Collection collections[] = {
+        {"wcc.pgn", 685, 60181},
+        {"lichess-2013-sample.pgn", 100, 6193},
+        {"tournament-sample.pgn", 9, 537},
+    };
+    if (!exists(COLLECTIONS)) GTEST_SKIP() << COLLECTIONS << " is not there";
+    for (const Collection &c : collections) {
+        std::string path = COLLECTIONS + "/" + c.file;
+        if (!exists(path)) {
+            ADD_FAILURE() << path << " is missing";
+            continue;
+        }
+        ScanRun run = scanpath(path, VERBOSE_LEGAL | VERBOSE_WARNALL);
+        EXPECT_EQ(run.rc, 0) << c.file;
+        expectclean(run);
+        expecttotals(run, c.games, c.moves);
+    }
+}
+
+TEST(PgnCollections, SelfPlayFortyThousand) {
+    const std::string packed = COLLECTIONS + "/selfplay-40k.pgn.xz";
+    if (!exists(packed)) GTEST_SKIP() << packed << " is not there";
+    if (std::system("xz --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xz is not installed";
+    char dir[] = "/tmp/pgnselfplayXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/selfplay-40k.pgn";
+    ASSERT_EQ(std::system(("xz -dc '" + packed + "' > '" + path + "'").c_str()), 0);
+
+    PgnStats before = pgnstats;
+    ScanRun run = scanpath(path, VERBOSE_LEGAL | VERBOSE_WARNALL | VERBOSE_STAR);
+    unlink(path.c_str());
+    rmdir(dir);
+
+    EXPECT_EQ(run.rc, 0);
+    expectclean(run);
+    expecttotals(run, 39967, 3793864);
+    // The unfinished games warn only because bit 32 asks for it.
+    size_t stars = 0;
+    for (const std::string &m : warnings(run)) stars += m.rfind("*** Warning: Result = '*' in line ", 0) == 0;
+    EXPECT_EQ(stars, 409u);
+    EXPECT_EQ(pgnstats.whitemated + pgnstats.blackmated - before.whitemated - before.blackmated, 11397u);
+    size_t fens = 0;
+    for (size_t at = run.out.find("Got FEN tag <"); at != std::string::npos; at = run.out.find("Got FEN tag <", at + 1))
+        fens++;
+    EXPECT_EQ(fens, 3254u);
+}
+
+}  // namespace
