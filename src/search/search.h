@@ -92,6 +92,15 @@ void hashstore(uint32_t index, int res, uint32_t ply);
 // Command entry points; arg is the text behind the command letter and its blank.
 void hashinfo();                          // i
 // ---- treecount.cpp
+// Counts depth + 1 plies below the current position (e: depth = ply - 1).
+void counttree(int depth);
+// Expands split + 1 plies, then counts depth + 1 plies below each leaf of
+// that split with a report per leaf; leaves before startnum are skipped.
+// The path of the leaves grows from its current length, which c sets to 0.
+void countnodes(int split, int depth, uint32_t startnum);
+// Prints the move tree to level + 1 plies and the subtree sizes below it;
+// returns the nodes listed and counted.
+uint32_t dumpmoves(int level, int depth);
 void treecountcommand(const char *arg);   // e <ply>
 void nodecountcommand(const char *arg);   // c <initply> [<totply> [<startnum>]]
 void dumpmovescommand(const char *arg);   // T <first> <last>
