@@ -1,0 +1,36 @@
+// A whole PGN file through scanpgn. The first byte is the verbose level, so
+// every combination of the verbose bits gets exercised; the rest is the file.
+#include <cstdint>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "fuzz/fuzzsupport.h"
+#include "pgn/pgn.h"
+#include "position/position.h"
+
+namespace {
+
+constexpr uint32_t SEED = 0x12345678;
+char path[] = "/tmp/chesscheck-pgn-fuzz-XXXXXX";
+int fd = -1;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    fuzzsilence();
+    fd = mkstemp(path);
+    if (fd < 0) fuzzfail("cannot create the scratch file");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size == 0) return 0;
+    const uint32_t verbose = data[0] & 0x7F;
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, data + 1, size - 1, 0) != ssize_t(size - 1))
+        fuzzfail("cannot write the scratch file");
+    scanpgn(path, verbose, SEED);
+    // Whatever the file held, the position the loop goes on with is sound.
+    if (position.hash != fullhash()) fuzzfail("key differs from the full hash after a scan");
+    if (position.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");
+    return 0;
+}
