@@ -36,6 +36,8 @@ std::string describe(const Counters &c) {
     return text;
 }
 
+TimeStamp stoppedclock() { return TimeStamp{1000, 0}; }
+
 // Runs a command on its argument text and returns what it printed.
 Captured run(void (*command)(const char *), const char *arg) {
     return capture([&] { command(arg); });
@@ -145,8 +147,13 @@ TEST(TreeCount, StartPositionReport) {
               std::string::npos)
         << out.out;
     // The first mates lie on ply 4: found above the last ply only from e 5 on.
-    run(treecountcommand, "5");
+    // The end nodes of a leaf parent are added at once, yet the progress line
+    // must show the count at the multiple of 4,194,304 it crossed.
+    setclocksource(stoppedclock);
+    const Captured e5 = run(treecountcommand, "5");
+    setclocksource(nullptr);
     EXPECT_EQ(readcounters(), (Counters{5072213, 4865609, 8, 15375, 5072212, 0, 8, 0, 0}));
+    EXPECT_EQ(e5.err, "4194304 nodes in 0.00\r5072213 nodes in 0.00\r");
 }
 
 struct TerminalRow {
