@@ -37,8 +37,9 @@ namespace {
 // Unit step from one square to another on a shared rank, file or diagonal,
 // indexed by to - from + 119; 0 when the squares are not aligned. On a 0x88
 // board the difference of two squares fixes their file and rank distance.
+constexpr int STEPTABLESIZE = 2 * 119 + 1;  // differences -119 to 119
 struct StepTable {
-    int8_t step[239];
+    int8_t step[STEPTABLESIZE];
 };
 constexpr StepTable makesteps() {
     StepTable t{};
@@ -244,7 +245,7 @@ void countking(LeafCount &n, const PieceRecord *king) {
     uint8_t *board = position.board;
     const int32_t shortflag = mover == WHITE ? position.wshort : position.bshort;
     const int32_t longflag = mover == WHITE ? position.wlong : position.blong;
-    const int home = mover == WHITE ? 0x40 : 0x47;
+    const int home = KINGHOME[mover];
     if (shortflag && board[home + 16] == EMPTY && board[home + 32] == EMPTY) {
         n.pseudo++;
         if (castlelegal(king, KIND_SHORT)) n.legal++;
