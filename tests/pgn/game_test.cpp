@@ -41,8 +41,8 @@ std::string dance(int n, bool blackfirst = false, const char *sep = " ") {
     static const char *const white[] = {"Nf3", "Ng1"}, *const black[] = {"Nf6", "Ng8"};
     std::string s;
     for (int i = 0; i < n; i++) {
-        bool whitemoves = (i % 2 == 0) != blackfirst;
-        s += (whitemoves ? white : black)[(i / 2) % 2];
+        const char *const *side = (i % 2 == 0) != blackfirst ? white : black;
+        s += side[(i / 2) % 2];
         s += sep;
     }
     return s;
