@@ -188,8 +188,7 @@ TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
     position.omoves = MAXHISTORY - BESTRESERVE + 1;
     EXPECT_EQ(maxbestdepth(), -1);
     EXPECT_EQ(capture([] { bestcommand(); }).out, "");
-    EXPECT_EQ(capture([] { bestply(0); }).out, "");
-    EXPECT_EQ(bestply(0), -3);
+    EXPECT_EQ(capture([] { EXPECT_EQ(bestply(0), -3); }).out, "");
     position.omoves = 0;
 }
 
