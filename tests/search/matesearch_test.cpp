@@ -124,6 +124,69 @@ TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
     EXPECT_NE(again.out.find("hitc1 = 44,"), std::string::npos) << again.out;
 }
 
+// What a node does with the entry it finds for its own position: which cut
+// it takes, which counter and which Ply statistic it raises, and whether it
+// searches and rewrites the entry as done with its own depth.
+TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
+    struct Case {
+        const char *name;
+        int defend;      // matedefend instead of mateattack
+        int fixed, res;  // the entry found
+        uint32_t ply;
+        uint32_t a;
+        int result;
+        int searched;
+        uint32_t repcut, rescut, plycut, research, deeper;
+    };
+    // White to move with Qf8 mating; as defender White always escapes.
+    const Case cases[] = {
+        {"repetition on the path", 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
+        {"mate found with fewer moves", 0, 0, 2, 0, 1, 2, 0, 0, 1, 0, 0, 0},
+        {"stalemate found with fewer moves", 0, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0},
+        {"no result with fewer moves", 0, 0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 0},
+        {"no result at the same depth", 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0},
+        {"result at the same depth", 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0},
+        {"result from a greater depth", 0, 0, 1, 3, 0, 2, 1, 0, 0, 0, 1, 1},
+        {"defender, same depth", 1, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0, 0},
+        {"defender, greater depth", 1, 0, 2, 5, 1, 0, 1, 0, 0, 0, 1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        setfen(QUEENVSKING);
+        uint32_t unused = 0;
+        const uint32_t index = hashprobe(&unused);
+        HashEntry &e = transtable.entry[index];
+        const uint32_t check = position.hash.lo & KEYCHECKMASK;
+        e.hi = position.hash.hi;
+        e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS;
+        const HashEntry planted = e;
+        nhcheck = newc1 = hitc1 = coll1 = 0;
+        repcut = rescut = plycut = research = deeper = 0;
+
+        const int result = c.defend ? matedefend(c.a) : mateattack(c.a);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(hitc1, 1u);
+        EXPECT_EQ(repcut, c.repcut);
+        EXPECT_EQ(rescut, c.rescut);
+        EXPECT_EQ(plycut, c.plycut);
+        EXPECT_EQ(research, c.research);
+        EXPECT_EQ(deeper, c.deeper);
+        const uint32_t *stat = c.defend ? eplystat : fplystat;
+        const uint32_t *other = c.defend ? fplystat : eplystat;
+        EXPECT_EQ(stat[c.ply], c.fixed ? 0u : 1u);
+        EXPECT_EQ(other[c.ply], 0u);
+        if (c.searched) {
+            EXPECT_GT(nnodes, 1u);
+            EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS);
+        } else {
+            EXPECT_EQ(nnodes, 1u);
+            EXPECT_EQ(e.word, planted.word);
+        }
+        EXPECT_EQ(e.hi, planted.hi);
+    }
+}
+
 // Public problems: the key must be found, it must be the only mating first
 // move, and there must be no shorter mate.
 TEST_F(MateSearchTest, PublicProblemsAreSolvedWithTheirKey) {
