@@ -43,8 +43,10 @@ unsigned checklist(int colour, unsigned *listcount) {
             printf("Illegal type %u of %s piece number %u !\n", unsigned(r->type), colourname[colour], unsigned(r->num));
             faults++;
         }
-        if (r->type == PAWN && (ranknum(r->pos) == 0 || ranknum(r->pos) == 7)) {
-            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], ranknum(r->pos) + 1,
+        // The whole rank nibble: an off-board pos with nibble 8 or 15 is no row.
+        const int rownibble = r->pos & 0x0F;
+        if (r->type == PAWN && (rownibble == 0 || rownibble == 7)) {
+            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], rownibble + 1,
                    unsigned(r->pos));
             faults++;
         }

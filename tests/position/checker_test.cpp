@@ -52,6 +52,18 @@ const CheckerCase checkercases[] = {
      "Illegal type 7 of black piece number 1 !\n", 1},
     {"white_pawn_on_rank_8", "P3k3/8/8/8/8/8/8/4K3 w - - 0 1", nothing, "White pawn on illegal row: 8, pos = 07 !\n", 1},
     {"black_pawn_on_rank_1", "4k3/8/8/8/8/8/8/p3K3 w - - 0 1", nothing, "Black pawn on illegal row: 1, pos = 00 !\n", 1},
+    // Off-board squares 0x48 and 0x4F share their low three bits with ranks
+    // 1 and 8; the row test reads the whole rank nibble.
+    {"pawn_pos_off_board", START,
+     [] {
+         position.pieces[WHITE][12].pos = 0x48;
+         position.pieces[WHITE][11].pos = 0x3F;
+     },
+     "At pos 31, found piece with pos 3F !\n"
+     "At pos 41, found piece with pos 48 !\n"
+     "White piece number 12, type 6 at 48 doesn't match FF !\n"
+     "White piece number 11, type 6 at 3F doesn't match FF !\n",
+     4},
     {"two_white_kings", "4k3/8/8/8/8/8/8/3KK3 w - - 0 1", nothing, "Illegal number of white kings: 2 !\n", 1},
     {"no_black_king", "8/8/8/8/8/8/8/4K3 w - - 0 1", nothing, "Illegal number of black kings: 0 !\n", 1},
     {"nine_white_pawns", "4k3/8/8/8/8/P7/PPPPPPPP/4K3 w - - 0 1", nothing, "Illegal number of white pawns: 9 !\n", 1},
