@@ -109,7 +109,9 @@ int movetext(unsigned i, char *buffer, int full) {
     if (makemove(m)) {
         out.put('@');
         unmakemove();
-    } else if (!full) {
+    } else if (!full || position.omoves >= unsigned(MAXHISTORY)) {
+        // With the history full the replies cannot be made, so mate and
+        // stalemate cannot be told: only the check mark is given.
         if (incheck(position.blackmove)) out.put('+');
         unmakemove();
     } else {

@@ -110,6 +110,22 @@ TEST(MoveText, StartPositionNumbersAndRange) {
     EXPECT_STREQ("", text);
 }
 
+// One free history entry lets the move be made but none of the replies: the
+// replies cannot be counted, so the text carries no mate or stalemate mark,
+// only the check it can see (a 1023-ply game read from PGN ends this way).
+TEST(MoveText, NoReplyCountWithOneHistoryEntryLeft) {
+    setfen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    position.omoves = MAXHISTORY - 1;
+    PositionSnapshot before = snapshot();
+    char text[MOVETEXTSIZE];
+    movetext(unsigned(findmove("a1", "a8")), text, 1);
+    EXPECT_STREQ("Ra8+", text);
+    movetext(unsigned(findmove("g1", "f1")), text, 1);
+    EXPECT_STREQ("Kf1", text);
+    EXPECT_EQ("", comparesnapshots(before, snapshot()));
+    EXPECT_EQ(0u, position.refused);
+}
+
 TEST(MoveList, StartPosition) {
     setfen(START);
     std::string out = capturestdout([] { listmoves(); });
