@@ -79,6 +79,10 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     if (checkfen(placement, 1, seed) != 0) {
         setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, lineno());
         emit();
+        // checkfen left a half-built board (perhaps without kings); when this
+        // is the file's last game the command loop goes on with the position,
+        // so it gets a sound one.
+        if (startposition(seed) != 0) return pgnfatal(g);
         return pgnskipgame(fd, g);
     }
     if (fentail(g->fentext + plen, n - plen, 1) != 0) return pgnfatal(g);
@@ -125,6 +129,29 @@ int resulttag(int fd, PgnGame *g) {
     return GOON;
 }
 
+// Gives up a game too long for the history. Its rest is sound move text
+// that may run for hundreds of lines, so unlike the skip after a fault this
+// one is not held to the block limit: the games behind it are still read.
+int skiplonggame(int fd, const PgnGame *g) {
+    const unsigned long start = lineno();
+    for (;;) {
+        for (; rd.cursor < rd.linelen; rd.cursor++) {
+            if (rd.linebuf[rd.cursor] == '[') {
+                setmessage("--- Skipped to next header from line %lu to %lu !\n", start, lineno());
+                emit();
+                return 0;
+            }
+        }
+        const int rc = pgngetline(fd);
+        if (rc == 1) {
+            setmessage("--- Skipped to end of file from line %lu !\n", start);
+            emit();
+            return 1;
+        }
+        if (rc < 0) return pgnfatal(g);
+    }
+}
+
 // Plays the move the word named.
 int playword(int fd, PgnGame *g, unsigned index) {
     const uint32_t verbose = g->verbose;
@@ -134,7 +161,7 @@ int playword(int fd, PgnGame *g, unsigned index) {
         setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
                    (unsigned long)MAXGAMEPLIES, lineno());
         emit();
-        return pgnskipgame(fd, g);
+        return skiplonggame(fd, g);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
     g->lastmove = position.movelist.move[index];

@@ -9,6 +9,7 @@
 
 #include "pgn/pgn.h"
 #include "pgnrun.h"
+#include "support/testpos.h"
 
 namespace {
 
@@ -138,6 +139,12 @@ TEST(PgnGame, FenTagIsAnnouncedAndABadPlacementSkipsOnlyItsGame) {
     totals(run, &games, &moves);
     EXPECT_EQ(games, 2);
     EXPECT_EQ(moves, 2);
+
+    // As the last game of a file it leaves a sound position behind.
+    run = scantext("[FEN \"rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4 *\n", 0);
+    EXPECT_EQ(run.rc, 0);
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(checkposition(), 0u); }), "");
+    EXPECT_EQ(position.movelist.moves, 20u);
 }
 
 TEST(PgnGame, FatalErrorsEndTheScan) {
