@@ -54,19 +54,21 @@ void pgncommand(const char *) {
     if (printpgn() != 0) printf("Got error from printpgn !!!!\n");
 }
 
-// In the order of the help text; H shares h's line.
+// In the order of the help text; H shares h's line. The counting and search
+// commands end the deepening themselves once their numbers are accepted: one
+// they refuse leaves everything as it was, the deepening included.
 const Command commands[] = {
     {'b', ArgForm::NONE, 1, 0, bestwrapper, "b        = Evaluate next ply"},
-    {'c', ArgForm::NUMBER, 3, 1, nodecountcommand, "c <ply> <snum> = Count nodes in tree"},
+    {'c', ArgForm::NUMBER, 3, 0, nodecountcommand, "c <ply> <snum> = Count nodes in tree"},
     {'d', ArgForm::NONE, 1, 0, displaycommand, "d        = Display board"},
-    {'e', ArgForm::NUMBER, 3, 1, treecountcommand, "e <ply>  = Evaluate position to ply <ply>"},
+    {'e', ArgForm::NUMBER, 3, 0, treecountcommand, "e <ply>  = Evaluate position to ply <ply>"},
     {'f', ArgForm::NONE, 1, 1, redocommand, "f        = Redo takeback move"},
-    {'g', ArgForm::NUMBER, 3, 1, findbestcommand, "g <ply>  = Find best move by evaluating position to ply <ply>"},
+    {'g', ArgForm::NUMBER, 3, 0, findbestcommand, "g <ply>  = Find best move by evaluating position to ply <ply>"},
     {'h', ArgForm::NONE, 1, 0, helpcommand, "h        = Display help"},
     {'H', ArgForm::NONE, 1, 0, helpcommand, nullptr},
     {'i', ArgForm::NONE, 1, 0, hashinfowrapper, "i        = Display hash info"},
-    {'m', ArgForm::NUMBER, 3, 1, matecommand, "m <mvs>  = Find mate in <mvs> moves"},
-    {'M', ArgForm::NUMBER, 3, 1, avoidmatecommand, "M <mvs>  = Avoid mate in <mvs> moves"},
+    {'m', ArgForm::NUMBER, 3, 0, matecommand, "m <mvs>  = Find mate in <mvs> moves"},
+    {'M', ArgForm::NUMBER, 3, 0, avoidmatecommand, "M <mvs>  = Avoid mate in <mvs> moves"},
     {'p', ArgForm::NONE, 1, 0, pgncommand, "p        = Print PGN"},
     {'q', ArgForm::NONE, 1, 0, quitcommand, "q        = Quit"},
     // r ends the deepening itself, and only when the file was read.
