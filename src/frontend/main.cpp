@@ -76,7 +76,12 @@ int main(int argc, char *argv[]) {
 
     for (int i = 1; i < argc; i++) {
         if (argv[i][0] == '-') continue;
-        if (readfen(argv[i], 0, seed) == 1 && scanpgn(argv[i], verboselevel, seed) == 1) errorexit();
+        if (readfen(argv[i], 0, seed) == 1) {
+            // The failed read left a half-built board, which a file without
+            // a single game would hand on to the loop.
+            if (startposition(seed) != 0) errorexit();
+            if (scanpgn(argv[i], verboselevel, seed) == 1) errorexit();
+        }
         if (quitflag) quitprogram();
     }
 
