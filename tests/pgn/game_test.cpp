@@ -220,16 +220,17 @@ TEST(PgnGame, CompareWithOwnNotation) {
 }
 
 TEST(PgnGame, GamesBeyondTheHistoryAreGivenUp) {
-    // A knight dance of 1024 plies cannot be followed: the history holds 1024
-    // moves and every check makes one more on top.
-    const std::string text = "[Event \"long\"]\n" + dance(1024, false, "\n") + "*\n\n[Event \"next\"]\n1. e4 *\n";
+    // A knight dance of 1100 plies cannot be followed: the history holds 1024
+    // moves and every check makes one more on top. The skip over the other
+    // 76 lines of the game is not held to the block limit.
+    const std::string text = "[Event \"long\"]\n" + dance(1100, false, "\n") + "*\n\n[Event \"next\"]\n1. e4 *\n";
     for (uint32_t verbose : {0u, VERBOSE_ECHO | VERBOSE_LEGAL | VERBOSE_CHECK | VERBOSE_STATS}) {
         ScanRun run = scantext(text, verbose);
         EXPECT_EQ(run.rc, 0);
         EXPECT_TRUE(inorder(run.messages, {"*** Warning: Game with more than 1023 moves in line 1025 !",
-                                           "--- Skipped to next header from line 1025 to 1028 !",
-                                           "Read 2 games with 1 moves, 1029 lines, " +
-                                               std::to_string(text.size()) + " bytes !"}))
+                                           "--- Skipped to next header from line 1025 to 1104 !",
+                                           "Read 2 games with 1 moves, 1105 lines, " + std::to_string(text.size()) +
+                                               " bytes !"}))
             << verbose;
     }
 }
