@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "frontend/console.h"
@@ -43,6 +45,13 @@ Captured run(void (*command)(const char *), const char *arg) {
     return capture([&] { command(arg); });
 }
 
+// The progress rule with the reference's own node count.
+void referenceprogress(const Counters &c) {
+    if ((c.nnodes & 0x3FFFFF) != 0) return;
+    nnodes = c.nnodes;
+    showprogress();
+}
+
 // The count of e, move by move with make and unmake at every ply, the leaf
 // moves included: what the fast last ply of counttree must reproduce.
 void referencecount(int depth, Counters &c) {
@@ -64,9 +73,11 @@ void referencecount(int depth, Counters &c) {
             unmakemove();
             c.nnodes++;
             c.enodes++;
+            referenceprogress(c);
         }
     }
     c.nnodes++;
+    referenceprogress(c);
     if (!anylegal) {
         c.termnodes++;
         const int side = position.blackmove ? BLACK : WHITE;
@@ -194,6 +205,108 @@ TEST(TreeCount, DoubleCheckLeavesOnlyKingMoves) {
     referencecount(2, expected);
     run(treecountcommand, "3");
     EXPECT_EQ(readcounters(), expected) << describe(readcounters());
+}
+
+// Seeds of random games whose positions put every rule of the last ply to
+// work: en passant along a pinned rank or diagonal and out of check,
+// castling with a rook open to capture, promotions onto checks, double
+// checks, and kings short of moves.
+const char *const walkseeds[] = {
+    STARTFEN,
+    KIWIPETE,
+    "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+    "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
+    "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+    "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",       // exd3 opens the rank to the king
+    "8/8/8/r1pP1K2/8/8/8/k7 w - c6 0 1",       // dxc6 opens the rank to the king
+    "B7/8/8/8/4pP2/8/8/4K2k b - f3 0 1",       // exf3 stays on its pin line
+    "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",       // exd3 takes the checker
+    "r3k2r/6B1/8/8/8/8/1b6/R3K2R w KQkq - 0 1", // the corner rooks can be taken
+    "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
+    "3k4/1P3P2/8/8/8/8/1p3p2/R2K3r w - - 0 1",
+    "4r2k/8/8/8/1b6/8/8/1R2K3 w - - 0 1",
+    "8/k1P5/8/1K6/8/8/8/8 w - - 0 1",
+    "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
+};
+
+// counttree's counters from zero.
+Counters fastcount(int depth) {
+    nnodes = enodes = termnodes = illnodes = totmoves = 0;
+    whitewins = blackwins = stalew = staleb = 0;
+    counttree(depth);
+    return readcounters();
+}
+
+// Every position of many random games, counted to one and two plies, must
+// give the counters of make and unmake and leave position and list alone.
+TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
+    std::mt19937 random(20261222);
+    int positions = 0, failures = 0;
+    for (const char *fen : walkseeds) {
+        for (int game = 0; game < 8 && failures < 5; game++) {
+            setfen(fen);
+            std::string line;
+            for (int ply = 0; ply < 40 && failures < 5; ply++) {
+                const PositionSnapshot before = snapshot();
+                const MoveList list = position.movelist;
+                for (int depth = 0; depth <= 1; depth++) {
+                    Counters expected{};
+                    referencecount(depth, expected);
+                    const Counters got = fastcount(depth);
+                    const std::string moved = comparesnapshots(before, snapshot());
+                    const bool samelist = list.moves == position.movelist.moves &&
+                                          memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)) == 0;
+                    if (got != expected || !moved.empty() || !samelist) {
+                        ADD_FAILURE() << fen << " after" << line << ", depth " << depth << "\ngot " << describe(got)
+                                      << "\nexpected " << describe(expected) << "\n" << moved
+                                      << (samelist ? "" : " MoveList changed");
+                        failures++;
+                    }
+                }
+                positions++;
+                unsigned legal[MOVESTORE], nlegal = 0;
+                for (unsigned i = 0; i < position.movelist.moves; i++) {
+                    if (makemove(position.movelist.move[i]) == 0) legal[nlegal++] = i;
+                    unmakemove();
+                }
+                if (nlegal == 0) break;
+                const unsigned pick = legal[random() % nlegal];
+                char text[MOVETEXTSIZE];
+                movetext(pick, text, 0);
+                line += std::string(" ") + text;
+                ASSERT_EQ(playmove(pick), 0);
+            }
+        }
+    }
+    EXPECT_GT(positions, 3000);
+}
+
+// The end nodes of a leaf parent are added at once: wherever a multiple of
+// 4,194,304 falls among them or on the parent itself, the progress line
+// must come once, with the count at the multiple.
+TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
+    const char *const fens[] = {KIWIPETE, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"};
+    setclocksource(stoppedclock);
+    for (const char *fen : fens) {
+        setfen(fen);
+        const uint64_t multiple = uint64_t(3) << 22;
+        for (uint64_t back = 0; back <= 50; back++) {
+            SCOPED_TRACE(std::string(fen) + " from " + std::to_string(multiple - back));
+            Counters expected{};
+            expected.nnodes = multiple - back;
+            progressshown = 0;
+            const Captured reference = capture([&] { referencecount(0, expected); });
+            nnodes = multiple - back;
+            enodes = termnodes = illnodes = totmoves = 0;
+            whitewins = blackwins = stalew = staleb = 0;
+            progressshown = 0;
+            const Captured fast = capture([] { counttree(0); });
+            EXPECT_EQ(fast.err, reference.err);
+            EXPECT_EQ(fast.out, reference.out);
+            EXPECT_EQ(readcounters(), expected);
+        }
+    }
+    setclocksource(nullptr);
 }
 
 // c from the start with one argument: every leaf is one end node.
