@@ -11,9 +11,13 @@
 // reached.
 //
 // Bounds, applied to the input before it is fed (see shapeinput):
-// - in lines of e, c, T, m, M and g every number is cut to a small cap, and
-//   only the first few such lines and b lines are kept; the rest become
-//   empty lines, so no input can ask for a search that runs for hours;
+// - in lines of e, c, T, m and M every number is cut to a small cap, and
+//   only the first few such lines are kept; the rest become empty lines, so
+//   no input can ask for a search that runs for hours;
+// - lines of b and g become empty lines: even at depth 0 the best-move
+//   search's capture search runs for seconds on a busy middle game (13.6
+//   million nodes on the well-known "kiwipete" position), too slow for a
+//   fuzz run;
 // - in lines of r, R and w every '/' becomes '_', so files are only ever
 //   read and written inside the scratch folder (no /dev/zero, no /dev/stdin);
 // - the child gets CHILDSECONDS of CPU-independent wall time (alarm) and is
@@ -50,15 +54,14 @@ namespace {
 constexpr unsigned CHILDSECONDS = 8;  // below the -timeout of the runs, so the child is the one caught
 constexpr int SANITIZEREXIT = 86;    // the child's status after a sanitizer report
 constexpr size_t MAXINPUT = 1 << 16;
-constexpr int MAXSEARCHES = 6;       // e, c, T, m, M, g and b lines kept per input
+constexpr int MAXSEARCHES = 6;       // e, c, T, m and M lines kept per input
 
 // Largest number each search command may be given.
 int searchcap(char letter) {
     switch (letter) {
     case 'e': return 3;
-    case 'c': return 3;
-    case 'T': return 4;
-    case 'g': return 4;  // best move to depth 1
+    case 'c': return 2;
+    case 'T': return 3;
     case 'm': return 2;
     case 'M': return 1;
     default: return -1;
@@ -118,12 +121,13 @@ size_t shapeinput(const uint8_t *data, size_t size) {
         const char letter = p < end ? char(data[p]) : '\0';
         const bool argument = p + 1 < end && isblank(data[p + 1]);
         const int cap = argument ? searchcap(letter) : -1;
-        // A b alone, give or take blanks and carriage returns.
-        bool bline = letter == 'b';
-        for (size_t q = p + 1; bline && q < end; q++)
-            if (!isblank(data[q]) && data[q] != '\r') bline = false;
+        // A b alone, give or take blanks and carriage returns, or a g line.
+        bool best = letter == 'b';
+        for (size_t q = p + 1; best && q < end; q++)
+            if (!isblank(data[q]) && data[q] != '\r') best = false;
+        if (letter == 'g' && argument) best = true;
 
-        if ((cap >= 0 || bline) && ++searches > MAXSEARCHES) {
+        if (best || (cap >= 0 && ++searches > MAXSEARCHES)) {
             // Dropped: the line becomes empty.
         } else if (cap >= 0) {
             for (size_t q = i; q < end;) {

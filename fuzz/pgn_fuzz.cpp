@@ -18,6 +18,8 @@ int fd = -1;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzzsilence();
+    // The program sets up the start position before any file is scanned.
+    if (startposition(SEED) != 0) fuzzfail("the start position does not set up");
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");
     return 0;
@@ -28,8 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint32_t verbose = data[0] & 0x7F;
     if (ftruncate(fd, 0) != 0 || pwrite(fd, data + 1, size - 1, 0) != ssize_t(size - 1))
         fuzzfail("cannot write the scratch file");
-    scanpgn(path, verbose, SEED);
-    // Whatever the file held, the position the loop goes on with is sound.
+    // After a failed scan the program takes the error exit, so the next input
+    // starts from a sound position as a new run would; after a good one the
+    // command loop goes on with the position, which must be sound.
+    if (scanpgn(path, verbose, SEED) != 0) {
+        if (startposition(SEED) != 0) fuzzfail("the start position does not set up");
+        return 0;
+    }
+    if (position.list[WHITE] == nullptr || position.list[BLACK] == nullptr)
+        fuzzfail("a king is missing after a scan");
     if (position.hash != fullhash()) fuzzfail("key differs from the full hash after a scan");
     if (position.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");
     return 0;
