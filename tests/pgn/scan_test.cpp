@@ -71,6 +71,10 @@ TEST(PgnScan, FilesThatCannotBeScanned) {
     EXPECT_EQ(run.rc, 1);
     EXPECT_EQ(run.messages, (Lines{"Got error from stat on /nonexistent/games.pgn !", "stat: No such file or directory",
                                    "Error in game 0 !"}));
+    // A directory opens but cannot be read.
+    run = scanpath(TEST_DATA_DIR, 4);
+    EXPECT_EQ(run.rc, 1);
+    EXPECT_EQ(run.messages, (Lines{"Got error from read in line 0 !", "read: Is a directory", "Error in game 0 !"}));
 }
 
 TEST(PgnScan, ReportWithoutAnyGame) {
