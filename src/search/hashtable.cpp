@@ -75,11 +75,11 @@ void hashfix(uint32_t index) {
     transtable.entry[index].hi = position.hash.hi;
 }
 
-void hashstore(uint32_t index, int res, uint32_t ply) {
+void hashstore(uint32_t index, int res, uint32_t ply, int defend) {
     if (index >= HASHENTRIES) return;
     if (ply > MAXHASHPLY) ply = MAXHASHPLY;
     transtable.entry[index].word = keycheck(position.hash) |
-        ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS);
+        ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
     transtable.entry[index].hi = position.hash.hi;
 }
 

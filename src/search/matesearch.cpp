@@ -30,9 +30,10 @@ void resetcounters() {
     rescut = plycut = repcut = research = deeper = 0;
 }
 
-// The table step at node entry. Returns 1 with result set when the entry
-// decides the node, else 0 with slot holding the entry the node writes.
-int nodeentry(uint32_t a, uint32_t *plystat, uint32_t *slot, int *result) {
+// The table step at node entry, defend telling matedefend from mateattack.
+// Returns 1 with result set when the entry decides the node, else 0 with slot
+// holding the entry the node writes.
+int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode();
     uint32_t found = 0;
     *slot = hashprobe(&found);
@@ -44,6 +45,7 @@ int nodeentry(uint32_t a, uint32_t *plystat, uint32_t *slot, int *result) {
     }
     const uint32_t p = entryply(found);
     const int res = entryres(found);
+    uint32_t *plystat = defend ? eplystat : fplystat;
     if (p < uint32_t(PLYSTATSIZE)) plystat[p]++;
     if (p < a) {
         if (res != RES_NONE) {
@@ -53,9 +55,15 @@ int nodeentry(uint32_t a, uint32_t *plystat, uint32_t *slot, int *result) {
         }
         research++;
     } else if (p == a) {
-        plycut++;
-        *result = res;
-        return 1;
+        // A mate or a stalemate holds whichever side attacked, but "no result"
+        // only for the same attacker: an earlier command with the roles
+        // swapped may have left it (the defender could move, say).
+        if (res != RES_NONE || entrydefend(found) == defend) {
+            plycut++;
+            *result = res;
+            return 1;
+        }
+        research++;
     } else {
         deeper++;
         research++;
@@ -100,7 +108,7 @@ void printtotals(int result) {
 int mateattack(uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(a, fplystat, &slot, &result)) return result;
+    if (nodeentry(a, 0, &slot, &result)) return result;
     hashfix(slot);
 
     const int attacker = position.blackmove;
@@ -131,7 +139,7 @@ int mateattack(uint32_t a) {
 int matedefend(uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(a, eplystat, &slot, &result)) return result;
+    if (nodeentry(a, 1, &slot, &result)) return result;
     hashfix(slot);
 
     const int defender = position.blackmove;
@@ -169,7 +177,7 @@ int matedefend(uint32_t a) {
     }
     if (legal == 0) result = noreply(defender);
 
-    hashstore(slot, result, a);
+    hashstore(slot, result, a, 1);
     return result;
 }
 
@@ -279,7 +287,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         }
     }
 
-    hashstore(rootslot, rootres, n);
+    hashstore(rootslot, rootres, n, 1);
     printreport(n);
     return result;
 }

@@ -40,7 +40,8 @@ inline void countnode() {
 //   bits 4-5   Res    0 no result, 1 white is mated, 2 black is mated, 3 stalemate
 //   bit 6      Fixed  the position is on the current search path
 //   bits 7-13  Ply    the depth the result belongs to
-//   bits 14-18        always zero
+//   bit 14     Defend written with the defender to move (matedefend, the M root)
+//   bits 15-18        always zero
 //   bits 19-31        key check: the upper 13 bits of the key's lo
 // Second word: the key's hi. Both words zero is an empty entry. The bucket is
 // the low 19 bits of lo, so bucket, key check and hi together are the key.
@@ -57,6 +58,8 @@ constexpr int FIXPOS = 6;
 constexpr uint32_t FIXMASK = 0x40;
 constexpr int PLYPOS = 7;
 constexpr uint32_t PLYMASK = 0x3F80;
+constexpr int DEFENDPOS = 14;
+constexpr uint32_t DEFENDMASK = 0x4000;
 constexpr uint32_t KEYCHECKMASK = 0xFFF80000;
 constexpr uint32_t FOUNDBIT = 0x80000;  // set in a hit's found word, so it is never 0
 constexpr uint32_t MAXHASHPLY = PLYMASK >> PLYPOS;  // 127
@@ -65,6 +68,7 @@ constexpr int entryage(uint32_t word) { return int((word & AGEMASK) >> AGEPOS); 
 constexpr int entryres(uint32_t word) { return int((word & RESMASK) >> RESPOS); }
 constexpr int entryfixed(uint32_t word) { return int((word & FIXMASK) >> FIXPOS); }
 constexpr uint32_t entryply(uint32_t word) { return (word & PLYMASK) >> PLYPOS; }
+constexpr int entrydefend(uint32_t word) { return int((word & DEFENDMASK) >> DEFENDPOS); }
 
 struct HashEntry {
     uint32_t word;  // packed fields above
@@ -86,8 +90,9 @@ extern uint32_t fillstat[HASHSLOTS];
 uint32_t hashprobe(uint32_t *found);
 // The entry as the node's own while it is being searched (Fixed set).
 void hashfix(uint32_t index);
-// The entry with its result and depth once the node is done.
-void hashstore(uint32_t index, int res, uint32_t ply);
+// The entry with its result and depth once the node is done; defend tells
+// whether the side to move was the defender.
+void hashstore(uint32_t index, int res, uint32_t ply, int defend = 0);
 
 // Command entry points; arg is the text behind the command letter and its blank.
 void hashinfo();                          // i

@@ -131,7 +131,8 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     struct Case {
         const char *name;
         int defend;      // matedefend instead of mateattack
-        int fixed, res;  // the entry found
+        int other;       // the entry found was written with the roles swapped
+        int fixed, res;
         uint32_t ply;
         uint32_t a;
         int result;
@@ -140,15 +141,20 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     };
     // White to move with Qf8 mating; as defender White always escapes.
     const Case cases[] = {
-        {"repetition on the path", 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
-        {"mate found with fewer moves", 0, 0, 2, 0, 1, 2, 0, 0, 1, 0, 0, 0},
-        {"stalemate found with fewer moves", 0, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0},
-        {"no result with fewer moves", 0, 0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 0},
-        {"no result at the same depth", 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0},
-        {"result at the same depth", 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0},
-        {"result from a greater depth", 0, 0, 1, 3, 0, 2, 1, 0, 0, 0, 1, 1},
-        {"defender, same depth", 1, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0, 0},
-        {"defender, greater depth", 1, 0, 2, 5, 1, 0, 1, 0, 0, 0, 1, 1},
+        {"repetition on the path", 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
+        {"mate found with fewer moves", 0, 0, 0, 2, 0, 1, 2, 0, 0, 1, 0, 0, 0},
+        {"stalemate found with fewer moves", 0, 0, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0},
+        {"no result with fewer moves", 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 0},
+        {"no result at the same depth", 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0},
+        {"result at the same depth", 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0},
+        {"result from a greater depth", 0, 0, 0, 1, 3, 0, 2, 1, 0, 0, 0, 1, 1},
+        {"defender, same depth", 1, 0, 0, 0, 2, 2, 0, 0, 0, 0, 1, 0, 0},
+        {"defender, greater depth", 1, 0, 0, 2, 5, 1, 0, 1, 0, 0, 0, 1, 1},
+        // An entry left by a search with the other side attacking.
+        {"no result, roles swapped", 0, 1, 0, 0, 1, 1, 2, 1, 0, 0, 0, 1, 0},
+        {"defender, no result, roles swapped", 1, 1, 0, 0, 1, 1, 0, 1, 0, 0, 0, 1, 0},
+        {"mate at the same depth, roles swapped", 0, 1, 0, 1, 1, 1, 1, 0, 0, 0, 1, 0, 0},
+        {"repetition, roles swapped", 1, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +165,8 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         HashEntry &e = transtable.entry[index];
         const uint32_t check = position.hash.lo & KEYCHECKMASK;
         e.hi = position.hash.hi;
-        e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS;
+        e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS |
+                 ((c.defend ^ c.other) ? DEFENDMASK : 0);
         const HashEntry planted = e;
         nhcheck = newc1 = hitc1 = coll1 = 0;
         repcut = rescut = plycut = research = deeper = 0;
@@ -178,13 +185,30 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         EXPECT_EQ(other[c.ply], 0u);
         if (c.searched) {
             EXPECT_GT(nnodes, 1u);
-            EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS);
+            EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS |
+                                  (c.defend ? DEFENDMASK : 0));
         } else {
             EXPECT_EQ(nnodes, 1u);
             EXPECT_EQ(e.word, planted.word);
         }
         EXPECT_EQ(e.hi, planted.hi);
     }
+}
+
+// m stores the defender's nodes and M the attacker's: after m 1 has found
+// that Black can still move after g4, M 1 must not take that for "no mate".
+TEST_F(MateSearchTest, EntriesOfTheOtherSidesSearchDoNotCutAsNoResult) {
+    setfen("rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2");  // 2.g4 Qh4#
+    const SearchRun fresh = runavoid(1);
+    EXPECT_NE(fresh.out.find("g4 -> Mated\n"), std::string::npos) << fresh.out;
+    EXPECT_EQ(fresh.count, 18);
+
+    SetUp();
+    runmate(0);
+    const SearchRun after = runavoid(1);
+    EXPECT_NE(after.out.find("g4 -> Mated\n"), std::string::npos) << after.out;
+    EXPECT_EQ(after.count, 18);
+    EXPECT_EQ(after.result, fresh.result);
 }
 
 // Public problems: the key must be found, it must be the only mating first
