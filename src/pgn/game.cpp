@@ -14,7 +14,7 @@ namespace {
 
 PgnReader &rd = pgnreader;
 
-// Echo lines stay below this width.
+// Echo lines are at most this wide.
 constexpr int ECHOWIDTH = 79;
 
 // The history holds MAXHISTORY entries, and the legal count and the move
