@@ -14,9 +14,6 @@ namespace {
 
 PgnReader &rd = pgnreader;
 
-// Echo lines are at most this wide.
-constexpr int ECHOWIDTH = 79;
-
 // The history holds MAXHISTORY entries, and the legal count and the move
 // text each make one more move on top of the game's; so a game may have at
 // most this many plies.

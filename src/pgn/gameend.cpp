@@ -18,7 +18,6 @@ PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 PgnStats &st = pgnstats;
 
-constexpr int ECHOWIDTH = 79;
 constexpr int STARTLEGAL = 20;  // legal moves of the start position
 
 unsigned long lineno() { return rd.line; }

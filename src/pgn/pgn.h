@@ -60,6 +60,7 @@ int pgnskiptotag(int fd);
 // ---- game.cpp
 constexpr int RESULTTEXTSIZE = 32;  // a Result tag value keeps at most 31 characters
 constexpr int FENTEXTSIZE = 512;    // a FEN tag value has at most 511 characters
+constexpr int ECHOWIDTH = 79;       // echo lines of bit 1 are at most this wide
 
 // What the game parser knows about the one game it is reading.
 struct PgnGame {
