@@ -1,71 +1,87 @@
-// Is a square attacked by a colour? No attack tables: the attacker's piece
-// list is walked and rays are read off the board as it stands at the call
-// (makemove tests the castling squares after king and rook have moved).
+// Is a square attacked by a colour? The attacker's piece list is walked and
+// rays are read off the board as it stands at the call (makemove tests the
+// castling squares after king and rook have moved).
 #include "moves/moves.h"
 
 namespace {
 
-// Walks from f in one direction while the squares are empty; true on
-// reaching t.
-inline bool rayreaches(Square f, Square t, int step) {
-    for (Square s = Square(f + step); onboard(s); s = Square(s + step)) {
-        if (s == t) return true;
+// On a 0x88 board the difference t - p of two on-board squares fixes their
+// file and rank distance, so one table indexed by it tells which piece types
+// standing on p could reach t, and in which unit step. Most records of a list
+// are dismissed by one lookup; rays are walked only when aligned.
+constexpr int DIFFOFFSET = 119;                // differences -119 to 119
+constexpr int DIFFTABLESIZE = 2 * DIFFOFFSET + 1;
+constexpr uint8_t typebit(int type) { return uint8_t(1 << type); }  // KING..KNIGHT: bits 1-5
+constexpr uint8_t WHITEPAWNBIT = 1 << 6;
+constexpr uint8_t BLACKPAWNBIT = 1 << 7;
+// The reach bit of each record type, by the record's colour; types 0 and 7
+// (possible only in a set-up that failed its check) attack nothing.
+constexpr uint8_t TYPEBITS[2][8] = {
+    {0, typebit(KING), typebit(QUEEN), typebit(ROOK), typebit(BISHOP), typebit(KNIGHT), WHITEPAWNBIT, 0},
+    {0, typebit(KING), typebit(QUEEN), typebit(ROOK), typebit(BISHOP), typebit(KNIGHT), BLACKPAWNBIT, 0},
+};
+
+struct AttackTable {
+    uint8_t reach[DIFFTABLESIZE];  // typebit()s and pawn bits that can attack across the difference
+    int8_t step[DIFFTABLESIZE];    // unit step along a shared rank, file or diagonal, else 0
+};
+
+constexpr AttackTable makeattacktable() {
+    AttackTable a{};
+    for (int df = -7; df <= 7; df++) {
+        for (int dr = -7; dr <= 7; dr++) {
+            if (df == 0 && dr == 0) continue;
+            const int i = df * 16 + dr + DIFFOFFSET;
+            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+            const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+            if (df == 0 || dr == 0) {
+                a.reach[i] |= typebit(ROOK) | typebit(QUEEN);
+                a.step[i] = int8_t(sf * RIGHT + sr * UP);
+            } else if (adf == adr) {
+                a.reach[i] |= typebit(BISHOP) | typebit(QUEEN);
+                a.step[i] = int8_t(sf * RIGHT + sr * UP);
+            }
+            if (adf <= 1 && adr <= 1) a.reach[i] |= typebit(KING);
+            if ((adf == 1 && adr == 2) || (adf == 2 && adr == 1)) a.reach[i] |= typebit(KNIGHT);
+            // A white pawn takes one rank up, a black pawn one rank down.
+            if (adf == 1 && dr == 1) a.reach[i] |= WHITEPAWNBIT;
+            if (adf == 1 && dr == -1) a.reach[i] |= BLACKPAWNBIT;
+        }
+    }
+    return a;
+}
+constexpr AttackTable attacktable = makeattacktable();
+
+constexpr uint8_t SLIDERBITS = typebit(QUEEN) | typebit(ROOK) | typebit(BISHOP);
+
+// Empty squares all the way from f to t along the step.
+inline bool rayclear(Square f, Square t, int step) {
+    for (Square s = Square(f + step); s != t; s = Square(s + step)) {
         if (position.board[s] != EMPTY) return false;
     }
-    return false;
+    return true;
 }
 
-// A rank or file is shared only when the file or rank nibble matches,
-// which saves walking the rays that cannot arrive.
-inline bool online(Square f, Square t) {
-    if (filenum(f) == filenum(t)) return rayreaches(f, t, t > f ? UP : DOWN);
-    if (ranknum(f) == ranknum(t)) return rayreaches(f, t, t > f ? RIGHT : LEFT);
-    return false;
-}
-
-inline bool ondiagonal(Square f, Square t) {
-    const int df = filenum(t) - filenum(f);
-    const int dr = ranknum(t) - ranknum(f);
-    if (df == 0 || (df != dr && df != -dr)) return false;
-    const int step = (df > 0 ? RIGHT : LEFT) + (dr > 0 ? UP : DOWN);
-    return rayreaches(f, t, step);
+// Whether a piece with the reach bit on p reaches t. Both squares must be on
+// the board for the table; an off-board one reaches nothing.
+inline bool reaches(Square p, Square t, uint8_t bit) {
+    if (((p | t) & 0x88) != 0) return false;
+    const int i = int(t) - int(p) + DIFFOFFSET;
+    if ((attacktable.reach[i] & bit) == 0) return false;
+    if ((bit & SLIDERBITS) == 0) return true;
+    return rayclear(p, t, attacktable.step[i]);
 }
 
 }  // namespace
 
-int lineattack(Square f, Square t) { return online(f, t); }
+int lineattack(Square f, Square t) { return reaches(f, t, typebit(ROOK)); }
 
-int diagattack(Square f, Square t) { return ondiagonal(f, t); }
+int diagattack(Square f, Square t) { return reaches(f, t, typebit(BISHOP)); }
 
-// The offsets of stepping pieces need no on-board test: on a 0x88 board the
-// difference of two on-board squares names their file and rank distance, so
-// a step that would leave the board can never match.
 int attacked(Square t, int colour) {
-    for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
-        const Square p = r->pos;
-        const int d = int(t) - int(p);
-        switch (r->type) {
-            case KING:
-                if (d == 1 || d == -1 || d == 15 || d == -15 || d == 16 || d == -16 || d == 17 || d == -17) return 1;
-                break;
-            case QUEEN:
-                if (online(p, t) || ondiagonal(p, t)) return 1;
-                break;
-            case ROOK:
-                if (online(p, t)) return 1;
-                break;
-            case BISHOP:
-                if (ondiagonal(p, t)) return 1;
-                break;
-            case KNIGHT:
-                if (d == 33 || d == 18 || d == -14 || d == -31 || d == -33 || d == -18 || d == 14 || d == 31) return 1;
-                break;
-            case PAWN:
-                if (colour == WHITE ? (d == -15 || d == 17) : (d == -17 || d == 15)) return 1;
-                break;
-            default:
-                break;
-        }
+    const uint8_t *bits = TYPEBITS[colour & 1];
+    for (const PieceRecord *r = position.list[colour & 1]; r != nullptr; r = r->next) {
+        if (reaches(r->pos, t, bits[r->type & 7])) return 1;
     }
     return 0;
 }
