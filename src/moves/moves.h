@@ -45,6 +45,11 @@ int diagattack(Square f, Square t);
 // Whether the king of the colour is attacked.
 inline int incheck(int colour) { return attacked(position.list[colour]->pos, colour ^ 1); }
 
+// ---- legality.cpp
+// How many moves of the MoveList makemove would accept, judged without
+// making them; the position and the list are unchanged.
+uint32_t legalcount();
+
 // ---- makemove.cpp
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();

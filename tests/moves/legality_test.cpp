@@ -1,0 +1,83 @@
+// legalcount must answer exactly what making every move would: checked at
+// every node of trees from the public perft traps (pins, en passant that
+// exposes the king, castling through check, double check, promotions).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/testpos.h"
+
+namespace {
+
+uint32_t countbymaking() {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        if (makemove(position.movelist.move[i]) == 0) n++;
+        unmakemove();
+    }
+    return n;
+}
+
+// Walks the tree and compares at each node; returns the nodes visited.
+uint64_t comparetree(int depth, int *faults) {
+    genmoves();
+    const PositionSnapshot before = snapshot();
+    MoveList list;
+    memcpy(&list, &position.movelist, sizeof list);
+    const uint32_t judged = legalcount();
+    if (memcmp(&list, &position.movelist, sizeof list) != 0 && (*faults)++ < 5) ADD_FAILURE() << "list changed";
+    const std::string diff = comparesnapshots(before, snapshot());
+    if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
+    const uint32_t made = countbymaking();
+    if (judged != made && (*faults)++ < 5) {
+        ADD_FAILURE() << "legalcount " << judged << ", makemove " << made << " at key " << position.hash.hi << ' '
+                      << position.hash.lo;
+    }
+    uint64_t nodes = 1;
+    if (depth == 0) return nodes;
+    for (uint32_t i = 0; i < list.moves; i++) {
+        if (makemove(list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
+        unmakemove();
+    }
+    genmoves();
+    return nodes;
+}
+
+struct TreeCase {
+    const char *name;
+    const char *fen;
+    int depth;
+};
+
+TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
+    const TreeCase cases[] = {
+        {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 3},
+        {"pos3_ep_pins", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 4},
+        {"pos4_promotions", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
+        {"pos5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
+        {"ep_exposes_king", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 4},
+        {"ep_gives_check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 4},
+        {"castling_prevented", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 3},
+        {"discovered_check", "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", 4},
+        {"double_check", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4},
+        {"double_check_capture_fails", "4r2k/8/8/8/R7/3n4/2B5/4K3 w - - 0 1", 3},
+        {"king_steps_along_the_checking_ray", "7k/8/8/8/8/8/8/r3K3 w - - 0 1", 4},
+    };
+    for (const TreeCase &c : cases) {
+        setfen(c.fen);
+        int faults = 0;
+        EXPECT_GT(comparetree(c.depth, &faults), 1u) << c.name;
+        EXPECT_EQ(faults, 0) << c.name;
+    }
+}
+
+TEST(Legalcount, NothingLegalWithTheHistoryFull) {
+    setfen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    position.omoves = MAXHISTORY;
+    EXPECT_EQ(countbymaking(), 0u);
+    EXPECT_EQ(legalcount(), 0u);
+    position.omoves = 0;
+}
+
+}  // namespace
