@@ -54,6 +54,14 @@ void pgncommand(const char *) {
     if (printpgn() != 0) printf("Got error from printpgn !!!!\n");
 }
 
+// A scan leaves the final position of the file's last game, so the root
+// moves and scores that b keeps belong to another position: the deepening
+// starts afresh, as after r.
+void scanwrapper(const char *arg) {
+    scanpgncommand(arg);
+    enddeepening();
+}
+
 // In the order of the help text; H shares h's line. The counting and search
 // commands end the deepening themselves once their numbers are accepted: one
 // they refuse leaves everything as it was, the deepening included.
@@ -78,7 +86,7 @@ const Command commands[] = {
     {'C', ArgForm::NONE, 1, 0, checkcommand, "C        = Check data structures"},
     {'D', ArgForm::NONE, 1, 0, dumpcommand, "D        = Dump all debug info"},
     {'I', ArgForm::NONE, 1, 0, hasheditorwrapper, "I        = Interactively change hash value"},
-    {'R', ArgForm::TEXT, 3, 0, scanpgncommand, "R <file> = Read PGN file: <file>"},
+    {'R', ArgForm::TEXT, 3, 0, scanwrapper, "R <file> = Read PGN file: <file>"},
     // T needs its two numbers, so a shorter line is read as a move.
     {'T', ArgForm::NUMBER, 5, 0, dumpmovescommand, "T <ply>  = Dump move numbers"},
     {'?', ArgForm::NONE, 1, 0, helpcommand, "?        = Display help"},
