@@ -103,6 +103,8 @@ void counttree(int depth);
 // that split with a report per leaf; leaves before startnum are skipped.
 // The path of the leaves grows from its current length, which c sets to 0.
 void countnodes(int split, int depth, uint32_t startnum);
+extern char nodepath[];  // the leaf path of countnodes: a blank and the move text per ply
+extern int pathlength;   // characters of nodepath in use; 0 before each c
 // Prints the move tree to level + 1 plies and the subtree sizes below it;
 // returns the nodes listed and counted.
 uint32_t dumpmoves(int level, int depth);

@@ -376,6 +376,41 @@ TEST(NodeCount, SumsAndLossesMakeTheTotals) {
     EXPECT_EQ(Whitewinloss, 1u);
 }
 
+// countnodes writes a progress line when its own increments reach a multiple
+// of 1,048,576 (besides the line after each leaf), but the counts below its
+// leaves keep to 4,194,304.
+TEST(NodeCount, ProgressEveryMebinodeForItsOwnIncrementsOnly) {
+    const uint64_t mebi = uint64_t(1) << 20;
+    const struct {
+        const char *name;
+        int depth;
+        uint64_t from;
+        size_t lines;
+        const char *segment;  // where the multiple is reached, or the first line
+    } rows[] = {
+        {"the twentieth leaf reaches it", -1, mebi - 20, 21,
+         "1048575 nodes in 0.00\r1048576 nodes in 0.00\r1048576 nodes in 0.00\r"},
+        {"the split root reaches it", -1, mebi - 21, 21, "1048575 nodes in 0.00\r1048576 nodes in 0.00\r"},
+        {"passed among the end nodes below the first leaf", 0, mebi - 5, 20, "1048592 nodes in 0.00\r"},
+        {"reached by the node below the first leaf", 0, mebi - 21, 20, "1048576 nodes in 0.00\r"},
+    };
+    setclocksource(stoppedclock);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        setfen(STARTFEN);
+        nnodes = row.from;
+        countsdone = 0;
+        pathlength = 0;
+        starttime = readclock();
+        const Captured out = capture([&] { countnodes(0, row.depth, 1); });
+        size_t lines = 0;
+        for (char ch : out.err) lines += ch == '\r';
+        EXPECT_EQ(lines, row.lines) << out.err;
+        EXPECT_NE(out.err.find(row.segment), std::string::npos) << out.err;
+    }
+    setclocksource(nullptr);
+}
+
 TEST(NodeCount, StartnumSkipsEarlierLeaves) {
     setfen(STARTFEN);
     const Captured out = run(nodecountcommand, "1 3 18");
