@@ -195,8 +195,8 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     }
 }
 
-// m stores the defender's nodes and M the attacker's: after m 1 has found
-// that Black can still move after g4, M 1 must not take that for "no mate".
+// m and M give the same side opposite roles: after m 1 has found that Black
+// can still move after g4, M 1 must not take that for "Black does not mate".
 TEST_F(MateSearchTest, EntriesOfTheOtherSidesSearchDoNotCutAsNoResult) {
     setfen("rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2");  // 2.g4 Qh4#
     const SearchRun fresh = runavoid(1);
@@ -209,6 +209,14 @@ TEST_F(MateSearchTest, EntriesOfTheOtherSidesSearchDoNotCutAsNoResult) {
     EXPECT_NE(after.out.find("g4 -> Mated\n"), std::string::npos) << after.out;
     EXPECT_EQ(after.count, 18);
     EXPECT_EQ(after.result, fresh.result);
+
+    // The other way round: M 1 from Morphy's problem must not hide its mate in 2.
+    SetUp();
+    setfen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    runavoid(1);
+    const SearchRun solved = runmate(1);
+    EXPECT_EQ(solved.result, 1);
+    EXPECT_EQ(textof(solved.move), "Ra6");
 }
 
 // Public problems: the key must be found, it must be the only mating first
