@@ -29,7 +29,7 @@ extern uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
 const char *numstr(uint64_t value);
 void printnum(uint64_t value);
 void showprogress();
-// Progress rule: call after incrementing nnodes.
+// One more node, with the progress line at every multiple of 4,194,304.
 inline void countnode() {
     if ((++nnodes & 0x3FFFFF) == 0) showprogress();
 }
