@@ -287,6 +287,7 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
 TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
     const char *const fens[] = {KIWIPETE, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"};
     setclocksource(stoppedclock);
+    starttime = readclock();
     for (const char *fen : fens) {
         setfen(fen);
         const uint64_t multiple = uint64_t(3) << 22;
