@@ -6,135 +6,154 @@
 
 namespace {
 
-// Write cursor into position.movelist.move during one genmoves call. The
-// array has room for MOVESTORE words, more than 16 pieces can produce, so no
-// bound test is needed here.
-Move *cursor;
-int mover;        // colour to move
-int moverbit;     // mover's colour bit in a cell (0 or 8)
+// The generators run for every node of every search, so each is compiled
+// once per colour and writes through a cursor it is handed and hands back.
+// The array has room for MOVESTORE words, more than 16 pieces can produce
+// (nine queens and seven other pieces stay below 450), so the writes need no
+// bound test; a stepping piece's word is written before it is known to count
+// and only the cursor decides, which leaves at most one word of slack used.
 
-inline void addmove(int num, Square target, int flags) { *cursor++ = makemoveword(num, target, flags); }
-
-// A promoting pawn gives four words, queen first.
-inline void addpawnmove(int num, Square target, int capture, int promotion) {
-    if (promotion == 0) {
-        addmove(num, target, capture);
-        return;
-    }
-    addmove(num, target, KIND_PROMQ | capture);
-    addmove(num, target, KIND_PROMR | capture);
-    addmove(num, target, KIND_PROMB | capture);
-    addmove(num, target, KIND_PROMN | capture);
-}
+// The word of a piece numbered into base, to a square, with flag bits.
+inline Move word(Move base, int target, int flags) { return Move(base | target << 5 | flags); }
 
 // For an on-board square: occupied by the side not to move.
-inline bool isenemy(uint8_t cell) { return cell != EMPTY && (cell & 8) != moverbit; }
+template <int C> inline bool isenemy(uint8_t cell) { return cell != EMPTY && (cell & 8) != C * 8; }
+
+// A promoting pawn gives four words, queen first.
+inline Move *addpawnmove(Move *out, Move base, int target, int capture, bool promotion) {
+    if (!promotion) {
+        *out++ = word(base, target, capture);
+        return out;
+    }
+    out[0] = word(base, target, KIND_PROMQ | capture);
+    out[1] = word(base, target, KIND_PROMR | capture);
+    out[2] = word(base, target, KIND_PROMB | capture);
+    out[3] = word(base, target, KIND_PROMN | capture);
+    return out + 4;
+}
 
 // One sliding direction, nearest square first; stops at the first piece.
-inline void genray(const PieceRecord *r, int step, int kind) {
-    const uint8_t *board = position.board;
-    for (Square s = Square(r->pos + step); onboard(s); s = Square(s + step)) {
+template <int C> inline Move *genray(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
+    for (int s = (from + step) & 0xFF; onboard(s); s = (s + step) & 0xFF) {
         const uint8_t cell = board[s];
         if (cell == EMPTY) {
-            addmove(r->num, s, kind);
+            *out++ = word(base, s, kind);
             continue;
         }
-        if (isenemy(cell)) addmove(r->num, s, kind | CAPTURE);
-        return;
+        if (isenemy<C>(cell)) *out++ = word(base, s, kind | CAPTURE);
+        break;
     }
+    return out;
 }
 
 // A stepping piece's target: empty gives the kind, enemy the capture flags.
-inline void genstep(const PieceRecord *r, int step, int kind) {
-    const Square s = Square(r->pos + step);
-    if (!onboard(s)) return;
-    const uint8_t cell = position.board[s];
-    if (cell == EMPTY) addmove(r->num, s, kind);
-    else if (isenemy(cell)) addmove(r->num, s, kind | CAPTURE);
+template <int C> inline Move *genstep(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
+    const int s = (from + step) & 0xFF;
+    if (!onboard(s)) return out;
+    const uint8_t cell = board[s];
+    *out = word(base, s, cell == EMPTY ? kind : kind | CAPTURE);
+    return out + (cell == EMPTY || isenemy<C>(cell));
 }
 
 // Castling needs only the flag and empty squares between king and rook; the
 // attacked squares are tested by makemove after the move.
-void genking(const PieceRecord *r) {
-    const uint8_t *board = position.board;
-    if (mover == WHITE) {
-        if (position.wshort && board[0x50] == EMPTY && board[0x60] == EMPTY) addmove(r->num, 0x60, KIND_SHORT);
-        if (position.wlong && board[0x30] == EMPTY && board[0x20] == EMPTY && board[0x10] == EMPTY) {
-            addmove(r->num, 0x20, KIND_LONG);
-        }
-    } else {
-        if (position.bshort && board[0x57] == EMPTY && board[0x67] == EMPTY) addmove(r->num, 0x67, KIND_SHORT);
-        if (position.blong && board[0x37] == EMPTY && board[0x27] == EMPTY && board[0x17] == EMPTY) {
-            addmove(r->num, 0x27, KIND_LONG);
-        }
+template <int C> inline Move *genking(Move *out, const uint8_t *board, Move base, int from) {
+    const int home = C == WHITE ? 0 : 7;  // rank of the back row
+    const bool shortright = C == WHITE ? position.wshort : position.bshort;
+    const bool longright = C == WHITE ? position.wlong : position.blong;
+    if (shortright && board[0x50 + home] == EMPTY && board[0x60 + home] == EMPTY) {
+        *out++ = word(base, 0x60 + home, KIND_SHORT);
     }
-    static const int steps[8] = {1, -1, 15, -15, 16, -16, 17, -17};
-    for (int step : steps) genstep(r, step, KIND_KING);
+    if (longright && board[0x30 + home] == EMPTY && board[0x20 + home] == EMPTY && board[0x10 + home] == EMPTY) {
+        *out++ = word(base, 0x20 + home, KIND_LONG);
+    }
+    out = genstep<C>(out, board, base, from, 1, KIND_KING);
+    out = genstep<C>(out, board, base, from, -1, KIND_KING);
+    out = genstep<C>(out, board, base, from, 15, KIND_KING);
+    out = genstep<C>(out, board, base, from, -15, KIND_KING);
+    out = genstep<C>(out, board, base, from, 16, KIND_KING);
+    out = genstep<C>(out, board, base, from, -16, KIND_KING);
+    out = genstep<C>(out, board, base, from, 17, KIND_KING);
+    return genstep<C>(out, board, base, from, -17, KIND_KING);
 }
 
-void genlines(const PieceRecord *r, int kind) {
-    genray(r, UP, kind);
-    genray(r, DOWN, kind);
-    genray(r, RIGHT, kind);
-    genray(r, LEFT, kind);
+template <int C> inline Move *genlines(Move *out, const uint8_t *board, Move base, int from, int kind) {
+    out = genray<C>(out, board, base, from, UP, kind);
+    out = genray<C>(out, board, base, from, DOWN, kind);
+    out = genray<C>(out, board, base, from, RIGHT, kind);
+    return genray<C>(out, board, base, from, LEFT, kind);
 }
 
-void gendiagonals(const PieceRecord *r) {
-    genray(r, 15, KIND_NORMAL);
-    genray(r, -15, KIND_NORMAL);
-    genray(r, 17, KIND_NORMAL);
-    genray(r, -17, KIND_NORMAL);
+template <int C> inline Move *gendiagonals(Move *out, const uint8_t *board, Move base, int from) {
+    out = genray<C>(out, board, base, from, 15, KIND_NORMAL);
+    out = genray<C>(out, board, base, from, -15, KIND_NORMAL);
+    out = genray<C>(out, board, base, from, 17, KIND_NORMAL);
+    return genray<C>(out, board, base, from, -17, KIND_NORMAL);
 }
 
-void genknight(const PieceRecord *r) {
-    static const int steps[8] = {14, 18, 31, 33, -14, -18, -31, -33};
-    for (int step : steps) genstep(r, step, KIND_NORMAL);
+template <int C> inline Move *genknight(Move *out, const uint8_t *board, Move base, int from) {
+    out = genstep<C>(out, board, base, from, 14, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 18, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 31, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 33, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, -14, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, -18, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, -31, KIND_NORMAL);
+    return genstep<C>(out, board, base, from, -33, KIND_NORMAL);
 }
 
 // Captures first (towards the a-file, then the h-file), then the push and
 // the double step. The on-board test of the push matters only for a position
 // that failed its check (a pawn on its last rank).
-void genpawn(const PieceRecord *r) {
-    const uint8_t *board = position.board;
-    const Square pos = r->pos;
-    const int rank = ranknum(pos);
-    const int forward = mover == WHITE ? UP : DOWN;
-    const int promotion = rank == (mover == WHITE ? 6 : 1);
-    const Square captures[2] = {Square(pos + forward + LEFT * forward), Square(pos + forward + RIGHT * forward)};
-    for (Square s : captures) {
+template <int C> inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
+    constexpr int forward = C == WHITE ? UP : DOWN;
+    const int rank = ranknum(Square(from));
+    const bool promotion = rank == (C == WHITE ? 6 : 1);
+    const int captures[2] = {(from + forward + LEFT * forward) & 0xFF, (from + forward + RIGHT * forward) & 0xFF};
+    for (int s : captures) {
         if (!onboard(s)) continue;
         const uint8_t cell = board[s];
         if (cell == EMPTY) {
-            if (position.enpassant != 0 && position.enpassant == s) addmove(r->num, s, KIND_EP);
-        } else if (isenemy(cell)) {
-            addpawnmove(r->num, s, CAPTURE, promotion);
+            if (position.enpassant != 0 && position.enpassant == s) *out++ = word(base, s, KIND_EP);
+        } else if (isenemy<C>(cell)) {
+            out = addpawnmove(out, base, s, CAPTURE, promotion);
         }
     }
-    const Square push = Square(pos + forward);
-    if (!onboard(push) || board[push] != EMPTY) return;
-    addpawnmove(r->num, push, 0, promotion);
-    if (rank == (mover == WHITE ? 1 : 6)) {
-        const Square twice = Square(push + forward);
-        if (onboard(twice) && board[twice] == EMPTY) addmove(r->num, twice, KIND_DOUBLE);
+    const int push = (from + forward) & 0xFF;
+    if (!onboard(push) || board[push] != EMPTY) return out;
+    out = addpawnmove(out, base, push, 0, promotion);
+    if (rank == (C == WHITE ? 1 : 6)) {
+        const int twice = (push + forward) & 0xFF;
+        if (onboard(twice) && board[twice] == EMPTY) *out++ = word(base, twice, KIND_DOUBLE);
     }
+    return out;
+}
+
+template <int C> Move *genall(Move *out) {
+    const uint8_t *board = position.board;
+    for (const PieceRecord *r = position.list[C]; r != nullptr; r = r->next) {
+        const Move base = Move(r->num << 12);
+        const int from = r->pos;
+        switch (r->type) {
+            case KING: out = genking<C>(out, board, base, from); break;
+            case QUEEN:
+                out = gendiagonals<C>(out, board, base, from);
+                out = genlines<C>(out, board, base, from, KIND_NORMAL);
+                break;
+            case ROOK: out = genlines<C>(out, board, base, from, KIND_ROOK); break;
+            case BISHOP: out = gendiagonals<C>(out, board, base, from); break;
+            case KNIGHT: out = genknight<C>(out, board, base, from); break;
+            case PAWN: out = genpawn<C>(out, board, base, from); break;
+            default: break;
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
 void genmoves() {
-    mover = position.blackmove ? BLACK : WHITE;
-    moverbit = mover * 8;
-    cursor = position.movelist.move;
-    for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
-        switch (r->type) {
-            case KING: genking(r); break;
-            case QUEEN: gendiagonals(r); genlines(r, KIND_NORMAL); break;
-            case ROOK: genlines(r, KIND_ROOK); break;
-            case BISHOP: gendiagonals(r); break;
-            case KNIGHT: genknight(r); break;
-            case PAWN: genpawn(r); break;
-            default: break;
-        }
-    }
-    position.movelist.moves = uint32_t(cursor - position.movelist.move);
+    Move *const first = position.movelist.move;
+    Move *const end = position.blackmove ? genall<BLACK>(first) : genall<WHITE>(first);
+    position.movelist.moves = uint32_t(end - first);
 }

@@ -93,6 +93,24 @@ int pgngetline(int fd) {
     uint32_t len = 0;
     int rc = 0;
     for (;;) {
+        // The bytes the buffer still holds are copied with local counters
+        // (stores into the line could alias the reader's own fields); the
+        // steps below then handle the end of the line, a line too long and
+        // the refill exactly as for any other byte.
+        {
+            const char *buffer = rd.buffer;
+            char *line = rd.linebuf;
+            const uint32_t fill = rd.fill, first = rd.readpos;
+            uint32_t pos = first;
+            char b = rd.lookahead;
+            while (pos < fill && b != '\r' && b != '\n' && len < LINEMAX) {
+                line[len++] = b;
+                b = buffer[pos++];
+            }
+            rd.bytes += pos - first;
+            rd.readpos = pos;
+            rd.lookahead = b;
+        }
         char c = rd.lookahead;
         if (c == '\r' || c == '\n') break;
         if (len >= LINEMAX) {
@@ -213,8 +231,11 @@ int pgnword(int fd) {
     int rc = pgnskipws(fd);
     if (rc != 0) return rc;
     uint32_t i = rd.cursor, n = 0;
-    while (i < rd.linelen && !isgap(rd.linebuf[i]) && n < LINEMAX) rd.token[n++] = rd.linebuf[i++];
-    rd.token[n] = '\0';
+    const uint32_t len = rd.linelen;
+    const char *line = rd.linebuf;
+    char *token = rd.token;
+    while (i < len && !isgap(line[i]) && n < LINEMAX) token[n++] = line[i++];
+    token[n] = '\0';
     rd.toklen = n;
     rd.cursor = i;
     return 0;
