@@ -144,6 +144,40 @@ TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
     EXPECT_EQ(deepening, 1);
 }
 
+TEST_F(BestMove, BareKingsCountedByHand) {
+    // Depth 0, root moves Ka2, Kb1, Kb2. Ka2: the first reply is searched in
+    // full (the five quiet king moves counted in both passes, then the node
+    // itself: 11), the other two stand pat (1 each), and the full-width node
+    // counts once: 14. Kb1 and Kb2 stop after their first reply, which is
+    // already no better for black: 11 + 1 and 2 x 8 + 1 + 1. So 44 nodes, of
+    // which 3 full-width; 5 static evaluations; quiescence depth 1 only.
+    setfen("k7/8/8/8/8/8/8/K7 w - - 0 1");
+    qmax = 0;
+    int r = -9;
+    capture([&] { r = findbest(0); });
+    ASSERT_GE(r, 0);
+    EXPECT_EQ(nnodes, 44u);
+    EXPECT_EQ(qnodes, 41u);
+    EXPECT_EQ(enodes, 5u);
+    EXPECT_EQ(qmax, 1u);
+}
+
+TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
+    // After a white king move black wins the bishop with the rook or the
+    // knight, for the same score. The rook's capture comes first in the list,
+    // but only the knight's takes a piece of a smaller type number, so it is
+    // searched first and, the tie being no improvement, stays the line.
+    const char *fen = "4r3/k7/8/8/4B3/2n5/7K/8 w - - 0 1";
+    setfen(fen);
+    ASSERT_EQ(playtext("Kg1"), 0);
+    ASSERT_LT(findword("e8e4/20"), findword("c3e4/16"));
+    takeback();
+    setfen(fen);
+    initroot();
+    std::string out = capturestdout([] { bestply(0); });
+    EXPECT_NE(rootline(out, "Kg1").find("-> -820 Nxe4"), std::string::npos) << out;
+}
+
 TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
     setfen(START);
     initroot();
