@@ -82,6 +82,8 @@ TEST(PgnGame, WarningsSkipsAndTotals) {
          {"*** Warning: Illegal PGN syntax: junk in line 1 !", "--- Skipped to next header from line 1 to 2 !"}, 1,
          1},
         {"a lone result between games is no game", "1. e4 *\n1-0\n\n1. d4 *\n", {}, 2, 2},
+        {"a lone ? or 1/2 still warns, and is no game either", "1. e4 *\n?\n1/2\n\n1. d4 *\n",
+         {"*** Warning: Result = '?' in line 2 !", "*** Warning: end = 1/2 in line 3 !"}, 2, 2},
         {"a FEN tag with Black to move",
          "[FEN \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1\"]\n1... e5 2. Nf3 *\n", {}, 1, 2},
         {"a FEN tag fixes the move number",
