@@ -24,6 +24,19 @@ namespace {
 int worklist[ROOTSIZE];
 unsigned workcount = 0;
 
+// The MoveList the root order was built for. Its indexes name moves of that
+// list only: a command that leaves the deepening running but changes the
+// position (a PGN scan) must not have the next b search another list by them.
+Move rootmoves[ROOTSIZE];
+unsigned rootmovecount = 0;
+
+bool samerootlist() {
+    if (position.movelist.moves != rootmovecount) return false;
+    for (unsigned i = 0; i < rootmovecount; i++)
+        if (position.movelist.move[i] != rootmoves[i]) return false;
+    return true;
+}
+
 // Material by piece type (index 0 and 7 unused).
 constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 
@@ -232,8 +245,12 @@ void initroot() {
     unsigned n = position.movelist.moves;
     if (n > unsigned(ROOTSIZE)) n = ROOTSIZE;
     for (int i = 0; i < ROOTSIZE; i++) rootscore[i] = UNSEARCHED;
-    for (unsigned i = 0; i < n; i++) rootorder[i] = int(i);
+    for (unsigned i = 0; i < n; i++) {
+        rootorder[i] = int(i);
+        rootmoves[i] = position.movelist.move[i];
+    }
     rootcount = n;
+    rootmovecount = n;
 }
 
 int bestply(int d) {
@@ -318,7 +335,7 @@ void bestcommand() {
     // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
     int deepest = maxbestdepth();
     if (deepest < 0) return;
-    if (!deepening) {
+    if (!deepening || !samerootlist()) {
         initroot();
         deepply = 0;
         deepening = 1;
