@@ -25,7 +25,8 @@ struct FenText {
         buffer[length] = '\0';
     }
     void putnumber(uint32_t value) {
-        char digits[12];
+        constexpr int DIGITSSIZE = 12;  // ten digits of a 32-bit value and the terminator
+        char digits[DIGITSSIZE];
         snprintf(digits, sizeof digits, "%u", value);
         for (const char *d = digits; *d != '\0'; d++) put(*d);
     }

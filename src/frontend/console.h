@@ -54,4 +54,5 @@ void hashcheck(HashKey saved);
 void announcemove(unsigned num, const char *text);
 extern int movedflag;
 extern unsigned lastmovenum;
-extern char lastmovetext[16];
+constexpr int LASTMOVESIZE = 16;  // a move text (at most 7 characters) and its terminator, with room to spare
+extern char lastmovetext[LASTMOVESIZE];

@@ -54,13 +54,14 @@ void putmessage() {
 }
 
 void printkey(HashKey key) {
-    char field[17];
+    constexpr int KEYDIGITS = 16;
+    char field[KEYDIGITS + 1];
     uint64_t value = (uint64_t(key.hi) << 32) | key.lo;
-    for (int i = 15; i >= 0; i--) {
+    for (int i = KEYDIGITS - 1; i >= 0; i--) {
         field[i] = "0123456789ABCDEF"[value & 15];
         value >>= 4;
     }
-    field[16] = '\0';
+    field[KEYDIGITS] = '\0';
     printf("%s", field);
 }
 

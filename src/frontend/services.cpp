@@ -17,7 +17,7 @@ unsigned deepply = 0;
 
 int movedflag = 0;
 unsigned lastmovenum = 0;
-char lastmovetext[16];
+char lastmovetext[LASTMOVESIZE];
 
 void enddeepening() {
     deepening = 0;

@@ -51,6 +51,7 @@ constexpr bool ispiece(uint8_t cell, int colour) {
 }
 
 // Capacities of the fixed arrays.
+constexpr int BOARDSIZE = 128;     // 0x88 cells: every Square below 0x80, on the board or not
 constexpr int MAXPIECES = 16;       // records per colour (4-bit number)
 constexpr int MAXMOVES = 256;       // moves a MoveList may report
 constexpr int MOVESTORE = 512;      // room in the array: more than any 16-piece side can generate
@@ -96,7 +97,7 @@ constexpr int HIST_ROOKCAPT_BIT = 25;
 constexpr int HIST_CAPTNUM_SHIFT = 26;
 
 struct Position {
-    uint8_t board[128];
+    uint8_t board[BOARDSIZE];
     PieceRecord pieces[2][MAXPIECES];
     uint8_t npieces[2];          // records handed out so far = next free piece number
     PieceRecord *list[2];        // list heads; the king is always first
@@ -135,8 +136,8 @@ inline void relinkpiece(PieceRecord *r, int colour) {
 
 // ---- zobrist.cpp: random generator, key tables, full hash
 struct ZobristTables {
-    HashKey piece[2][8][128];  // [colour][type][square]; types 0 and 7 unused (zero)
-    HashKey ep[128];           // en passant target square
+    HashKey piece[2][8][BOARDSIZE];  // [colour][type][square]; types 0 and 7 unused (zero)
+    HashKey ep[BOARDSIZE];     // en passant target square
     HashKey wshort, wlong, bshort, blong;
     HashKey side;              // Black to move
 };
