@@ -2,6 +2,8 @@
 // user (moves are chosen by their index), so it is fixed: the piece list from
 // its head, and within each piece the direction orders below. Legality is
 // left to makemove.
+#include <cstring>
+
 #include "moves/moves.h"
 
 namespace {
@@ -150,10 +152,102 @@ template <int C> Move *genall(Move *out) {
     return out;
 }
 
-}  // namespace
+// ---- The lists of the path.
+//
+// The searches regenerate a parent's list after each child, whose own list
+// overwrote it, so most generations in a search repeat one made a moment
+// before. A list depends only on what generation reads: the side to move, the
+// castling flags, en passant, the board, and the records of the side's list
+// in their order. Each depth of the history keeps the last list generated
+// there with a copy of all of that, and hands it back when every part agrees;
+// the key only rejects quickly. A position generated once (a game replay)
+// pays for a key written; the full copy is taken when the same key comes
+// back at that depth.
 
-void genmoves() {
+constexpr int GENCACHESLOTS = 64;  // depths told apart; deeper ones share slots
+
+struct GenCacheEntry {
+    HashKey hash;       // key of the position last generated at this depth
+    bool full;          // the fields below hold that position and its list
+    int32_t blackmove, wshort, wlong, bshort, blong;
+    Square enpassant;
+    uint8_t board[128];
+    uint32_t nrecords;                 // records of the side's list
+    const PieceRecord *record[MAXPIECES];
+    uint32_t recordstate[MAXPIECES];   // pos, type and num of each
+    uint32_t moves;
+    Move move[MOVESTORE];
+};
+GenCacheEntry gencache[GENCACHESLOTS];
+
+inline uint32_t recordstate(const PieceRecord *r) { return uint32_t(r->pos) | uint32_t(r->type) << 8 | uint32_t(r->num) << 16; }
+
+inline const PieceRecord *sidelist() { return position.list[position.blackmove ? BLACK : WHITE]; }
+
+bool samesource(const GenCacheEntry &e) {
+    if (e.blackmove != position.blackmove || e.wshort != position.wshort || e.wlong != position.wlong ||
+        e.bshort != position.bshort || e.blong != position.blong || e.enpassant != position.enpassant ||
+        memcmp(e.board, position.board, sizeof e.board) != 0) {
+        return false;
+    }
+    uint32_t k = 0;
+    for (const PieceRecord *r = sidelist(); r != nullptr; r = r->next, k++) {
+        if (k >= e.nrecords || e.record[k] != r || e.recordstate[k] != recordstate(r)) return false;
+    }
+    return k == e.nrecords;
+}
+
+// Keeps the position and the list just generated; a list longer than a side
+// can have (a broken set-up) is not kept.
+void keep(GenCacheEntry &e) {
+    uint32_t k = 0;
+    for (const PieceRecord *r = sidelist(); r != nullptr; r = r->next, k++) {
+        if (k >= uint32_t(MAXPIECES)) {
+            e.full = false;
+            return;
+        }
+        e.record[k] = r;
+        e.recordstate[k] = recordstate(r);
+    }
+    const uint32_t moves = position.movelist.moves;
+    if (moves > uint32_t(MOVESTORE)) {
+        e.full = false;
+        return;
+    }
+    e.nrecords = k;
+    e.blackmove = position.blackmove;
+    e.wshort = position.wshort;
+    e.wlong = position.wlong;
+    e.bshort = position.bshort;
+    e.blong = position.blong;
+    e.enpassant = position.enpassant;
+    memcpy(e.board, position.board, sizeof e.board);
+    e.moves = moves;
+    memcpy(e.move, position.movelist.move, moves * sizeof(Move));
+    e.full = true;
+}
+
+void generate() {
     Move *const first = position.movelist.move;
     Move *const end = position.blackmove ? genall<BLACK>(first) : genall<WHITE>(first);
     position.movelist.moves = uint32_t(end - first);
+}
+
+}  // namespace
+
+void genmoves() {
+    GenCacheEntry &e = gencache[position.omoves % GENCACHESLOTS];
+    if (e.hash != position.hash) {
+        generate();
+        e.hash = position.hash;
+        e.full = false;
+        return;
+    }
+    if (e.full && samesource(e)) {
+        memcpy(position.movelist.move, e.move, e.moves * sizeof(Move));
+        position.movelist.moves = e.moves;
+        return;
+    }
+    generate();
+    keep(e);
 }
