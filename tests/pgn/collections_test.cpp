@@ -65,6 +65,31 @@ TEST(PgnCollections, SmallCollectionsReplayCleanly) {
     }
 }
 
+// The move and game statistics of the lichess sample against figures counted
+// straight from its move text (piece letters, 'x', '+', '#', castling, '=Q'
+// and the results), which marks every check and mate.
+TEST(PgnCollections, StatisticsAgreeWithTheMoveText) {
+    const std::string path = COLLECTIONS + "/lichess-2013-sample.pgn";
+    if (!exists(path)) GTEST_SKIP() << path << " is not there";
+    const PgnStats before = pgnstats;
+    ScanRun run = scanpath(path, VERBOSE_STATS);
+    ASSERT_EQ(run.rc, 0);
+    const struct {
+        uint32_t PgnStats::*counter;
+        uint32_t count;
+    } expected[] = {
+        {&PgnStats::pawnmoves, 1781},  {&PgnStats::knightmoves, 1072},   {&PgnStats::bishopmoves, 1027},
+        {&PgnStats::rookmoves, 925},   {&PgnStats::queenmoves, 781},     {&PgnStats::kingmoves, 741},
+        {&PgnStats::checkmoves, 495},  {&PgnStats::matemoves, 30},       {&PgnStats::stalematemoves, 0},
+        {&PgnStats::hitmoves, 1438},   {&PgnStats::shortcastlings, 111}, {&PgnStats::longcastlings, 23},
+        {&PgnStats::promqueen, 17},    {&PgnStats::promrook, 0},         {&PgnStats::prombishop, 1},
+        {&PgnStats::promknight, 0},    {&PgnStats::whitewon, 55},        {&PgnStats::drawn, 2},
+        {&PgnStats::blackwon, 43},     {&PgnStats::whitemated, 9},       {&PgnStats::blackmated, 21},
+    };
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++)
+        EXPECT_EQ(pgnstats.*expected[i].counter - before.*expected[i].counter, expected[i].count) << "counter " << i;
+}
+
 TEST(PgnCollections, SelfPlayFortyThousand) {
     const std::string packed = COLLECTIONS + "/selfplay-40k.pgn.xz";
     if (!exists(packed)) GTEST_SKIP() << packed << " is not there";
