@@ -171,7 +171,7 @@ struct GenCacheEntry {
     bool full;          // the fields below hold that position and its list
     int32_t blackmove, wshort, wlong, bshort, blong;
     Square enpassant;
-    uint8_t board[128];
+    uint8_t board[BOARDSIZE];
     uint32_t nrecords;                 // records of the side's list
     const PieceRecord *record[MAXPIECES];
     uint32_t recordstate[MAXPIECES];   // pos, type and num of each
