@@ -36,6 +36,12 @@ void dumpcommand(const char *) {
 void takebackcommand(const char *) { takeback(); }
 
 void redocommand(const char *) {
+    // With the history full no move can be made, the redone one included:
+    // refused like any other move then, not a fault that ends the run.
+    if (position.unmade != 0 && position.omoves >= unsigned(MAXHISTORY)) {
+        printf("***** Illegal move ! *****\n");
+        return;
+    }
     if (redomove() != 0) {
         printf("Illegal move !?\n");
         errorexit();
