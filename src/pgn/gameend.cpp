@@ -77,13 +77,10 @@ int pgnresult(const char *text) {
     return RESULT_NONE;
 }
 
+// The count is what making and unmaking every move would give, judged from
+// the king's checks and pins instead: it runs in every position of a game.
 int countlegal(uint32_t ply) {
-    int count = 0;
-    const uint32_t n = position.movelist.moves;
-    for (uint32_t i = 0; i < n; i++) {
-        if (makemove(position.movelist.move[i]) == 0) count++;
-        unmakemove();
-    }
+    const int count = int(legalcount());
     tot.legalmoves += uint32_t(count);
     tot.positions++;
     if (uint32_t(count) > tot.maxlegal) {
