@@ -4,36 +4,16 @@
 // counts asks this for every position, where a make and unmake per move
 // would cost many times more. Not here: the legality of one move, which is
 // makemove's answer.
+#include "moves/attacktable.h"
 #include "moves/moves.h"
 
 namespace {
 
-constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
-constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
-constexpr int KINGSTEPS[8] = {1, -1, 15, -15, 16, -16, 17, -17};
-constexpr int KNIGHTJUMPS[8] = {14, 18, 31, 33, -14, -18, -31, -33};
+using namespace attackdetail;
 
 // Unit step from one square to another on a shared rank, file or diagonal,
-// indexed by the difference to - from + 119; 0 when they are not aligned.
-constexpr int DIFFOFFSET = 119;
-constexpr int DIFFTABLESIZE = 2 * DIFFOFFSET + 1;
-struct StepTable {
-    int8_t step[DIFFTABLESIZE];
-};
-constexpr StepTable makesteps() {
-    StepTable t{};
-    for (int df = -7; df <= 7; df++) {
-        for (int dr = -7; dr <= 7; dr++) {
-            const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
-            if ((df == 0) == (dr == 0) && adf != adr) continue;
-            if (df == 0 && dr == 0) continue;
-            t.step[df * 16 + dr + DIFFOFFSET] = int8_t(((df > 0) - (df < 0)) * RIGHT + ((dr > 0) - (dr < 0)) * UP);
-        }
-    }
-    return t;
-}
-constexpr StepTable steps = makesteps();
-inline int stepbetween(int from, int to) { return steps.step[to - from + DIFFOFFSET]; }
+// 0 when they are not aligned.
+inline int stepbetween(int from, int to) { return attacktable.step[diffindex(from, to)]; }
 
 // What constrains the mover at the current position.
 struct KingState {
@@ -42,85 +22,55 @@ struct KingState {
     int checksq;                // square of the single checker
     int checkstep;              // step from the king towards a sliding checker, 0 for a jump
     int8_t pinstep[MAXPIECES];  // per piece number: step from the king along its pin, 0 if free
+    int npins;
 };
 
-// Whether a square is attacked by a colour, read off the board alone. It
-// agrees with attacked() because the board and the piece lists hold the
-// same pieces after every make and unmake.
-bool boardattacked(int sq, int by) {
-    const uint8_t *board = position.board;
-    const int bit = by * 8;
-    for (int j : KNIGHTJUMPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) return true;
-    }
-    for (int j : KINGSTEPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KING) return true;
-    }
-    // A white pawn takes one rank up, a black pawn one rank down.
-    const int p1 = by == WHITE ? sq - 17 : sq + 17;
-    const int p2 = by == WHITE ? sq + 15 : sq - 15;
-    if (onboard(p1) && cellkind(board[p1]) == bit + PAWN) return true;
-    if (onboard(p2) && cellkind(board[p2]) == bit + PAWN) return true;
-    for (int k = 0; k < 8; k++) {
-        const int d = k < 4 ? ORTHOSTEPS[k] : DIAGSTEPS[k - 4];
-        const int slider = k < 4 ? bit + ROOK : bit + BISHOP;
-        for (int s = sq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            if (cellkind(c) == slider || cellkind(c) == bit + QUEEN) return true;
-            break;
-        }
-    }
-    return false;
-}
-
+// Every enemy piece that can reach the king's square across the empty board
+// is looked at (one table lookup dismisses the others): a stepping piece
+// gives check, a slider gives check with nothing between, and pins the one
+// own piece that stands between alone.
 void findchecksandpins(KingState &k, int mover) {
-    const uint8_t *board = position.board;
     const int enemy = mover ^ 1;
-    const int bit = enemy * 8;
+    const uint8_t *bits = TYPEBITS[enemy];
+    const uint8_t *board = position.board;
     const int sq = k.kingsq;
     k.nchecks = 0;
     k.checksq = 0;
     k.checkstep = 0;
+    k.npins = 0;
     for (int8_t &p : k.pinstep) p = 0;
-    for (int ray = 0; ray < 8; ray++) {
-        const int d = ray < 4 ? ORTHOSTEPS[ray] : DIAGSTEPS[ray - 4];
-        const int slider = ray < 4 ? bit + ROOK : bit + BISHOP;
-        int own = -1;  // number of the first own piece on the ray
-        for (int s = sq + d; onboard(s); s += d) {
+    for (const PieceRecord *r = position.list[enemy]; r != nullptr; r = r->next) {
+        const int p = r->pos;
+        const uint8_t bit = bits[r->type & 7];
+        if ((p & 0x88) != 0 || (attacktable.reach[diffindex(p, sq)] & bit) == 0) continue;
+        if ((bit & SLIDERBITS) == 0) {
+            k.nchecks++;
+            k.checksq = p;
+            k.checkstep = 0;
+            continue;
+        }
+        const int d = stepbetween(sq, p);
+        int own = -1;  // number of the one own piece between, -1 for none
+        bool blocked = false;
+        for (int s = sq + d; s != p; s += d) {
             const uint8_t c = board[s];
             if (c == EMPTY) continue;
-            if (cellcolour(c) == mover) {
-                if (own >= 0) break;
-                own = cellnum(c);
-                continue;
+            if (own >= 0 || cellcolour(c) != mover) {
+                blocked = true;
+                break;
             }
-            if (cellkind(c) == slider || cellkind(c) == bit + QUEEN) {
-                if (own >= 0) {
-                    k.pinstep[own] = int8_t(d);
-                } else {
-                    k.nchecks++;
-                    k.checksq = s;
-                    k.checkstep = d;
-                }
-            }
-            break;
+            own = cellnum(c);
+        }
+        if (blocked) continue;
+        if (own >= 0) {
+            k.pinstep[own] = int8_t(d);
+            k.npins++;
+        } else {
+            k.nchecks++;
+            k.checksq = p;
+            k.checkstep = d;
         }
     }
-    auto jumper = [&](int s, int type) {
-        if (onboard(s) && cellkind(board[s]) == bit + type) {
-            k.nchecks++;
-            k.checksq = s;
-            k.checkstep = 0;
-        }
-    };
-    for (int j : KNIGHTJUMPS) jumper(sq + j, KNIGHT);
-    // Kings never stand side by side in play, but attacked() would count one.
-    for (int j : KINGSTEPS) jumper(sq + j, KING);
-    jumper(enemy == WHITE ? sq - 17 : sq + 17, PAWN);
-    jumper(enemy == WHITE ? sq + 15 : sq - 15, PAWN);
 }
 
 // A move of a piece other than the king to t, neither castling nor en
@@ -147,6 +97,29 @@ uint32_t countbymaking(uint32_t n) {
     return legal;
 }
 
+// One move, as makemove would answer it.
+bool judge(const KingState &k, int mover, Move m) {
+    uint8_t *board = position.board;
+    const int kind = movekind(m);
+    const int t = moveto(m);
+    // Castling tests three squares after king and rook have moved, en
+    // passant empties a square off the move's line, and taking a king
+    // (only in a broken set-up) leaves its side without a list head.
+    if (kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP || (iscapture(m) && celltype(board[t]) == KING)) {
+        return makesure(m);
+    }
+    const PieceRecord &r = position.pieces[mover][movepiece(m)];
+    if (r.type != KING) return keepsking(k, t, k.pinstep[r.num & 15]);
+    // makemove's own test, with the king off its square so that a ray
+    // through it counts; a piece it takes stands on the square tested and
+    // attacks nothing there.
+    const uint8_t cell = board[r.pos];
+    board[r.pos] = EMPTY;
+    const bool safe = attacked(Square(t), mover ^ 1) == 0;
+    board[r.pos] = cell;
+    return safe;
+}
+
 }  // namespace
 
 uint32_t legalcount() {
@@ -165,31 +138,16 @@ uint32_t legalcount() {
     KingState k;
     k.kingsq = king->pos;
     findchecksandpins(k, mover);
-    uint8_t *board = position.board;
-    const int enemy = mover ^ 1;
     uint32_t legal = 0;
-    for (uint32_t i = 0; i < n; i++) {
-        const Move m = position.movelist.move[i];
-        const int kind = movekind(m);
-        const int t = moveto(m);
-        // Castling tests three squares after king and rook have moved, en
-        // passant empties a square off the move's line, and taking a king
-        // (only in a broken set-up) leaves its side without a list head.
-        if (kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP ||
-            (iscapture(m) && celltype(board[t]) == KING)) {
-            legal += makesure(m);
-            continue;
+    // With no check, no pin and no en passant every move but the king's
+    // keeps the king safe, and the king's come first, as it heads the list.
+    if (k.nchecks == 0 && k.npins == 0 && position.enpassant == 0) {
+        uint32_t i = 0;
+        for (; i < n && movepiece(position.movelist.move[i]) == king->num; i++) {
+            legal += judge(k, mover, position.movelist.move[i]);
         }
-        const PieceRecord &r = position.pieces[mover][movepiece(m)];
-        if (r.type == KING) {
-            // The king leaves its square, so a ray through it counts.
-            const uint8_t cell = board[r.pos];
-            board[r.pos] = EMPTY;
-            legal += !boardattacked(t, enemy);
-            board[r.pos] = cell;
-        } else {
-            legal += keepsking(k, t, k.pinstep[r.num & 15]);
-        }
+        return legal + (n - i);
     }
+    for (uint32_t i = 0; i < n; i++) legal += judge(k, mover, position.movelist.move[i]);
     return legal;
 }

@@ -1,0 +1,63 @@
+// The difference table of the attack tests (attacks.cpp and the legal count
+// in legality.cpp), internal to moves/.
+#pragma once
+
+#include <cstdint>
+
+#include "position/position.h"
+
+namespace attackdetail {
+
+// On a 0x88 board the difference t - p of two on-board squares fixes their
+// file and rank distance, so one table indexed by it tells which piece types
+// standing on p could reach t, and in which unit step. Most records of a list
+// are dismissed by one lookup; rays are walked only when aligned.
+constexpr int DIFFOFFSET = 119;                // differences -119 to 119
+constexpr int DIFFTABLESIZE = 2 * DIFFOFFSET + 1;
+constexpr uint8_t typebit(int type) { return uint8_t(1 << type); }  // KING..KNIGHT: bits 1-5
+constexpr uint8_t WHITEPAWNBIT = 1 << 6;
+constexpr uint8_t BLACKPAWNBIT = 1 << 7;
+// The reach bit of each record type, by the record's colour; types 0 and 7
+// (possible only in a set-up that failed its check) attack nothing.
+constexpr uint8_t TYPEBITS[2][8] = {
+    {0, typebit(KING), typebit(QUEEN), typebit(ROOK), typebit(BISHOP), typebit(KNIGHT), WHITEPAWNBIT, 0},
+    {0, typebit(KING), typebit(QUEEN), typebit(ROOK), typebit(BISHOP), typebit(KNIGHT), BLACKPAWNBIT, 0},
+};
+
+struct AttackTable {
+    uint8_t reach[DIFFTABLESIZE];  // typebit()s and pawn bits that can attack across the difference
+    int8_t step[DIFFTABLESIZE];    // unit step along a shared rank, file or diagonal, else 0
+};
+
+constexpr AttackTable makeattacktable() {
+    AttackTable a{};
+    for (int df = -7; df <= 7; df++) {
+        for (int dr = -7; dr <= 7; dr++) {
+            if (df == 0 && dr == 0) continue;
+            const int i = df * 16 + dr + DIFFOFFSET;
+            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+            const int adf = df < 0 ? -df : df, adr = dr < 0 ? -dr : dr;
+            if (df == 0 || dr == 0) {
+                a.reach[i] |= typebit(ROOK) | typebit(QUEEN);
+                a.step[i] = int8_t(sf * RIGHT + sr * UP);
+            } else if (adf == adr) {
+                a.reach[i] |= typebit(BISHOP) | typebit(QUEEN);
+                a.step[i] = int8_t(sf * RIGHT + sr * UP);
+            }
+            if (adf <= 1 && adr <= 1) a.reach[i] |= typebit(KING);
+            if ((adf == 1 && adr == 2) || (adf == 2 && adr == 1)) a.reach[i] |= typebit(KNIGHT);
+            // A white pawn takes one rank up, a black pawn one rank down.
+            if (adf == 1 && dr == 1) a.reach[i] |= WHITEPAWNBIT;
+            if (adf == 1 && dr == -1) a.reach[i] |= BLACKPAWNBIT;
+        }
+    }
+    return a;
+}
+inline constexpr AttackTable attacktable = makeattacktable();
+
+constexpr uint8_t SLIDERBITS = typebit(QUEEN) | typebit(ROOK) | typebit(BISHOP);
+
+// Index of the difference t - p in the table; both squares on the board.
+constexpr int diffindex(int p, int t) { return t - p + DIFFOFFSET; }
+
+}  // namespace attackdetail
