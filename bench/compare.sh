@@ -5,7 +5,8 @@
 #   PGN check of selfplay-40k.pgn, default level and -v2 vs  pgn-extract -r -s
 #   PGN check of a small file (peak memory beside the large one)
 #   m 3 and m 4 on public mates                          vs  stockfish "go mate"
-# Every workload runs several times (default 5); the median wall time counts.
+# Every workload runs several times (default 5), ours and the peer's in turn;
+# the median wall time counts.
 # Peak memory is the median "Maximum resident set size" of /usr/bin/time -v.
 #
 #   bash bench/compare.sh [-n <runs>] [-b <build dir>]
@@ -83,22 +84,48 @@ rm -f "$out"
 EOF
 
 # ---- Measuring.
-# measure <stdin file> <command...>: runs the command $runs times in the
-# scratch directory; sets med_time (seconds) and med_rss (KiB) and leaves the
-# last run's standard output in $scratch/last.
+# once <stdin file> <output file> <command...>: one run in the scratch
+# directory; appends the wall time (s) and the peak RSS (KiB) to the arrays
+# named by $times and $rsss.
+once() {
+    local input=$1 output=$2
+    shift 2
+    local t0 t1
+    t0=$EPOCHREALTIME
+    (cd "$scratch" && /usr/bin/time -v -o "$scratch/time" "$@" < "$input" > "$output" 2> /dev/null) || true
+    t1=$EPOCHREALTIME
+    eval "$times+=(\"\$(awk -v a=$t0 -v b=$t1 'BEGIN { printf \"%.4f\", b - a }')\")"
+    eval "$rsss+=(\"$(awk -F': ' '/Maximum resident set size/ {print $2}' "$scratch/time")\")"
+}
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# measure <stdin> <command...> [-- <peer stdin> <peer command...>]: runs
+# chesscheck and the peer $runs times each, alternately, so that a change of
+# the machine's load falls on both; sets our_time, our_rss, peer_time and
+# peer_rss (medians) and leaves the last outputs in $scratch/ours and
+# $scratch/peer.
 measure() {
-    local input=$1
-    shift
-    local times=() rsss=() t0 t1
-    for _ in $(seq "$runs"); do
-        t0=$EPOCHREALTIME
-        (cd "$scratch" && /usr/bin/time -v -o "$scratch/time" "$@" < "$input" > "$scratch/last" 2> /dev/null) || true
-        t1=$EPOCHREALTIME
-        times+=("$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }')")
-        rsss+=("$(awk -F': ' '/Maximum resident set size/ {print $2}' "$scratch/time")")
+    local ours=() peer=() seen=0 a
+    for a in "$@"; do
+        if [ "$a" = "--" ] && [ $seen = 0 ]; then seen=1; continue; fi
+        if [ $seen = 0 ]; then ours+=("$a"); else peer+=("$a"); fi
     done
-    med_time=$(printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-    med_rss=$(printf '%s\n' "${rsss[@]}" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    local ot=() orss=() pt=() prss=()
+    for _ in $(seq "$runs"); do
+        times=ot rsss=orss once "${ours[0]}" "$scratch/ours" "${ours[@]:1}"
+        if [ ${#peer[@]} -gt 0 ]; then
+            times=pt rsss=prss once "${peer[0]}" "$scratch/peer" "${peer[@]:1}"
+        fi
+    done
+    our_time=$(median "${ot[@]}")
+    our_rss=$(median "${orss[@]}")
+    peer_time=-
+    peer_rss=-
+    if [ ${#peer[@]} -gt 0 ]; then
+        peer_time=$(median "${pt[@]}")
+        peer_rss=$(median "${prss[@]}")
+    fi
 }
 
 rows=()
@@ -119,55 +146,49 @@ fail() {
 perft() {
     local name=$1 args=$2 ply=$3 sfpos=$4
     printf 'e %s\nq\n' "$ply" > "$scratch/cc.in"
-    # shellcheck disable=SC2086
-    measure "$scratch/cc.in" "$program" $args
-    local ct=$med_time cr=$med_rss
-    local ours
-    ours=$(grep -o 'enodes = [0-9,.]*' "$scratch/last" | head -1 | tr -dc '0-9')
+    printf 'setoption name Threads value 1\n%s\ngo perft %s\nquit\n' "$sfpos" "$ply" > "$scratch/sf.in"
     if [ -z "$stockfish" ]; then
-        row "$name" "$ct" "$cr" "(no stockfish)" "-" "-"
+        # shellcheck disable=SC2086
+        measure "$scratch/cc.in" "$program" $args
+        row "$name" "$our_time" "$our_rss" "(no stockfish)" - -
         return
     fi
-    printf 'setoption name Threads value 1\n%s\ngo perft %s\nquit\n' "$sfpos" "$ply" > "$scratch/sf.in"
-    measure "$scratch/sf.in" "$stockfish"
-    local theirs
-    theirs=$(awk '/Nodes searched/ {print $3}' "$scratch/last")
+    # shellcheck disable=SC2086
+    measure "$scratch/cc.in" "$program" $args -- "$scratch/sf.in" "$stockfish"
+    local ours theirs
+    ours=$(grep -o 'enodes = [0-9,.]*' "$scratch/ours" | head -1 | tr -dc '0-9')
+    theirs=$(awk '/Nodes searched/ {print $3}' "$scratch/peer")
     [ "$ours" = "$theirs" ] || fail "$name: end nodes differ: chesscheck $ours, stockfish $theirs"
-    row "$name" "$ct" "$cr" "stockfish go perft $ply" "$med_time" "$med_rss"
+    row "$name" "$our_time" "$our_rss" "stockfish go perft $ply" "$peer_time" "$peer_rss"
 }
 
 # ---- PGN checks against pgn-extract's full replay.
 pgncheck() {
     local name=$1 file=$2 options=$3 peer=$4
+    if [ "$peer" = 0 ] || [ -z "$pgnextract" ]; then
+        # shellcheck disable=SC2086
+        measure /dev/null "$program" "$file" -q $options
+        row "$name" "$our_time" "$our_rss" "$([ "$peer" = 0 ] || echo "(no pgn-extract)")" - -
+        return
+    fi
     # shellcheck disable=SC2086
-    measure /dev/null "$program" "$file" -q $options
-    local ct=$med_time cr=$med_rss
-    if [ "$peer" = 0 ]; then
-        row "$name" "$ct" "$cr" "" "-" "-"
-        return
-    fi
-    if [ -z "$pgnextract" ]; then
-        row "$name" "$ct" "$cr" "(no pgn-extract)" "-" "-"
-        return
-    fi
-    measure /dev/null "$pgnextract" -r -s "$file"
-    row "$name" "$ct" "$cr" "pgn-extract -r -s" "$med_time" "$med_rss"
+    measure /dev/null "$program" "$file" -q $options -- /dev/null "$pgnextract" -r -s "$file"
+    row "$name" "$our_time" "$our_rss" "pgn-extract -r -s" "$peer_time" "$peer_rss"
 }
 
 # ---- Mate searches against go mate.
 mate() {
     local name=$1 fen=$2 file=$3 n=$4
     printf 'm %s\nq\n' "$n" > "$scratch/cc.in"
-    measure "$scratch/cc.in" "$program" "$file"
-    local ct=$med_time cr=$med_rss
-    grep -q "^Mate in $n moves" "$scratch/last" || fail "$name: chesscheck found no mate in $n"
     if [ -z "$stockfish" ]; then
-        row "$name" "$ct" "$cr" "(no stockfish)" "-" "-"
-        return
+        measure "$scratch/cc.in" "$program" "$file"
+        row "$name" "$our_time" "$our_rss" "(no stockfish)" - -
+    else
+        measure "$scratch/cc.in" "$program" "$file" -- /dev/null bash "$scratch/sfmate.sh" "$stockfish" "$fen" "$n"
+        grep -q "score mate $n " "$scratch/peer" || fail "$name: stockfish found no mate in $n"
+        row "$name" "$our_time" "$our_rss" "stockfish go mate $n" "$peer_time" "$peer_rss"
     fi
-    measure /dev/null bash "$scratch/sfmate.sh" "$stockfish" "$fen" "$n"
-    grep -q "score mate $n " "$scratch/last" || fail "$name: stockfish found no mate in $n"
-    row "$name" "$ct" "$cr" "stockfish go mate $n" "$med_time" "$med_rss"
+    grep -q "^Mate in $n moves" "$scratch/ours" || fail "$name: chesscheck found no mate in $n"
 }
 
 perft "e 6 start position" "" 6 "position startpos"
