@@ -6,28 +6,6 @@
 
 using namespace attackdetail;
 
-namespace {
-
-// Empty squares all the way from f to t along the step.
-inline bool rayclear(Square f, Square t, int step) {
-    for (Square s = Square(f + step); s != t; s = Square(s + step)) {
-        if (position.board[s] != EMPTY) return false;
-    }
-    return true;
-}
-
-// Whether a piece with the reach bit on p reaches t. Both squares must be on
-// the board for the table; an off-board one reaches nothing.
-inline bool reaches(Square p, Square t, uint8_t bit) {
-    if (((p | t) & 0x88) != 0) return false;
-    const int i = int(t) - int(p) + DIFFOFFSET;
-    if ((attacktable.reach[i] & bit) == 0) return false;
-    if ((bit & SLIDERBITS) == 0) return true;
-    return rayclear(p, t, attacktable.step[i]);
-}
-
-}  // namespace
-
 int lineattack(Square f, Square t) { return reaches(f, t, typebit(ROOK)); }
 
 int diagattack(Square f, Square t) { return reaches(f, t, typebit(BISHOP)); }

@@ -1,5 +1,6 @@
-// The difference table of the attack tests (attacks.cpp and the legal count
-// in legality.cpp), internal to moves/.
+// The difference table of the attack tests and the reach test built on it,
+// shared by attacks.cpp and the legal count in legality.cpp; internal to
+// moves/.
 #pragma once
 
 #include <cstdint>
@@ -59,5 +60,23 @@ constexpr uint8_t SLIDERBITS = typebit(QUEEN) | typebit(ROOK) | typebit(BISHOP);
 
 // Index of the difference t - p in the table; both squares on the board.
 constexpr int diffindex(int p, int t) { return t - p + DIFFOFFSET; }
+
+// Empty squares all the way from f to t along the step.
+inline bool rayclear(Square f, Square t, int step) {
+    for (Square s = Square(f + step); s != t; s = Square(s + step)) {
+        if (position.board[s] != EMPTY) return false;
+    }
+    return true;
+}
+
+// Whether a piece with the reach bit on p reaches t. Both squares must be on
+// the board for the table; an off-board one reaches nothing.
+inline bool reaches(Square p, Square t, uint8_t bit) {
+    if (((p | t) & 0x88) != 0) return false;
+    const int i = int(t) - int(p) + DIFFOFFSET;
+    if ((attacktable.reach[i] & bit) == 0) return false;
+    if ((bit & SLIDERBITS) == 0) return true;
+    return rayclear(p, t, attacktable.step[i]);
+}
 
 }  // namespace attackdetail

@@ -97,27 +97,37 @@ uint32_t countbymaking(uint32_t n) {
     return legal;
 }
 
-// One move, as makemove would answer it.
-bool judge(const KingState &k, int mover, Move m) {
-    uint8_t *board = position.board;
+// Castling tests three squares after king and rook have moved, en passant
+// empties a square off the move's line, and taking a king (only in a broken
+// set-up) leaves its side without a list head: makemove answers these.
+inline bool unusual(Move m) {
     const int kind = movekind(m);
-    const int t = moveto(m);
-    // Castling tests three squares after king and rook have moved, en
-    // passant empties a square off the move's line, and taking a king
-    // (only in a broken set-up) leaves its side without a list head.
-    if (kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP || (iscapture(m) && celltype(board[t]) == KING)) {
-        return makesure(m);
+    return kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP ||
+           (iscapture(m) && celltype(position.board[moveto(m)]) == KING);
+}
+
+// The king's steps, judged together as makemove judges each: attacked() at
+// the target with the king off its square (so that a ray through it counts),
+// in one walk of the enemy list for all targets. A piece the king takes
+// stands on the target itself and attacks nothing there.
+constexpr int KINGSTEPSMAX = 8;
+uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
+    bool hit[KINGSTEPSMAX] = {};
+    int left = n;
+    const uint8_t *bits = TYPEBITS[enemy];
+    const uint8_t cell = position.board[kingsq];
+    position.board[kingsq] = EMPTY;
+    for (const PieceRecord *r = position.list[enemy]; r != nullptr && left > 0; r = r->next) {
+        const uint8_t bit = bits[r->type & 7];
+        for (int j = 0; j < n; j++) {
+            if (!hit[j] && reaches(r->pos, Square(target[j]), bit)) {
+                hit[j] = true;
+                left--;
+            }
+        }
     }
-    const PieceRecord &r = position.pieces[mover][movepiece(m)];
-    if (r.type != KING) return keepsking(k, t, k.pinstep[r.num & 15]);
-    // makemove's own test, with the king off its square so that a ray
-    // through it counts; a piece it takes stands on the square tested and
-    // attacks nothing there.
-    const uint8_t cell = board[r.pos];
-    board[r.pos] = EMPTY;
-    const bool safe = attacked(Square(t), mover ^ 1) == 0;
-    board[r.pos] = cell;
-    return safe;
+    position.board[kingsq] = cell;
+    return uint32_t(left);
 }
 
 }  // namespace
@@ -139,15 +149,30 @@ uint32_t legalcount() {
     k.kingsq = king->pos;
     findchecksandpins(k, mover);
     uint32_t legal = 0;
+    int steps[KINGSTEPSMAX];
+    int nsteps = 0;
     // With no check, no pin and no en passant every move but the king's
     // keeps the king safe, and the king's come first, as it heads the list.
-    if (k.nchecks == 0 && k.npins == 0 && position.enpassant == 0) {
-        uint32_t i = 0;
-        for (; i < n && movepiece(position.movelist.move[i]) == king->num; i++) {
-            legal += judge(k, mover, position.movelist.move[i]);
+    const bool free = k.nchecks == 0 && k.npins == 0 && position.enpassant == 0;
+    for (uint32_t i = 0; i < n; i++) {
+        const Move m = position.movelist.move[i];
+        if (free && movepiece(m) != king->num) {
+            legal += n - i;
+            break;
         }
-        return legal + (n - i);
+        if (unusual(m)) {
+            legal += makesure(m);
+        } else if (movepiece(m) == king->num) {
+            if (nsteps == KINGSTEPSMAX) {
+                legal += safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+                nsteps = 0;
+            }
+            steps[nsteps++] = moveto(m);
+        } else {
+            // makemove tests the king that heads the list, so any other
+            // piece, even a second king of a broken set-up, goes here.
+            legal += keepsking(k, moveto(m), k.pinstep[movepiece(m)]);
+        }
     }
-    for (uint32_t i = 0; i < n; i++) legal += judge(k, mover, position.movelist.move[i]);
-    return legal;
+    return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
 }

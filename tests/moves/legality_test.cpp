@@ -72,6 +72,14 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
     }
 }
 
+// makemove guards the king that heads the list; a second king of a set-up
+// that failed its check is one more piece to it.
+TEST(Legalcount, ASecondKingCountsLikeAnyOtherPiece) {
+    EXPECT_NE(trysetfen("1r2k3/8/8/8/8/8/8/K3K3 w - - 0 1"), 0);
+    genmoves();
+    EXPECT_EQ(legalcount(), countbymaking());
+}
+
 TEST(Legalcount, NothingLegalWithTheHistoryFull) {
     setfen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     position.omoves = MAXHISTORY;
