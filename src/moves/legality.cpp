@@ -111,7 +111,33 @@ inline bool unusual(Move m) {
 // in one walk of the enemy list for all targets. A piece the king takes
 // stands on the target itself and attacks nothing there.
 constexpr int KINGSTEPSMAX = 8;
+
+// Per difference king - p: the reach bits of the pieces on p that could
+// attack at least one square next to the king on an empty board. A piece
+// without its bit there cannot attack any of the king's targets, which
+// dismisses most pieces, the pawns above all, with one lookup.
+struct NearTable {
+    uint8_t reach[DIFFTABLESIZE];
+};
+constexpr NearTable makeneartable() {
+    NearTable n{};
+    for (int df = -7; df <= 7; df++) {
+        for (int dr = -7; dr <= 7; dr++) {
+            for (int of = -1; of <= 1; of++) {
+                for (int orr = -1; orr <= 1; orr++) {
+                    const int tf = df + of, tr = dr + orr;
+                    if ((of == 0 && orr == 0) || tf < -7 || tf > 7 || tr < -7 || tr > 7) continue;
+                    n.reach[df * 16 + dr + DIFFOFFSET] |= attacktable.reach[tf * 16 + tr + DIFFOFFSET];
+                }
+            }
+        }
+    }
+    return n;
+}
+constexpr NearTable neartable = makeneartable();
+
 uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
+    if (n == 0) return 0;
     bool hit[KINGSTEPSMAX] = {};
     int left = n;
     const uint8_t *bits = TYPEBITS[enemy];
@@ -119,6 +145,7 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
     position.board[kingsq] = EMPTY;
     for (const PieceRecord *r = position.list[enemy]; r != nullptr && left > 0; r = r->next) {
         const uint8_t bit = bits[r->type & 7];
+        if ((r->pos & 0x88) != 0 || (neartable.reach[diffindex(r->pos, kingsq)] & bit) == 0) continue;
         for (int j = 0; j < n; j++) {
             if (!hit[j] && reaches(r->pos, Square(target[j]), bit)) {
                 hit[j] = true;
