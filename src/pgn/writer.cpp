@@ -36,13 +36,15 @@ bool isstartlist(int colour) {
     return r == nullptr;
 }
 
+constexpr uint32_t STARTMOVES = 20;  // words in the start position's MoveList
+
 }  // namespace
 
 // Hmove is not looked at: the clock does not change what the game is.
 int isstartpos() {
     if (!position.wshort || !position.wlong || !position.bshort || !position.blong) return 0;
     if (position.enpassant != 0 || position.blackmove != 0) return 0;
-    if (position.movelist.moves != 20 || position.movenum != 1 || position.omoves != 0) return 0;
+    if (position.movelist.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
     return isstartlist(WHITE) && isstartlist(BLACK) ? 1 : 0;
 }
 
@@ -89,12 +91,6 @@ int printpgn() {
     }
     printf("\n");
 
-    if (position.hash != expected) {
-        printf("***** Hashing error ! Expected: ");
-        printkey(expected);
-        printf(", Got: ");
-        printkey(position.hash);
-        printf(" !\n");
-    }
+    hashcheck(expected);
     return 0;
 }
