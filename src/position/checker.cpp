@@ -11,7 +11,10 @@ const char *const colourname[2] = {"white", "black"};
 const char *const Colourname[2] = {"White", "Black"};
 
 // A cell read that stays inside the board array whatever the square.
-uint8_t cellat(unsigned sq) { return sq < 128 ? position.board[sq] : OFFBOARD; }
+uint8_t cellat(unsigned sq) { return sq < unsigned(BOARDSIZE) ? position.board[sq] : OFFBOARD; }
+
+// Whether the square holds a piece of the colour and type, whatever its number.
+bool holds(unsigned sq, int colour, int type) { return cellkind(cellat(sq)) == makecell(0, colour, type); }
 
 // Steps 2 to 4 of the check for one colour: list head, the walk through the
 // list, material. Returns the faults found; listcount gets the records seen.
@@ -32,7 +35,7 @@ unsigned checklist(int colour, unsigned *listcount) {
             printf("prev and next does not match in %s piece list !\n", colourname[colour]);
             faults++;
         }
-        const uint8_t expected = uint8_t(r->num * 16 + colour * 8 + r->type);
+        const uint8_t expected = makecell(r->num, colour, r->type);
         const uint8_t cell = cellat(r->pos);
         if (cell != expected) {
             printf("%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[colour], unsigned(r->num),
@@ -78,11 +81,10 @@ unsigned checklist(int colour, unsigned *listcount) {
     return faults;
 }
 
-// The tables in the order the hash report searches them.
+// The tables in the order the hash report searches them, BOARDSIZE keys each.
 struct KeyTable {
     const char *name;
     const HashKey *keys;
-    int count;
 };
 
 }  // namespace
@@ -92,7 +94,7 @@ unsigned checkposition() {
 
     // Step 1. Board scan: off-board cells, and each piece's record.
     unsigned boardcount[2] = {0, 0};
-    for (int s = 0; s < 128; s++) {
+    for (int s = 0; s < BOARDSIZE; s++) {
         const uint8_t cell = position.board[s];
         if (!onboard(s)) {
             if (cell != OFFBOARD) {
@@ -130,21 +132,21 @@ unsigned checkposition() {
         }
     }
 
-    // Step 9. A castling flag needs its king and rook at home.
-    const uint8_t *b = position.board;
-    if (position.wshort && (cellkind(b[0x40]) != 1 || cellkind(b[0x70]) != 3)) {
+    // Step 9. A castling flag needs its king and rook at home (e1 0x40, h1
+    // 0x70, a1 0x00; e8 0x47, h8 0x77, a8 0x07).
+    if (position.wshort && (!holds(0x40, WHITE, KING) || !holds(0x70, WHITE, ROOK))) {
         printf("Inconsistent white short castling flag !\n");
         faults++;
     }
-    if (position.wlong && (cellkind(b[0x40]) != 1 || cellkind(b[0x00]) != 3)) {
+    if (position.wlong && (!holds(0x40, WHITE, KING) || !holds(0x00, WHITE, ROOK))) {
         printf("Inconsistent white long castling flag !\n");
         faults++;
     }
-    if (position.bshort && (cellkind(b[0x47]) != 9 || cellkind(b[0x77]) != 11)) {
+    if (position.bshort && (!holds(0x47, BLACK, KING) || !holds(0x77, BLACK, ROOK))) {
         printf("Inconsistent black short castling flag !\n");
         faults++;
     }
-    if (position.blong && (cellkind(b[0x47]) != 9 || cellkind(b[0x07]) != 11)) {
+    if (position.blong && (!holds(0x47, BLACK, KING) || !holds(0x07, BLACK, ROOK))) {
         printf("Inconsistent black long castling flag !\n");
         faults++;
     }
@@ -158,7 +160,7 @@ unsigned checkposition() {
                 printf("Inconsistent white en passant pos = %02X !\n", ep);
                 faults++;
             }
-            if (ep + 1 > 127 || cellkind(b[ep + 1]) != 6) {
+            if (!holds(ep + 1, WHITE, PAWN)) {
                 printf("Missing white en passant pawn at pos = %02X !\n", ep + 1);
                 faults++;
             }
@@ -167,7 +169,7 @@ unsigned checkposition() {
                 printf("Inconsistent black en passant pos = %02X !\n", ep);
                 faults++;
             }
-            if (ep - 1 > 127 || cellkind(b[ep - 1]) != 14) {
+            if (!holds(ep - 1, BLACK, PAWN)) {
                 printf("Missing black en passant pawn at pos = %02X !\n", ep - 1);
                 faults++;
             }
@@ -193,15 +195,15 @@ unsigned checkposition() {
         printf(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
         printf(" , diff: %08lX %08lX !\n", (unsigned long)diff.hi, (unsigned long)diff.lo);
         const KeyTable tables[] = {
-            {"White pawn", zobrist.piece[WHITE][PAWN], 128},     {"White knight", zobrist.piece[WHITE][KNIGHT], 128},
-            {"White bishop", zobrist.piece[WHITE][BISHOP], 128}, {"White rook", zobrist.piece[WHITE][ROOK], 128},
-            {"White queen", zobrist.piece[WHITE][QUEEN], 128},   {"White king", zobrist.piece[WHITE][KING], 128},
-            {"Black pawn", zobrist.piece[BLACK][PAWN], 128},     {"Black knight", zobrist.piece[BLACK][KNIGHT], 128},
-            {"Black bishop", zobrist.piece[BLACK][BISHOP], 128}, {"Black rook", zobrist.piece[BLACK][ROOK], 128},
-            {"Black queen", zobrist.piece[BLACK][QUEEN], 128},   {"Black king", zobrist.piece[BLACK][KING], 128},
+            {"White pawn", zobrist.piece[WHITE][PAWN]},     {"White knight", zobrist.piece[WHITE][KNIGHT]},
+            {"White bishop", zobrist.piece[WHITE][BISHOP]}, {"White rook", zobrist.piece[WHITE][ROOK]},
+            {"White queen", zobrist.piece[WHITE][QUEEN]},   {"White king", zobrist.piece[WHITE][KING]},
+            {"Black pawn", zobrist.piece[BLACK][PAWN]},     {"Black knight", zobrist.piece[BLACK][KNIGHT]},
+            {"Black bishop", zobrist.piece[BLACK][BISHOP]}, {"Black rook", zobrist.piece[BLACK][ROOK]},
+            {"Black queen", zobrist.piece[BLACK][QUEEN]},   {"Black king", zobrist.piece[BLACK][KING]},
         };
         for (const KeyTable &t : tables) {
-            for (int i = 0; i < t.count; i++) {
+            for (int i = 0; i < BOARDSIZE; i++) {
                 if (t.keys[i] == diff) printf("Error from %s move at pos %02X !\n", t.name, unsigned(i));
             }
         }
@@ -213,7 +215,7 @@ unsigned checkposition() {
                 }
             }
         }
-        for (int i = 0; i < 128; i++) {
+        for (int i = 0; i < BOARDSIZE; i++) {
             if (zobrist.ep[i] == diff) printf("Error from En passant square move at pos %02X !\n", unsigned(i));
         }
         if (zobrist.side == diff) printf("Error from Side to move move at pos 00 !\n");

@@ -12,7 +12,7 @@
 // are not wiped, the counts mark them free.
 void clearposition(uint32_t seed) {
     makekeys(seed);
-    for (int s = 0; s < 128; s++) position.board[s] = onboard(s) ? EMPTY : OFFBOARD;
+    for (int s = 0; s < BOARDSIZE; s++) position.board[s] = onboard(s) ? EMPTY : OFFBOARD;
     position.omoves = 0;
     position.movelist.moves = 0;
     position.unmade = 0;

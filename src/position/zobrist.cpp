@@ -60,7 +60,7 @@ HashKey mtnextkey() {
 void makekeys(uint32_t seed) {
     static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
     mtseed(seed);
-    for (int s = 0; s < 128; s++) {
+    for (int s = 0; s < BOARDSIZE; s++) {
         for (int type : drawtypes) {
             zobrist.piece[WHITE][type][s] = mtnextkey();
             zobrist.piece[BLACK][type][s] = mtnextkey();
@@ -82,10 +82,10 @@ HashKey fullhash() {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         int seen = 0;
         for (const PieceRecord *r = position.list[colour]; r != nullptr && seen < MAXPIECES; r = r->next, seen++) {
-            if (r->type >= KING && r->type <= PAWN && r->pos < 128) xorkey(h, zobrist.piece[colour][r->type][r->pos]);
+            if (r->type >= KING && r->type <= PAWN && r->pos < BOARDSIZE) xorkey(h, zobrist.piece[colour][r->type][r->pos]);
         }
     }
-    if (position.enpassant != 0 && position.enpassant < 128) xorkey(h, zobrist.ep[position.enpassant]);
+    if (position.enpassant != 0 && position.enpassant < BOARDSIZE) xorkey(h, zobrist.ep[position.enpassant]);
     if (position.wshort) xorkey(h, zobrist.wshort);
     if (position.wlong) xorkey(h, zobrist.wlong);
     if (position.bshort) xorkey(h, zobrist.bshort);
