@@ -122,7 +122,6 @@ unsigned leadingnumber(const char *line) {
 // Makes move number i of the list, remembering its text for the display of
 // the next pass. Returns 0 when made, 1 when not (already reported).
 int domove(unsigned i, char *text) {
-    lastmovenum = i;
     movetext(i, text, 1);
     if (playmove(i) != 0) {
         printf("***** Illegal move ! *****\n");

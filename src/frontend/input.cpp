@@ -1,5 +1,6 @@
 // Line and number input of the command loop, and the two ways out of the
 // program.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -53,7 +54,7 @@ int readnumber(const char *text, uint32_t *value) {
     for (const char *p = text; *p != '\0' && *p != ' '; p++) {
         if (*p < '0' || *p > '9') return 1;
         uint32_t digit = uint32_t(*p - '0');
-        if (v > 429496729u || (v == 429496729u && digit >= 6)) return 1;
+        if (v > (UINT32_MAX - digit) / 10) return 1;  // no value beyond 32 bits
         v = v * 10 + digit;
     }
     *value = v;

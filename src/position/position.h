@@ -47,7 +47,7 @@ constexpr int cellkind(uint8_t cell) { return cell & 0x0F; }  // coloured kind
 constexpr uint8_t makecell(int num, int colour, int type) { return uint8_t(num * 16 + colour * 8 + type); }
 // True when the cell holds a piece of the given colour.
 constexpr bool ispiece(uint8_t cell, int colour) {
-    return cell != EMPTY && cell != OFFBOARD && ((cell >> 3) & 1) == colour;
+    return cell != EMPTY && cell != OFFBOARD && cellcolour(cell) == colour;
 }
 
 // Capacities of the fixed arrays.
