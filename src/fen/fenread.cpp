@@ -43,15 +43,6 @@ int placementerror(int number, const char *text, int pos, int report) {
     return -1;
 }
 
-// Reports a failed system call: our line first, then the system's reason,
-// which must describe the call and not whatever printing the line did.
-void filefailure(const char *format, const char *path, const char *call) {
-    int saved = errno;
-    fprintf(stderr, format, path);
-    errno = saved;
-    syserror(call);
-}
-
 }  // namespace
 
 // Error 7 (a 17th piece of one colour) is refused before its record would be

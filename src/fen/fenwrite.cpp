@@ -87,14 +87,8 @@ int writefen(const char *path) {
 
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
-        int saved = errno;
-        if (saved == EEXIST) {
-            fprintf(stderr, "FEN output file: %s already exists !\n", path);
-        } else {
-            fprintf(stderr, "Got error from open on FEN output file: %s !\n", path);
-            errno = saved;
-            syserror("open");
-        }
+        if (errno == EEXIST) fprintf(stderr, "FEN output file: %s already exists !\n", path);
+        else filefailure("Got error from open on FEN output file: %s !\n", path, "open");
         return 1;
     }
 
@@ -106,18 +100,12 @@ int writefen(const char *path) {
     errno = 0;  // a short write without an error leaves no reason of its own
     ssize_t written = write(fd, record, size_t(length));
     if (written < length) {
-        int saved = errno;
-        fprintf(stderr, "Got error from write to FEN file: %s !\n", path);
-        errno = saved;
-        syserror("write");
+        filefailure("Got error from write to FEN file: %s !\n", path, "write");
         close(fd);
         return 1;
     }
     if (close(fd) != 0) {
-        int saved = errno;
-        fprintf(stderr, "Got error from close on FEN file: %s !\n", path);
-        errno = saved;
-        syserror("close");
+        filefailure("Got error from close on FEN file: %s !\n", path, "close");
         return 1;
     }
     return 0;

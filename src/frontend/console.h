@@ -30,6 +30,9 @@ void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void printkey(HashKey key);
 // Prints "<call>: <system's reason>\n" on stderr for the last failed call.
 void syserror(const char *call);
+// Prints format with the path on stderr, then syserror(call) with the reason
+// the call left, whatever printing the line did to it.
+void filefailure(const char *format, const char *path, const char *call);
 
 // ---- input.cpp
 constexpr int CMDLINESIZE = 128;  // 127 characters and the terminating zero

@@ -69,3 +69,10 @@ void syserror(const char *call) {
     const char *reason = strerror(errno);
     fprintf(stderr, "%s: %s\n", call, reason);
 }
+
+void filefailure(const char *format, const char *path, const char *call) {
+    const int saved = errno;
+    fprintf(stderr, format, path);
+    errno = saved;
+    syserror(call);
+}
