@@ -15,6 +15,9 @@ namespace {
 
 uint32_t keycheck(HashKey key) { return key.lo & KEYCHECKMASK; }
 
+// Index of the first entry of the key's bucket.
+uint32_t bucketbase(HashKey key) { return (key.lo & HASHBUCKETMASK) * HASHSLOTS; }
+
 bool isempty(const HashEntry &e) { return e.word == 0 && e.hi == 0; }
 
 // Ages stay at most 8 while every probed slot is written by the caller; the
@@ -28,7 +31,7 @@ void raiseage(HashEntry &e) {
 uint32_t hashprobe(uint32_t *found) {
     nhcheck++;
     const HashKey key = position.hash;
-    const uint32_t base = (key.lo & HASHBUCKETMASK) * HASHSLOTS;
+    const uint32_t base = bucketbase(key);
     HashEntry *bucket = &transtable.entry[base];
 
     // Occupied slots come first, so the first empty slot ends the bucket.
@@ -90,7 +93,7 @@ void hashinfo() {
     printf("Current hash = ");
     printkey(key);
     printf("\n");
-    const HashEntry *bucket = &transtable.entry[(key.lo & HASHBUCKETMASK) * HASHSLOTS];
+    const HashEntry *bucket = &transtable.entry[bucketbase(key)];
     for (int s = 0; s < HASHSLOTS && !isempty(bucket[s]); s++) {
         const HashEntry &e = bucket[s];
         const bool own = (e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi;

@@ -25,9 +25,25 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 // still fits the history stack.
 bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MAXHISTORY); }
 
-void resetcounters() {
+// What m and M do before the root search: node counters cleared, the
+// deepening of b ended, the clock started.
+void startcommand() {
+    nnodes = 0;
+    enodes = 0;
+    enddeepening();
+    starttime = readclock();
+}
+
+// The root node: counted, the table counters cleared, and its entry claimed
+// for the current path; returns that entry.
+uint32_t rootentry() {
+    countnode();
     nhcheck = newc1 = hitc1 = coll1 = 0;
     rescut = plycut = repcut = research = deeper = 0;
+    uint32_t unused = 0;
+    const uint32_t slot = hashprobe(&unused);
+    hashfix(slot);
+    return slot;
 }
 
 // The table step at node entry, defend telling matedefend from mateattack.
@@ -184,11 +200,7 @@ int matedefend(uint32_t a) {
 int matesearch(uint32_t n, int *move, int *count) {
     const int win = matedcode(position.blackmove ^ 1);
     const int lost = matedcode(position.blackmove);
-    countnode();
-    resetcounters();
-    uint32_t unused = 0;
-    const uint32_t rootslot = hashprobe(&unused);
-    hashfix(rootslot);
+    const uint32_t rootslot = rootentry();
 
     *count = 0;
     int best = RES_NONE;
@@ -232,11 +244,7 @@ int matesearch(uint32_t n, int *move, int *count) {
 int avoidmate(uint32_t n, int *move, int *count) {
     const int defender = position.blackmove;
     const int mated = matedcode(defender);
-    countnode();
-    resetcounters();
-    uint32_t unused = 0;
-    const uint32_t rootslot = hashprobe(&unused);
-    hashfix(rootslot);
+    const uint32_t rootslot = rootentry();
 
     int result = 1;
     int rootres = mated;
@@ -296,10 +304,7 @@ void matecommand(const char *arg) {
     uint32_t mvs;
     if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
     if (!historyfits(2 * mvs)) return;
-    nnodes = 0;
-    enodes = 0;
-    enddeepening();
-    starttime = readclock();
+    startcommand();
 
     int move = 0;
     int count = 0;
@@ -323,10 +328,7 @@ void avoidmatecommand(const char *arg) {
     // moves; the text of a root move looks one reply ahead.
     const uint32_t plies = 2 * mvs + 1;
     if (!historyfits(plies < 2 ? 2 : plies)) return;
-    nnodes = 0;
-    enodes = 0;
-    enddeepening();
-    starttime = readclock();
+    startcommand();
 
     int move = 0;
     int count = 0;

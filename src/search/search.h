@@ -1,6 +1,7 @@
 // Search: counters, number text and timing, the transposition table, tree
 // counting, mate and avoid-mate search, and the best-move search, each with
-// the command that starts it.
+// the command that starts it (the letter beside its entry point, whose arg is
+// the text behind the letter and its blank).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +30,10 @@ extern uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
 const char *numstr(uint64_t value);
 void printnum(uint64_t value);
 void showprogress();
-// One more node, with the progress line at every multiple of 4,194,304.
+constexpr uint64_t PROGRESSNODES = 4194304;  // nodes between progress lines (a power of two)
+// One more node, with the progress line at every multiple of PROGRESSNODES.
 inline void countnode() {
-    if ((++nnodes & 0x3FFFFF) == 0) showprogress();
+    if ((++nnodes & (PROGRESSNODES - 1)) == 0) showprogress();
 }
 
 // ---- hashtable.cpp: the transposition table of the mate searches
@@ -94,7 +96,6 @@ void hashfix(uint32_t index);
 // whether the side to move was the defender.
 void hashstore(uint32_t index, int res, uint32_t ply, int defend = 0);
 
-// Command entry points; arg is the text behind the command letter and its blank.
 void hashinfo();                          // i
 // ---- treecount.cpp
 // Counts depth + 1 plies below the current position (e: depth = ply - 1).
