@@ -1,9 +1,9 @@
-// Counting the legal moves of the MoveList without making them: the checks
-// and pins of the mover's king are found once, and each move is judged from
-// them exactly as makemove would judge it. Replaying a game with legal
-// counts asks this for every position, where a make and unmake per move
-// would cost many times more. Not here: the legality of one move, which is
-// makemove's answer.
+// Legality without making the moves, answering exactly what makemove would:
+// the count of the MoveList, where the checks and pins of the mover's king
+// are found once and each move is judged from them (a game replay with legal
+// counts asks this in every position, where a make and unmake per move would
+// cost many times more), and one move on its own for the move parser. The
+// moves whose test is unusual are still made.
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
@@ -202,4 +202,39 @@ uint32_t legalcount() {
         }
     }
     return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+}
+
+int movelegal(Move m) {
+    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
+    const int mover = position.blackmove ? BLACK : WHITE;
+    const int enemy = mover ^ 1;
+    const PieceRecord *king = position.list[mover];
+    const PieceRecord &r = position.pieces[mover][movepiece(m)];
+    if (king == nullptr || king->type != KING || !onboard(king->pos) ||
+        position.board[king->pos] != makecell(king->num, mover, KING) || !onboard(r.pos) || unusual(m)) {
+        return makesure(m);
+    }
+    const int t = moveto(m);
+    if (movepiece(m) == king->num) return safesteps(&t, 1, king->pos, enemy) == 1;
+
+    // Any other piece: the king stays, the origin empties, the target fills,
+    // and a piece taken there (makemove unlinks it) attacks no more.
+    uint8_t *board = position.board;
+    const int f = r.pos;
+    const PieceRecord *taken = iscapture(m) ? &position.pieces[enemy][cellnum(board[t])] : nullptr;
+    const uint8_t fromcell = board[f], tocell = board[t];
+    board[t] = fromcell;
+    board[f] = EMPTY;
+    const uint8_t *bits = TYPEBITS[enemy];
+    const Square kingsq = king->pos;
+    bool safe = true;
+    for (const PieceRecord *e = position.list[enemy]; e != nullptr; e = e->next) {
+        if (e != taken && reaches(e->pos, kingsq, bits[e->type & 7])) {
+            safe = false;
+            break;
+        }
+    }
+    board[f] = fromcell;
+    board[t] = tocell;
+    return safe;
 }

@@ -49,6 +49,9 @@ inline int incheck(int colour) { return attacked(position.list[colour]->pos, col
 // How many moves of the MoveList makemove would accept, judged without
 // making them; the position and the list are unchanged.
 uint32_t legalcount();
+// Whether makemove would accept the move (a word of the current MoveList),
+// judged without making it.
+int movelegal(Move m);
 
 // ---- makemove.cpp
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)

@@ -58,12 +58,8 @@ int indicatortype(char c) {
 
 const PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
 
-// Makes the candidate to learn whether it is legal; the list is untouched.
-bool islegal(Move m) {
-    int illegal = makemove(m);
-    unmakemove();
-    return !illegal;
-}
+// What makemove would answer for the candidate, found without making it.
+bool islegal(Move m) { return movelegal(m) != 0; }
 
 void count(Match &r, int j) {
     r.count++;

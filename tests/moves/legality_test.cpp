@@ -1,6 +1,7 @@
-// legalcount must answer exactly what making every move would: checked at
-// every node of trees from the public perft traps (pins, en passant that
-// exposes the king, castling through check, double check, promotions).
+// legalcount and movelegal must answer exactly what making the moves would:
+// checked at every node of trees from the public perft traps (pins, en
+// passant that exposes the king, castling through check, double check,
+// promotions).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,6 +31,12 @@ uint64_t comparetree(int depth, int *faults) {
     const std::string diff = comparesnapshots(before, snapshot());
     if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
     const uint32_t made = countbymaking();
+    for (uint32_t i = 0; i < list.moves; i++) {
+        const int single = movelegal(list.move[i]);
+        const int bymaking = makemove(list.move[i]) == 0;
+        unmakemove();
+        if (single != bymaking && (*faults)++ < 5) ADD_FAILURE() << "movelegal of " << wordtext(list.move[i]);
+    }
     if (judged != made && (*faults)++ < 5) {
         ADD_FAILURE() << "legalcount " << judged << ", makemove " << made << " at key " << position.hash.hi << ' '
                       << position.hash.lo;
@@ -78,6 +85,12 @@ TEST(Legalcount, ASecondKingCountsLikeAnyOtherPiece) {
     EXPECT_NE(trysetfen("1r2k3/8/8/8/8/8/8/K3K3 w - - 0 1"), 0);
     genmoves();
     EXPECT_EQ(legalcount(), countbymaking());
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        const Move m = position.movelist.move[i];
+        const int single = movelegal(m);
+        EXPECT_EQ(single, makemove(m) == 0) << wordtext(m);
+        unmakemove();
+    }
 }
 
 TEST(Legalcount, NothingLegalWithTheHistoryFull) {
