@@ -53,13 +53,25 @@ bool isforcing(Move m) {
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
-// The counter line shared by b and g; numstr's buffer forbids two in one printf.
-void printresult(int r, const char *text) {
+// The outcome of b and g: for a best move r (true) the counter line and the
+// move, whose text is left in text; else the draw or the win. A depth that
+// did not fit cannot come here, so it is a fault. numstr's buffer forbids two
+// of its numbers in one printf.
+bool reportbest(int r, char *text) {
+    if (r < 0) {
+        if (r == -1) printf("Draw !\n");
+        else if (r == -2) printf("You won !\n");
+        else errorexit();
+        return false;
+    }
+    showprogress();
+    movetext(unsigned(r), text, 1);
     printf("nnodes=%s", numstr(nnodes));
     printf(", qnodes=%s", numstr(qnodes));
     printf(", enodes=%s", numstr(enodes));
     printf(", qmax=%u\n", qmax);
     printf("Best move: %s (%d) -> %d !\n", text, r, rootscore[r]);
+    return true;
 }
 
 }  // namespace
@@ -80,7 +92,7 @@ int evaluate() {
 }
 
 int quiesce(int bound) {
-    // Step 1.
+    // Step 1. One quiescence ply deeper; qmax keeps the deepest reached.
     if (++qdepth > qmax) qmax = qdepth;
     int side = position.blackmove;
 
@@ -139,7 +151,7 @@ int quiesce(int bound) {
         else result = incheck(side) ? int(qdepth) - MATESCORE : 0;
     }
 
-    // Step 7.
+    // Step 7. The node is counted on the way out.
     countnode();
     ++qnodes;
     --qdepth;
@@ -158,7 +170,8 @@ int bestsearch(int n, int bound) {
     bool legal = false;
     int line[PVSIZE];  // the best child's line, kept while later children overwrite pv
 
-    // Step 2.
+    // Step 2. Forcing moves in the first pass, the rest in the second; a
+    // child at or below the bound ends the search of this node.
     bool stop = false;
     for (int pass = 0; pass < 2 && !stop; pass++) {
         for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
@@ -191,18 +204,18 @@ int bestsearch(int n, int bound) {
 
     int result;
     if (!legal) {
-        // Step 3.
+        // Step 3. Mated or stalemated.
         pv[n] = -1;
         result = incheck(side) ? -MATESCORE - n : 0;
     } else {
-        // Step 4.
+        // Step 4. The best move, with the best child's line below it.
         pv[n + 1] = -1;
         pv[n] = best;
         for (int k = 0; k < n; k++) pv[k] = line[k];
         result = -min;
     }
 
-    // Step 5.
+    // Step 5. The node is counted on the way out.
     countnode();
     return result;
 }
@@ -256,11 +269,12 @@ void initroot() {
 int bestply(int d) {
     if (d < 0 || d > maxbestdepth()) return -3;
 
-    // Step 1.
+    // Step 1. Nothing searched yet; the work list collects the next order.
     int min = BESTINIT;
     workcount = 0;
 
-    // Step 2.
+    // Step 2. Each root move in the current order: played, searched,
+    // reported, taken back, and filed by its score.
     char text[MOVETEXTSIZE];
     for (unsigned j = 0; j < rootcount; j++) {
         int idx = rootorder[j];
@@ -275,7 +289,7 @@ int bestply(int d) {
         if (progressshown) printf("\n");
 
         printf("%d", -r);
-        if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + 32002) / 2);
+        if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);
         printbest(d);
 
         // Take the root move back without leaving it to be redone.
@@ -301,7 +315,7 @@ int bestply(int d) {
         }
     }
 
-    // Step 3.
+    // Step 3. No root move was legal.
     if (workcount == 0) {
         if (incheck(position.blackmove)) {
             printf("You win !\n");
@@ -311,7 +325,7 @@ int bestply(int d) {
         return -1;
     }
 
-    // Step 4.
+    // Step 4. The order of the scores is the next depth's root order.
     for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
     rootcount = workcount;
     int best = rootorder[0];
@@ -345,7 +359,7 @@ void bestcommand() {
         deepply = unsigned(deepest);
     }
 
-    // Step 2.
+    // Step 2. Counters and clock for this depth, and the key it must leave.
     HashKey saved = position.hash;
     nnodes = 0;
     enodes = 0;
@@ -353,16 +367,13 @@ void bestcommand() {
     qmax = 0;
     starttime = readclock();
 
-    // Step 3.
+    // Step 3. One depth: the one the deepening has reached.
     int r = bestply(int(deepply));
 
-    // Step 4.
+    // Step 4. The outcome, and for a best move the offer to make it.
     bool moved = false;
-    if (r >= 0) {
-        showprogress();
-        char text[MOVETEXTSIZE];
-        movetext(unsigned(r), text, 1);
-        printresult(r, text);
+    char text[MOVETEXTSIZE];
+    if (reportbest(r, text)) {
         printf("Type M to make move: ");
         fflush(stdout);
         readcmdline();
@@ -375,12 +386,6 @@ void bestcommand() {
                 moved = true;
             }
         }
-    } else if (r == -1) {
-        printf("Draw !\n");
-    } else if (r == -2) {
-        printf("You won !\n");
-    } else {
-        errorexit();
     }
 
     // Step 5. After the move was made the key belongs to the new position.
@@ -393,24 +398,14 @@ void findbestcommand(const char *arg) {
     if (readnumber(arg, &ply) != 0 || ply < 3) return;
     if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth()) return;
 
-    // Step 1.
+    // Step 1. qmax runs over all depths; g ends the deepening of b.
     qmax = 0;
     enddeepening();
 
-    // Step 2.
+    // Step 2. Every depth up to ply - 3.
     int r = findbest(int(ply - 3));
 
-    // Step 3.
-    if (r >= 0) {
-        showprogress();
-        char text[MOVETEXTSIZE];
-        movetext(unsigned(r), text, 1);
-        printresult(r, text);
-    } else if (r == -1) {
-        printf("Draw !\n");
-    } else if (r == -2) {
-        printf("You won !\n");
-    } else {
-        errorexit();
-    }
+    // Step 3. The outcome of the deepest depth.
+    char text[MOVETEXTSIZE];
+    reportbest(r, text);
 }
