@@ -1,3 +1,5 @@
+// The PGN test helpers: temporary files removed when the test program ends,
+// a primed reader, and scans whose stderr is split into messages and progress.
 #include "pgnrun.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Playing a move, or a line of moves, by the text movetext gives it.
 #include "support/playtext.h"
 
 #include <gtest/gtest.h>

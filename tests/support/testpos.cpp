@@ -1,3 +1,5 @@
+// Test positions set up straight from FEN text (independent of the fen/
+// library), a perft counter, position snapshots and stream capture.
 #include "support/testpos.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +154,7 @@ PositionSnapshot snapshot() {
 
 std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &b) {
     char text[160];
-    for (int sq = 0; sq < 128; sq++) {
+    for (int sq = 0; sq < BOARDSIZE; sq++) {
         if (a.board[sq] != b.board[sq]) {
             std::snprintf(text, sizeof text, "board[%02X] %02X != %02X", sq, a.board[sq], b.board[sq]);
             return text;
