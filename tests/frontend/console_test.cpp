@@ -7,25 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "frontend/console.h"
+#include "support/testpos.h"
 
 namespace {
 
-struct Streams {
-    std::string out, err;
-};
+using Streams = Captured;
 
 Streams emit(const char *text, int also, int only) {
     alsostdout = also;
     stdoutonly = only;
     snprintf(MessageBuffer, sizeof MessageBuffer, "%s", text);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    putmessage();
-    fflush(stdout);
-    fflush(stderr);
-    Streams s;
-    s.out = testing::internal::GetCapturedStdout();
-    s.err = testing::internal::GetCapturedStderr();
+    Streams s = capture([] { putmessage(); });
     alsostdout = stdoutonly = 0;
     return s;
 }

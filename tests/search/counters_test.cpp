@@ -6,29 +6,14 @@
 #include <string>
 
 #include "search/search.h"
+#include "support/testpos.h"
 
 namespace {
 
 TimeStamp fixednow;
 TimeStamp fixedclock() { return fixednow; }
 
-struct ProgressOutput {
-    std::string out;
-    std::string err;
-};
-
-ProgressOutput runprogress() {
-    fflush(stdout);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    showprogress();
-    fflush(stdout);
-    fflush(stderr);
-    ProgressOutput o;
-    o.err = testing::internal::GetCapturedStderr();
-    o.out = testing::internal::GetCapturedStdout();
-    return o;
-}
+Captured runprogress() { return capture([] { showprogress(); }); }
 
 class ProgressTest : public testing::Test {
 protected:

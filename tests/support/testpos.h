@@ -37,7 +37,7 @@ int findword(const char *text);
 // position before and after a make/unmake pair (records of both colours,
 // both lists in their order, flags, en passant, counters and the key).
 struct PositionSnapshot {
-    uint8_t board[128];
+    uint8_t board[BOARDSIZE];
     PieceRecord pieces[2][MAXPIECES];
     uint8_t npieces[2];
     uint8_t listnum[2][MAXPIECES];  // record numbers in list order
