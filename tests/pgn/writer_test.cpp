@@ -13,11 +13,13 @@
 
 namespace {
 
-// What printpgn must not change besides the board state itself.
+// What printpgn must not change besides the board state itself; the first
+// STACKCOPY entries of each stack are kept, enough for these short games.
+constexpr uint32_t STACKCOPY = 8;
 struct Stacks {
     uint32_t omoves, unmade, hmovedepth, Hmove;
-    HistoryEntry history[8];
-    Move unmadelist[8];
+    HistoryEntry history[STACKCOPY];
+    Move unmadelist[STACKCOPY];
     MoveList movelist;
 };
 
@@ -40,6 +42,8 @@ void expectsame(const Stacks &a, const Stacks &b) {
     EXPECT_EQ(a.unmade, b.unmade);
     EXPECT_EQ(a.hmovedepth, b.hmovedepth);
     EXPECT_EQ(a.Hmove, b.Hmove);
+    ASSERT_LE(a.omoves, STACKCOPY);
+    ASSERT_LE(a.unmade, STACKCOPY);
     EXPECT_EQ(memcmp(a.history, b.history, a.omoves * sizeof(HistoryEntry)), 0);
     EXPECT_EQ(memcmp(a.unmadelist, b.unmadelist, a.unmade * sizeof(Move)), 0);
     ASSERT_EQ(a.movelist.moves, b.movelist.moves);
