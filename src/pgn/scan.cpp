@@ -20,20 +20,18 @@ constexpr uint32_t BYTEPROGRESS = 512;   // games between progress lines with bi
 constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
 constexpr int HISTPERLINE = 6;
 
-void emit() { putmessage(); }
-
 // A failed system call: our line, then the system's reason.
 void callfailed(const char *call, const char *format, const char *path) {
     int error = errno;
     setmessage(format, path);
-    emit();
+    putmessage();
     errno = error;
     syserror(call);
 }
 
 int fail() {
     setmessage("Error in game %lu !\n", (unsigned long)tot.games);
-    emit();
+    putmessage();
     return 1;
 }
 
@@ -78,19 +76,19 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
     int rc = pgngetc(fd);
     if (rc == 1) {
         setmessage("Empty input PGN file: %s !\n", path);
-        emit();
+        putmessage();
     }
     if (rc != 0) return closefail(fd);
     if (pgngetline(fd) < 0) return closefail(fd);
     rc = pgnskipws(fd);
     if (rc == 1) {
         setmessage("Blank input PGN file: %s !\n", path);
-        emit();
+        putmessage();
     }
     if (rc != 0) return closefail(fd);
 
     setmessage("Scanning file %s containing %lu bytes !\n", path, (unsigned long)status.st_size);
-    emit();
+    putmessage();
     tot = PgnTotals{};
     const double size = double(status.st_size);
 
@@ -108,17 +106,17 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
 
     setmessage("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
                (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
-    emit();
+    putmessage();
     setmessage("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)tot.maxmoves,
                (unsigned long)tot.maxmovesgame, (unsigned long)tot.maxmovesline);
-    emit();
+    putmessage();
     if (verbose & VERBOSE_LEGAL) {
         setmessage("Got %lu legal moves in %lu positons !\n", (unsigned long)tot.legalmoves,
                    (unsigned long)tot.positions);
-        emit();
+        putmessage();
         setmessage("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)tot.maxlegal,
                    (unsigned long)tot.maxlegalmove, (unsigned long)tot.maxlegalgame, (unsigned long)tot.maxlegalline);
-        emit();
+        putmessage();
     }
     if (verbose & VERBOSE_STATS) printstats();
 
@@ -133,43 +131,43 @@ void printstats() {
     const PgnStats &s = pgnstats;
     auto line = [](const char *text) {
         setmessage("%s", text);
-        emit();
+        putmessage();
     };
     line("\nTotal move statistics:\n");
     setmessage("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
                (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
-    emit();
+    putmessage();
     setmessage("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
                (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
-    emit();
+    putmessage();
     setmessage("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
                (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
-    emit();
+    putmessage();
     setmessage("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
                (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
-    emit();
+    putmessage();
     setmessage("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
                (unsigned long)s.longcastlings);
-    emit();
+    putmessage();
     setmessage("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
                (unsigned long)s.promrook);
-    emit();
+    putmessage();
     setmessage("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
                (unsigned long)s.promknight);
-    emit();
+    putmessage();
     line("\nTotal game statistics:\n");
     setmessage("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
                (unsigned long)s.blackwon);
-    emit();
+    putmessage();
     setmessage("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
                (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
-    emit();
+    putmessage();
     setmessage("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
                (unsigned long)s.whitestalemated);
-    emit();
+    putmessage();
     setmessage("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
                (unsigned long)s.blackstalemated);
-    emit();
+    putmessage();
     line("\nNumber of games with different lengths:");
 
     // Six entries a line; a full line is emitted when the seventh arrives.
@@ -177,14 +175,14 @@ void printstats() {
     for (int ply = 0; ply < PGNHISTSIZE; ply++) {
         if (s.histogram[ply] == 0) continue;
         if (entries % HISTPERLINE == 0) {
-            if (entries > 0) emit();
+            if (entries > 0) putmessage();
             setmessage("%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
         } else {
             addmessage(", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
         }
         entries++;
     }
-    if (entries > 0) emit();
+    if (entries > 0) putmessage();
 }
 
 void scanpgncommand(const char *arg) {
