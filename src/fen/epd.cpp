@@ -42,7 +42,7 @@ int fentail(const char *text, int length, int report) {
     int pos = 0;
     int size = FENWORDSIZE;
 
-    // Side to move.
+    // Side to move: the single letter w or b.
     int found = fenword(text, length, &pos, word, &size);
     if (found == 1) return tailerror(1, report);
     if (found < 0) return tailerror(2, report, FENTOOBIG);

@@ -51,15 +51,14 @@ int ambiguity(unsigned i) {
     MoveList &ml = position.movelist;
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
-    int colour = position.blackmove;
-    const PieceRecord &r = position.pieces[colour][movepiece(m)];
+    const PieceRecord &r = mover(m);
     if (r.type == KING || r.type == PAWN) return 0;
     Square to = moveto(m);
     int candidates = 0, samefile = 0, samerank = 0;
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move e = ml.move[j];
         if (moveto(e) != to) continue;
-        const PieceRecord &er = position.pieces[colour][movepiece(e)];
+        const PieceRecord &er = mover(e);
         if (er.type != r.type) continue;
         int illegal = makemove(e);
         unmakemove();
