@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "benchboard.h"
 #include "moves/moves.h"
 #include "position/position.h"
 #include "search/search.h"
@@ -24,35 +25,6 @@ namespace {
 
 const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 const char *const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R";
-
-// Places a FEN placement with White to move and the castling field; the
-// benchmark does not depend on the FEN reader.
-void setboard(const char *placement, const char *castling) {
-    clearposition(0x12345678);
-    int file = 0, rank = 7;
-    for (const char *p = placement; *p != '\0'; p++) {
-        if (*p == '/') {
-            rank--;
-            file = 0;
-        } else if (*p >= '1' && *p <= '8') {
-            file += *p - '0';
-        } else {
-            const char *at = std::strchr("kqrbnp", *p | 0x20);
-            placepiece(int(at - "kqrbnp") + 1, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
-        }
-    }
-    position.blackmove = 0;
-    for (const char *c = castling; *c != '\0'; c++) {
-        if (*c == 'K') position.wshort = 1;
-        if (*c == 'Q') position.wlong = 1;
-        if (*c == 'k') position.bshort = 1;
-        if (*c == 'q') position.blong = 1;
-    }
-    if (finishsetup() != 0) {
-        std::fprintf(stderr, "benchmark position refused\n");
-        std::exit(1);
-    }
-}
 
 // Runs findbest with both output streams on /dev/null.
 int quietfindbest(int p) {
@@ -73,7 +45,7 @@ int quietfindbest(int p) {
 }
 
 void run(benchmark::State &state, const char *placement) {
-    setboard(placement, "KQkq");
+    setboard(placement, 0, "KQkq");
     int ply = int(state.range(0));
     uint64_t total = 0;
     for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchboard.h"
 #include "moves/moves.h"
 #include "position/position.h"
 
@@ -21,39 +22,6 @@ uint64_t perft(int depth) {
         if (depth > 1) genmoves();
     }
     return count;
-}
-
-// Places a FEN placement, side and castling field directly; the benchmark
-// must not depend on the FEN reader.
-void setboard(const char *placement, int blackmove, const char *castling) {
-    clearposition(0x12345678);
-    int file = 0, rank = 7;
-    for (const char *p = placement; *p != '\0'; p++) {
-        if (*p == '/') {
-            rank--;
-            file = 0;
-        } else if (*p >= '1' && *p <= '8') {
-            file += *p - '0';
-        } else {
-            static const char letters[] = "kqrbnp";
-            int type = 0;
-            for (int t = 0; t < 6; t++) {
-                if ((*p | 0x20) == letters[t]) type = t + 1;
-            }
-            placepiece(type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
-        }
-    }
-    position.blackmove = blackmove;
-    for (const char *c = castling; *c != '\0'; c++) {
-        if (*c == 'K') position.wshort = 1;
-        if (*c == 'Q') position.wlong = 1;
-        if (*c == 'k') position.bshort = 1;
-        if (*c == 'q') position.blong = 1;
-    }
-    if (finishsetup() != 0) {
-        std::fprintf(stderr, "benchmark position refused\n");
-        std::exit(1);
-    }
 }
 
 void run(benchmark::State &state, const char *placement, const char *castling, int depth, uint64_t expected) {

@@ -1,0 +1,40 @@
+// The board set-up the benchmarks share: a FEN placement, the side to move
+// and the castling field placed directly, so that no benchmark depends on
+// the FEN reader. A refused position ends the benchmark.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "position/position.h"
+
+inline void setboard(const char *placement, int blackmove, const char *castling) {
+    clearposition(0x12345678);
+    int file = 0, rank = 7;
+    for (const char *p = placement; *p != '\0'; p++) {
+        if (*p == '/') {
+            rank--;
+            file = 0;
+        } else if (*p >= '1' && *p <= '8') {
+            file += *p - '0';
+        } else {
+            static const char letters[] = "kqrbnp";
+            int type = 0;
+            for (int t = 0; t < 6; t++) {
+                if ((*p | 0x20) == letters[t]) type = t + 1;
+            }
+            placepiece(type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
+        }
+    }
+    position.blackmove = blackmove;
+    for (const char *c = castling; *c != '\0'; c++) {
+        if (*c == 'K') position.wshort = 1;
+        if (*c == 'Q') position.wlong = 1;
+        if (*c == 'k') position.bshort = 1;
+        if (*c == 'q') position.blong = 1;
+    }
+    if (finishsetup() != 0) {
+        std::fprintf(stderr, "benchmark position refused\n");
+        std::exit(1);
+    }
+}
