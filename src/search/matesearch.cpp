@@ -90,6 +90,19 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
 // Result when the side to move has no legal move.
 int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
 
+// One root move, made and legal, the count-th legal one at list index i of
+// total: its line is started and the tree below it searched with search(a),
+// the progress line ended if one was written. The move stays made.
+int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*search)(uint32_t), uint32_t a) {
+    printf("Testing move %d (%d/%d): %s -> ", count, int(i + 1), int(total), text);
+    fflush(stdout);
+    genmoves();
+    progressshown = 0;
+    const int r = search(a);
+    if (progressshown) printf("\n");
+    return r;
+}
+
 void printreport(uint32_t n) {
     printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)nhcheck,
            (unsigned long)newc1, (unsigned long)hitc1, (unsigned long)coll1);
@@ -214,12 +227,7 @@ int matesearch(uint32_t n, int *move, int *count) {
             continue;
         }
         legal++;
-        printf("Testing move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
-        fflush(stdout);
-        genmoves();
-        progressshown = 0;
-        const int r = matedefend(n);
-        if (progressshown) printf("\n");
+        const int r = searchroot(legal, i, total, text, matedefend, n);
         if (r == win) {
             (*count)++;
             best = win;
@@ -260,12 +268,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         }
         legal++;
         if (n > 0) {
-            printf("Testing move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
-            fflush(stdout);
-            genmoves();
-            progressshown = 0;
-            const int r = mateattack(n - 1);
-            if (progressshown) printf("\n");
+            const int r = searchroot(legal, i, total, text, mateattack, n - 1);
             unmakemove();
             genmoves();
             if (r == mated) {
