@@ -29,7 +29,8 @@ bool readhashline(char *buf) {
     return true;
 }
 
-// The square named by a file letter and a rank digit, or -1.
+// The square named by a file letter and a rank digit, or -1. The digit is
+// read only behind a letter, so a text that ends early is not read past.
 int squarefrom(const char *s) {
     if (s[0] < 'a' || s[0] > 'h' || s[1] < '1' || s[1] > '8') return -1;
     return makesquare(s[0] - 'a', s[1] - '1');
@@ -55,8 +56,7 @@ void hasheditor() {
                 xorkey(work, zobrist.side);
                 break;
             case 'E': {
-                // line[1] is NUL for a short line, so line[2] is never read past the text.
-                int sq = line[1] ? squarefrom(line + 1) : -1;
+                int sq = squarefrom(line + 1);
                 if (sq < 0) {
                     notdefined(line);
                     break;
@@ -74,7 +74,7 @@ void hasheditor() {
                 }
                 break;
             case 'S': {
-                int sq = line[1] ? squarefrom(line + 1) : -1;
+                int sq = squarefrom(line + 1);
                 if (sq < 0) {
                     notdefined(line);
                     break;
