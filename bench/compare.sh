@@ -36,6 +36,8 @@ findtool() {
 }
 stockfish=$(findtool stockfish)
 pgnextract=$(findtool pgn-extract)
+[ -n "$stockfish" ] || echo "stockfish not found (apt-get install stockfish): its columns stay empty" >&2
+[ -n "$pgnextract" ] || echo "pgn-extract not found (apt-get install pgn-extract): its columns stay empty" >&2
 if [ ! -x /usr/bin/time ]; then
     echo "/usr/bin/time is needed (apt-get install time)" >&2
     exit 2
