@@ -57,8 +57,16 @@ HashKey mtnextkey() {
 // The drawing order is part of the tool's output (keys are printed), so it is
 // fixed: per cell, pawn to king alternating white and black, then en passant;
 // then the castling keys and the side key. Off-board cells get keys too.
+// Every set-up calls this (once per game of a PGN file), always with the
+// run's one seed; as nothing but this routine draws from the generator, the
+// tables of a seed already drawn are the same and are kept.
 void makekeys(uint32_t seed) {
     static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+    static bool drawn = false;
+    static uint32_t drawnseed = 0;
+    if (drawn && seed == drawnseed) return;
+    drawn = true;
+    drawnseed = seed;
     mtseed(seed);
     for (int s = 0; s < BOARDSIZE; s++) {
         for (int type : drawtypes) {
