@@ -70,8 +70,8 @@ int makemove(Move m) {
     const int kind = movekind(m);
     PieceRecord *R = &position.pieces[c][n];
     const Square f = R->pos;
-    HistoryEntry entry = HistoryEntry(n) << 12 | HistoryEntry(f) << HIST_FROM_SHIFT | HistoryEntry(moveflags(m)) |
-                         HistoryEntry(shortflag(c) != 0) << HIST_SHORT_BIT |
+    HistoryEntry entry = HistoryEntry(n) << HIST_NUM_SHIFT | HistoryEntry(f) << HIST_FROM_SHIFT |
+                         HistoryEntry(moveflags(m)) | HistoryEntry(shortflag(c) != 0) << HIST_SHORT_BIT |
                          HistoryEntry(longflag(c) != 0) << HIST_LONG_BIT |
                          HistoryEntry(position.enpassant & 0x7F) << HIST_EP_SHIFT;
 
@@ -187,9 +187,9 @@ void unmakemove() {
     const HistoryEntry e = position.history[--position.omoves];
     const int c = position.blackmove ? WHITE : BLACK;
     const int o = c ^ 1;
-    const int n = (e >> 12) & 15;
+    const int n = (e >> HIST_NUM_SHIFT) & 15;
     const Square f = Square((e >> HIST_FROM_SHIFT) & 0x7F);
-    const int kind = e & 15;
+    const int kind = movekind(Move(e));
     PieceRecord *R = &position.pieces[c][n];
     const Square t = R->pos;
 
@@ -271,9 +271,9 @@ void unmakemove() {
 void pushunmade() {
     if (position.omoves == 0 || position.unmade >= unsigned(MAXHISTORY)) return;
     const HistoryEntry e = position.history[position.omoves - 1];
-    const int n = (e >> 12) & 15;
+    const int n = (e >> HIST_NUM_SHIFT) & 15;
     const int c = position.blackmove ? WHITE : BLACK;
-    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, int(e & 31));
+    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, moveflags(Move(e)));
 }
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and

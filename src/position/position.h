@@ -90,6 +90,7 @@ struct MoveList {
 //   bits 26-29 captured piece's number
 using HistoryEntry = uint32_t;
 constexpr int HIST_FROM_SHIFT = 5;
+constexpr int HIST_NUM_SHIFT = 12;
 constexpr int HIST_SHORT_BIT = 16;
 constexpr int HIST_LONG_BIT = 17;
 constexpr int HIST_EP_SHIFT = 18;
