@@ -15,10 +15,12 @@ namespace {
 // bound test; a stepping piece's word is written before it is known to count
 // and only the cursor decides, which leaves at most one word of slack used.
 
-// The word of a piece numbered into base, to a square, with flag bits.
+// The word of base (a piece number alone, from makemoveword) to a square,
+// with flag bits.
 inline Move word(Move base, int target, int flags) { return Move(base | target << 5 | flags); }
 
-// For an on-board square: occupied by the side not to move.
+// For an on-board square: occupied by the side not to move. The colour bit
+// is tested in place: cellcolour's shift costs the black generator code.
 template <int C> inline bool isenemy(uint8_t cell) { return cell != EMPTY && (cell & 8) != C * 8; }
 
 // A promoting pawn gives four words, queen first.
@@ -63,20 +65,21 @@ template <int C> inline Move *genking(Move *out, const uint8_t *board, Move base
     const int home = C == WHITE ? 0 : 7;  // rank of the back row
     const bool shortright = C == WHITE ? position.wshort : position.bshort;
     const bool longright = C == WHITE ? position.wlong : position.blong;
-    if (shortright && board[0x50 + home] == EMPTY && board[0x60 + home] == EMPTY) {
-        *out++ = word(base, 0x60 + home, KIND_SHORT);
+    if (shortright && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY) {
+        *out++ = word(base, makesquare(6, home), KIND_SHORT);
     }
-    if (longright && board[0x30 + home] == EMPTY && board[0x20 + home] == EMPTY && board[0x10 + home] == EMPTY) {
-        *out++ = word(base, 0x20 + home, KIND_LONG);
+    if (longright && board[makesquare(3, home)] == EMPTY && board[makesquare(2, home)] == EMPTY &&
+        board[makesquare(1, home)] == EMPTY) {
+        *out++ = word(base, makesquare(2, home), KIND_LONG);
     }
-    out = genstep<C>(out, board, base, from, 1, KIND_KING);
-    out = genstep<C>(out, board, base, from, -1, KIND_KING);
-    out = genstep<C>(out, board, base, from, 15, KIND_KING);
-    out = genstep<C>(out, board, base, from, -15, KIND_KING);
-    out = genstep<C>(out, board, base, from, 16, KIND_KING);
-    out = genstep<C>(out, board, base, from, -16, KIND_KING);
-    out = genstep<C>(out, board, base, from, 17, KIND_KING);
-    return genstep<C>(out, board, base, from, -17, KIND_KING);
+    out = genstep<C>(out, board, base, from, UP, KIND_KING);
+    out = genstep<C>(out, board, base, from, DOWN, KIND_KING);
+    out = genstep<C>(out, board, base, from, RIGHT + DOWN, KIND_KING);
+    out = genstep<C>(out, board, base, from, LEFT + UP, KIND_KING);
+    out = genstep<C>(out, board, base, from, RIGHT, KIND_KING);
+    out = genstep<C>(out, board, base, from, LEFT, KIND_KING);
+    out = genstep<C>(out, board, base, from, RIGHT + UP, KIND_KING);
+    return genstep<C>(out, board, base, from, LEFT + DOWN, KIND_KING);
 }
 
 template <int C> inline Move *genlines(Move *out, const uint8_t *board, Move base, int from, int kind) {
@@ -87,21 +90,21 @@ template <int C> inline Move *genlines(Move *out, const uint8_t *board, Move bas
 }
 
 template <int C> inline Move *gendiagonals(Move *out, const uint8_t *board, Move base, int from) {
-    out = genray<C>(out, board, base, from, 15, KIND_NORMAL);
-    out = genray<C>(out, board, base, from, -15, KIND_NORMAL);
-    out = genray<C>(out, board, base, from, 17, KIND_NORMAL);
-    return genray<C>(out, board, base, from, -17, KIND_NORMAL);
+    out = genray<C>(out, board, base, from, RIGHT + DOWN, KIND_NORMAL);
+    out = genray<C>(out, board, base, from, LEFT + UP, KIND_NORMAL);
+    out = genray<C>(out, board, base, from, RIGHT + UP, KIND_NORMAL);
+    return genray<C>(out, board, base, from, LEFT + DOWN, KIND_NORMAL);
 }
 
 template <int C> inline Move *genknight(Move *out, const uint8_t *board, Move base, int from) {
-    out = genstep<C>(out, board, base, from, 14, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, 18, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, 31, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, 33, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, -14, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, -18, KIND_NORMAL);
-    out = genstep<C>(out, board, base, from, -31, KIND_NORMAL);
-    return genstep<C>(out, board, base, from, -33, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, RIGHT + 2 * DOWN, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, RIGHT + 2 * UP, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 2 * RIGHT + DOWN, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 2 * RIGHT + UP, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, LEFT + 2 * UP, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, LEFT + 2 * DOWN, KIND_NORMAL);
+    out = genstep<C>(out, board, base, from, 2 * LEFT + UP, KIND_NORMAL);
+    return genstep<C>(out, board, base, from, 2 * LEFT + DOWN, KIND_NORMAL);
 }
 
 // Captures first (towards the a-file, then the h-file), then the push and
@@ -134,7 +137,7 @@ template <int C> inline Move *genpawn(Move *out, const uint8_t *board, Move base
 template <int C> Move *genall(Move *out) {
     const uint8_t *board = position.board;
     for (const PieceRecord *r = position.list[C]; r != nullptr; r = r->next) {
-        const Move base = Move(r->num << 12);
+        const Move base = makemoveword(r->num, 0, 0);
         const int from = r->pos;
         switch (r->type) {
             case KING: out = genking<C>(out, board, base, from); break;
