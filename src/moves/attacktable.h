@@ -1,6 +1,6 @@
 // The difference table of the attack tests and the reach test built on it,
-// shared by attacks.cpp and the legal count in legality.cpp; internal to
-// moves/.
+// shared by attacks.cpp, the legal count in legality.cpp and the last ply of
+// the tree count (search/treecount.cpp); otherwise internal to moves/.
 #pragma once
 
 #include <cstdint>

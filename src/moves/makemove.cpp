@@ -6,13 +6,6 @@
 
 namespace {
 
-// Home squares by colour.
-constexpr Square KINGHOME[2] = {0x40, 0x47};
-constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
-constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
-constexpr Square LONGCORNER[2] = {0x00, 0x07};
-constexpr Square LONGROOK[2] = {0x30, 0x37};
-
 inline int32_t &shortflag(int colour) { return colour == WHITE ? position.wshort : position.bshort; }
 inline int32_t &longflag(int colour) { return colour == WHITE ? position.wlong : position.blong; }
 inline const HashKey &shortkey(int colour) { return colour == WHITE ? zobrist.wshort : zobrist.bshort; }

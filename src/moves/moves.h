@@ -54,6 +54,12 @@ uint32_t legalcount();
 int movelegal(Move m);
 
 // ---- makemove.cpp
+// Home squares by colour, for castling.
+constexpr Square KINGHOME[2] = {0x40, 0x47};
+constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
+constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
+constexpr Square LONGCORNER[2] = {0x00, 0x07};
+constexpr Square LONGROOK[2] = {0x30, 0x37};
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();
 void pushunmade();

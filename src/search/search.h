@@ -31,6 +31,7 @@ const char *numstr(uint64_t value);
 void printnum(uint64_t value);
 void showprogress();
 constexpr uint64_t PROGRESSNODES = 4194304;  // nodes between progress lines (a power of two)
+constexpr uint64_t SPLITPROGRESSNODES = 1048576;  // the same for the one-node leaves of c and its split nodes
 // One more node, with the progress line at every multiple of PROGRESSNODES.
 inline void countnode() {
     if ((++nnodes & (PROGRESSNODES - 1)) == 0) showprogress();

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "frontend/console.h"
+#include "moves/attacktable.h"
 #include "moves/moves.h"
 #include "search/search.h"
 
@@ -20,10 +21,10 @@ constexpr int PATHSIZE = MAXHISTORY * MOVETEXTSIZE + 1;
 char nodepath[PATHSIZE];
 int pathlength;  // characters of nodepath in use; 0 before each c
 
+namespace {
+
 // Indentation base of dumpmoves: the level of the top of the dump.
 int dumpbase;
-
-namespace {
 
 // ---- The last ply.
 //
@@ -35,36 +36,16 @@ namespace {
 // are judged on the board directly.
 
 // Unit step from one square to another on a shared rank, file or diagonal,
-// indexed by to - from + 119; 0 when the squares are not aligned. On a 0x88
-// board the difference of two squares fixes their file and rank distance.
-constexpr int STEPTABLESIZE = 2 * 119 + 1;  // differences -119 to 119
-struct StepTable {
-    int8_t step[STEPTABLESIZE];
-};
-constexpr StepTable makesteps() {
-    StepTable t{};
-    for (int df = -7; df <= 7; df++) {
-        for (int dr = -7; dr <= 7; dr++) {
-            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-            if ((df == 0) != (dr == 0) || (df != 0 && (df == dr || df == -dr))) {
-                t.step[df * 16 + dr + 119] = int8_t(sf * RIGHT + sr * UP);
-            }
-        }
-    }
-    return t;
+// 0 when the squares are not aligned; both on the board.
+inline int stepbetween(int from, int to) {
+    return attackdetail::attacktable.step[attackdetail::diffindex(from, to)];
 }
-constexpr StepTable steps = makesteps();
-inline int stepbetween(int from, int to) { return steps.step[to - from + 119]; }
 
 constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
 constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
-constexpr int KINGSTEPS[8] = {1, -1, 15, -15, 16, -16, 17, -17};
-constexpr int KNIGHTJUMPS[8] = {14, 18, 31, 33, -14, -18, -31, -33};
-
-// Home squares by colour, for castling.
-constexpr int KINGHOME[2] = {0x40, 0x47};
-constexpr int SHORTCORNER[2] = {0x70, 0x77};
-constexpr int LONGCORNER[2] = {0x00, 0x07};
+constexpr int KINGSTEPS[8] = {UP, DOWN, RIGHT + DOWN, LEFT + UP, RIGHT, LEFT, RIGHT + UP, LEFT + DOWN};
+constexpr int KNIGHTJUMPS[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
+                                LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
 
 // The mover's king and what constrains its side at the current leaf parent.
 int kingsq;
@@ -88,8 +69,8 @@ bool squareattacked(int sq, int by) {
         if (onboard(s) && cellkind(board[s]) == bit + KING) return true;
     }
     // A white pawn attacks one rank up, a black pawn one rank down.
-    const int p1 = by == WHITE ? sq - 17 : sq + 17;
-    const int p2 = by == WHITE ? sq + 15 : sq - 15;
+    const int p1 = by == WHITE ? sq + LEFT + DOWN : sq + RIGHT + UP;
+    const int p2 = by == WHITE ? sq + RIGHT + DOWN : sq + LEFT + UP;
     if (onboard(p1) && cellkind(board[p1]) == bit + PAWN) return true;
     if (onboard(p2) && cellkind(board[p2]) == bit + PAWN) return true;
     for (int d : ORTHOSTEPS) {
@@ -161,8 +142,8 @@ void findchecksandpins() {
             checkstep = 0;
         }
     }
-    const int p1 = enemy == WHITE ? kingsq - 17 : kingsq + 17;
-    const int p2 = enemy == WHITE ? kingsq + 15 : kingsq - 15;
+    const int p1 = enemy == WHITE ? kingsq + LEFT + DOWN : kingsq + RIGHT + UP;
+    const int p2 = enemy == WHITE ? kingsq + RIGHT + DOWN : kingsq + LEFT + UP;
     for (int s : {p1, p2}) {
         if (onboard(s) && cellkind(board[s]) == bit + PAWN) {
             nchecks++;
@@ -246,11 +227,12 @@ void countking(LeafCount &n, const PieceRecord *king) {
     const int32_t shortflag = mover == WHITE ? position.wshort : position.bshort;
     const int32_t longflag = mover == WHITE ? position.wlong : position.blong;
     const int home = KINGHOME[mover];
-    if (shortflag && board[home + 16] == EMPTY && board[home + 32] == EMPTY) {
+    if (shortflag && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
         n.pseudo++;
         if (castlelegal(king, KIND_SHORT)) n.legal++;
     }
-    if (longflag && board[home - 16] == EMPTY && board[home - 32] == EMPTY && board[home - 48] == EMPTY) {
+    if (longflag && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
+        board[home + 3 * LEFT] == EMPTY) {
         n.pseudo++;
         if (castlelegal(king, KIND_LONG)) n.legal++;
     }
@@ -336,9 +318,8 @@ LeafCount countleafmoves() {
 
 // ---- Counting.
 
-// Whether the side to move is in check; a side whose king was taken (only
-// possible from a set-up where the side not to move stood in check) has no
-// king to attack.
+// Whether the side to move is in check. A side without a list (no position
+// that passed its set-up has one) has no king to attack.
 bool sidetomoveincheck() {
     const int s = position.blackmove ? BLACK : WHITE;
     const PieceRecord *k = position.list[s];
@@ -356,14 +337,14 @@ void countterminal(bool check) {
 }
 
 // Adds n end nodes, writing the progress line where the one-by-one count
-// would have crossed a multiple of 4,194,304, with the count it had there.
+// would have crossed a multiple of PROGRESSNODES, with the count it had there.
 inline void addendnodes(uint64_t n) {
     const uint64_t before = nnodes;
     nnodes += n;
     enodes += n;
-    if ((before >> 22) != (nnodes >> 22)) {
+    if (before / PROGRESSNODES != nnodes / PROGRESSNODES) {
         const uint64_t after = nnodes;
-        nnodes = after & ~uint64_t(0x3FFFFF);
+        nnodes = after & ~(PROGRESSNODES - 1);
         showprogress();
         nnodes = after;
     }
@@ -490,7 +471,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
             unmakemove();
             nnodes++;
             enodes++;
-            if ((nnodes & 0xFFFFF) == 0) showprogress();
+            if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
         }
         const uint64_t dn = nnodes - n0, de = enodes - e0, di = illnodes - i0, dt = termnodes - t0;
         const uint32_t dww = whitewins - ww0, dbw = blackwins - bw0, dsw = stalew - sw0, dsb = staleb - sb0;
@@ -518,15 +499,15 @@ void countnodes(int split, int depth, uint32_t startnum) {
     }
     nnodes++;
     Nodeloss++;
-    if ((nnodes & 0xFFFFF) == 0) showprogress();
+    if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
     if (!anylegal) {
         const bool check = sidetomoveincheck();
-        termnodes++;
+        countterminal(check);
         Termloss++;
         if (position.blackmove) {
-            if (check) { whitewins++; Whitewinloss++; } else { staleb++; stalelossb++; }
+            if (check) Whitewinloss++; else stalelossb++;
         } else {
-            if (check) { blackwins++; Blackwinloss++; } else { stalew++; stalelossw++; }
+            if (check) Blackwinloss++; else stalelossw++;
         }
     }
 }
