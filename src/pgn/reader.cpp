@@ -21,10 +21,23 @@ inline bool blankchar(char c) { return static_cast<unsigned char>(c) <= 32; }
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
 
+// The value a number may have before its next digit: 32759 is the largest
+// number read.
+constexpr int NUMBERBEFOREDIGIT = 3275;
+
 // Emits the message in MessageBuffer and returns -1, for the failure paths.
 int report() {
     putmessage();
     return -1;
+}
+
+// The end of the file inside a block: said unless quiet, and 1.
+int eofinblock(int quiet) {
+    if (!quiet) {
+        setmessage("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
+        putmessage();
+    }
+    return 1;
 }
 
 }  // namespace
@@ -71,9 +84,11 @@ int pgngetc(int fd) {
     return 0;
 }
 
+namespace {
+
 // The next byte, taken straight from the buffer while it lasts: this loop
 // sees every byte of the file.
-static inline int nextbyte(int fd) {
+inline int nextbyte(int fd) {
     if (rd.readpos < rd.fill) {
         rd.lookahead = rd.buffer[rd.readpos++];
         rd.bytes++;
@@ -81,6 +96,8 @@ static inline int nextbyte(int fd) {
     }
     return pgngetc(fd);
 }
+
+}  // namespace
 
 // A line ends at a run of CRs with an optional LF after it, or at one LF; the
 // end of the file ends the line collected so far.
@@ -160,13 +177,7 @@ int pgnskipblock(int fd, char close, char nest, int quiet) {
         rd.cursor++;
         while (rd.cursor >= rd.linelen) {
             int rc = pgngetline(fd);
-            if (rc == 1) {
-                if (!quiet) {
-                    setmessage("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
-                    putmessage();
-                }
-                return 1;
-            }
+            if (rc == 1) return eofinblock(quiet);
             if (rc < 0) return -1;
             if (rd.line - start > uint32_t(PGNBLOCKLINES)) {
                 setmessage("Block to '%c' over more than %d lines starting in line %lu !\n",
@@ -188,13 +199,7 @@ int pgnskipblock(int fd, char close, char nest, int quiet) {
             } else if (c == '{') {
                 int rc = pgnskipblock(fd, '}', 0, 0);
                 if (rc < 0) return -1;
-                if (rc == 1) {
-                    if (!quiet) {
-                        setmessage("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
-                        putmessage();
-                    }
-                    return 1;
-                }
+                if (rc == 1) return eofinblock(quiet);
                 // The inner block left the cursor behind its '}', which the
                 // advance at the top must not pass over.
                 rd.cursor--;
@@ -213,7 +218,7 @@ int pgnnumber() {
     }
     int value = 0;
     while (i < rd.linelen && digitchar(rd.linebuf[i])) {
-        if (value >= 3276) {
+        if (value > NUMBERBEFOREDIGIT) {
             rd.cursor = i;
             setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
             return report();
