@@ -20,6 +20,7 @@ PgnReader &rd = pgnreader;
 constexpr uint32_t MAXGAMEPLIES = MAXHISTORY - 1;
 
 constexpr int NUMTEXTSIZE = 16;
+constexpr int PLAYTEXTSIZE = MOVETEXTSIZE + 8;  // our text of the move played, with room to spare
 
 // What the helpers below return when the game goes on; anything else is the
 // result pgngame returns at once.
@@ -28,8 +29,6 @@ constexpr int GOON = 2;
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 
 unsigned long lineno() { return rd.line; }
-
-void emit() { putmessage(); }
 
 // A FEN tag: its name's first three letters are F, E, N in either case.
 bool isfentag(const char *t) {
@@ -45,14 +44,14 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     const char *t = rd.token;
     if (g->fenseen) {
         setmessage("Multiple FEN tags in PGN header in line %lu !\n", lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     const char *p = t + 3;
     while (isgap(*p)) p++;
     if (*p != '"') {
         setmessage("Missing start of string in FEN tag in line %lu !\n", lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     p++;
@@ -61,7 +60,7 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     g->fentext[n] = '\0';
     if (*p != '"') {
         setmessage("Missing end of string in FEN tag in line %lu !\n", lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     printf("Got FEN tag <%s> !\n", g->fentext);
@@ -75,7 +74,7 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     placement[plen] = '\0';
     if (checkfen(placement, 1, seed) != 0) {
         setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, lineno());
-        emit();
+        putmessage();
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
@@ -94,7 +93,7 @@ int resulttag(int fd, PgnGame *g) {
     while (isgap(*p)) p++;
     if (*p != '"') {
         setmessage("Missing start of string in result tag in line %lu !\n", lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     p++;
@@ -108,19 +107,19 @@ int resulttag(int fd, PgnGame *g) {
     text[n] = '\0';
     if (*p != '"') {
         setmessage("Missing end of string in result tag in line %lu !\n", lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     if (g->resulttagseen) {
         setmessage("*** Warning: Got more than one result tag in line %lu !\n", lineno());
-        emit();
+        putmessage();
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
         setmessage("*** Warning: Illegal result tag = %s in line %lu !\n", text, lineno());
-        emit();
+        putmessage();
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
     return GOON;
@@ -130,21 +129,13 @@ int resulttag(int fd, PgnGame *g) {
 // that may run for hundreds of lines, so unlike the skip after a fault this
 // one is not held to the block limit: the games behind it are still read.
 int skiplonggame(int fd, const PgnGame *g) {
-    const unsigned long start = lineno();
+    const uint32_t start = rd.line;
     for (;;) {
         for (; rd.cursor < rd.linelen; rd.cursor++) {
-            if (rd.linebuf[rd.cursor] == '[') {
-                setmessage("--- Skipped to next header from line %lu to %lu !\n", start, lineno());
-                emit();
-                return 0;
-            }
+            if (rd.linebuf[rd.cursor] == '[') return pgnskipped(start, 0);
         }
         const int rc = pgngetline(fd);
-        if (rc == 1) {
-            setmessage("--- Skipped to end of file from line %lu !\n", start);
-            emit();
-            return 1;
-        }
+        if (rc == 1) return pgnskipped(start, 1);
         if (rc < 0) return pgnfatal(g);
     }
 }
@@ -152,19 +143,19 @@ int skiplonggame(int fd, const PgnGame *g) {
 // Plays the move the word named.
 int playword(int fd, PgnGame *g, unsigned index) {
     const uint32_t verbose = g->verbose;
-    char text[MOVETEXTSIZE + 8];
+    char text[PLAYTEXTSIZE];
     text[0] = '\0';
     if (position.omoves >= MAXGAMEPLIES) {
         setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
                    (unsigned long)MAXGAMEPLIES, lineno());
-        emit();
+        putmessage();
         return skiplonggame(fd, g);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
     g->lastmove = position.movelist.move[index];
     if (playmove(index) != 0) {
         setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, lineno());
-        emit();
+        putmessage();
         return pgnskipgame(fd, g);
     }
     if (verbose & VERBOSE_ECHO) {
@@ -186,7 +177,7 @@ int playword(int fd, PgnGame *g, unsigned index) {
             bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
             if (!stalemate) {
                 setmessage("\n*** Warning %s != %s in line %lu !\n", rd.token, text, lineno());
-                emit();
+                putmessage();
             }
         }
     }
@@ -203,7 +194,7 @@ int playword(int fd, PgnGame *g, unsigned index) {
 int pgnfatal(const PgnGame *game) {
     setmessage("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, lineno(),
                (unsigned long)rd.bytes);
-    emit();
+    putmessage();
     return -1;
 }
 
@@ -242,7 +233,7 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
             rc = pgngetline(fd);
             if (rc == 1) {
                 setmessage("Premature EOF found in line %lu !\n", lineno());
-                emit();
+                putmessage();
                 return 1;
             }
             if (rc < 0) return pgnfatal(g);
@@ -254,9 +245,9 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
     g->column = ECHOWIDTH;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
-        if (!g->fenseen && g->legal != 20) {
+        if (!g->fenseen && g->legal != STARTLEGAL) {
             setmessage("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, lineno());
-            emit();
+            putmessage();
             return pgnfatal(g);
         }
     }
@@ -274,13 +265,13 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
             if (number < 0) return pgnskipgame(fd, g);
             if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
                 setmessage("Missing '.' after move number in line %lu !\n", lineno());
-                emit();
+                putmessage();
             }
             while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
             if (uint32_t(number) != position.movenum) {
                 setmessage("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
                            unsigned(position.movenum), lineno());
-                emit();
+                putmessage();
                 return pgnskipgame(fd, g);
             }
         } else if (c == ';') {

@@ -18,8 +18,6 @@ PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 PgnStats &st = pgnstats;
 
-constexpr int STARTLEGAL = 20;  // legal moves of the start position
-
 unsigned long lineno() { return rd.line; }
 
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }

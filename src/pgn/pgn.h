@@ -56,6 +56,9 @@ int pgnword(int fd);
 // *found tells whether a '[' began a tag; the content is in token.
 int pgntag(int fd, int *found);
 int pgnskiptotag(int fd);
+// Reports the end of a skip that began in line start: at the next header
+// (rc 0) or at the end of the file (rc 1). Returns rc.
+int pgnskipped(uint32_t start, int rc);
 
 // ---- game.cpp
 constexpr int RESULTTEXTSIZE = 32;  // a Result tag value keeps at most 31 characters
@@ -87,6 +90,7 @@ int pgnskipgame(int fd, const PgnGame *game);
 int pgnfatal(const PgnGame *game);
 
 // ---- gameend.cpp
+constexpr int STARTLEGAL = 20;      // legal moves of the start position
 constexpr int PGNHISTSIZE = 1024;   // game lengths 0..1023, the last for all longer
 
 // Result codes of Result tags, end tokens and games.

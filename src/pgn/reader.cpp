@@ -334,18 +334,19 @@ int pgntag(int fd, int *found) {
 
 int pgnskiptotag(int fd) {
     uint32_t start = rd.line;
-    int rc = pgnskipblock(fd, '[', 0, 1);
+    const int rc = pgnskipblock(fd, '[', 0, 1);
+    if (rc < 0) return -1;
+    if (rc == 0) rd.cursor--;  // back onto the '[' the block skip passed
+    return pgnskipped(start, rc);
+}
+
+int pgnskipped(uint32_t start, int rc) {
     if (rc == 0) {
         setmessage("--- Skipped to next header from line %lu to %lu !\n",
                    (unsigned long)start, (unsigned long)rd.line);
-        putmessage();
-        rd.cursor--;
-        return 0;
-    }
-    if (rc == 1) {
+    } else {
         setmessage("--- Skipped to end of file from line %lu !\n", (unsigned long)start);
-        putmessage();
-        return 1;
     }
-    return -1;
+    putmessage();
+    return rc;
 }
