@@ -39,9 +39,8 @@ int promotionkind(char c) {
     }
 }
 
-// Piece type named by the character in front of a target square, 0 when it
-// names none. Bytes above 127 and every code up to 'H' read as a pawn.
-int indicatortype(char c) {
+// Piece type of a piece letter in either case, 0 for any other character.
+int lettertype(char c) {
     switch (c) {
         case 'K': case 'k': return KING;
         case 'Q': case 'q': return QUEEN;
@@ -49,8 +48,14 @@ int indicatortype(char c) {
         case 'N': case 'n': return KNIGHT;
         case 'B': case 'b': return BISHOP;
         case 'P': case 'p': return PAWN;
-        default: break;
+        default: return 0;
     }
+}
+
+// Piece type named by the character in front of a target square, 0 when it
+// names none. Bytes above 127 and every code up to 'H' read as a pawn.
+int indicatortype(char c) {
+    if (const int type = lettertype(c); type != 0) return type;
     unsigned char u = (unsigned char)c;
     if (isfileletter(c) || u <= 'H' || u >= 128) return PAWN;
     return 0;
@@ -194,7 +199,8 @@ int castlingkind(const char *b, const char *e) {
     return n == 3 ? KIND_SHORT : KIND_LONG;
 }
 
-// Steps 6 and 7: a target square at e[-2], e[-1].
+// A move that ends in a target square (e[-2], e[-1]); what stands before it
+// names the piece, the origin's file or rank, or the whole origin square.
 Match parsesquare(const char *b, const char *e, int promo) {
     const Match fail{0, -1};
     if (e - b < 2 || !isfileletter(e[-2])) return fail;
@@ -263,7 +269,8 @@ Match parsesquare(const char *b, const char *e, int promo) {
     return matchmoves(promo, 0, type, target, sfile, srank);
 }
 
-// Step 8: the pawn-capture shorthand ed or exd, also Bc for a bishop.
+// A move that ends in a file letter: the pawn-capture shorthand ed or exd,
+// also Bc for a bishop.
 Match parsefile(const char *b, const char *e, int promo) {
     const Match fail{0, -1};
     int tfile = filefrom(e[-1]);
@@ -278,14 +285,8 @@ Match parsefile(const char *b, const char *e, int promo) {
         type = PAWN;
         sfile = filefrom(c);
     } else {
-        switch (c) {
-            case 'K': case 'k': type = KING; break;
-            case 'Q': case 'q': type = QUEEN; break;
-            case 'R': case 'r': type = ROOK; break;
-            case 'N': case 'n': type = KNIGHT; break;
-            case 'P': case 'p': type = PAWN; break;
-            default: return fail;
-        }
+        type = lettertype(c);  // b and B were taken above
+        if (type == 0) return fail;
     }
     return matchfile(promo, type, tfile, sfile);
 }
@@ -327,8 +328,9 @@ int parsemove(const char *text, unsigned *index) {
     if (iscastlechar(last)) {
         int castle = castlingkind(b, e);
         if (castle == 0 || promo != 0) return 1;
-        Square target = position.blackmove ? (castle == KIND_SHORT ? 0x67 : 0x27)
-                                           : (castle == KIND_SHORT ? 0x60 : 0x20);
+        // The king's two steps from its home square.
+        const Square home = KINGHOME[position.blackmove ? BLACK : WHITE];
+        const Square target = Square(home + (castle == KIND_SHORT ? 2 * RIGHT : 2 * LEFT));
         r = matchmoves(0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {
         r = parsesquare(b, e, promo);
