@@ -69,6 +69,31 @@ inline bool rayclear(Square f, Square t, int step) {
     return true;
 }
 
+// Unit step from one square to another on a shared rank, file or diagonal,
+// 0 when they are not aligned; both on the board.
+inline int stepbetween(int from, int to) { return attacktable.step[diffindex(from, to)]; }
+
+// What constrains the side to move: the checks of its king and its pins.
+struct KingState {
+    int kingsq;
+    int nchecks;                // pieces giving check; from 2 on only king moves help
+    int checksq;                // square of the single checker
+    int checkstep;              // step from the king towards a sliding checker, 0 for a jump
+    int8_t pinstep[MAXPIECES];  // per piece number: step from the king along its pin, 0 if free
+    int npins;
+};
+
+// A move of a piece other than the king to t, neither castling nor en
+// passant: legal when it keeps to its pin line and, in check, takes the
+// single checker or steps between it and the king.
+inline bool keepsking(const KingState &k, int t, int pin) {
+    if (pin != 0 && stepbetween(k.kingsq, t) != pin) return false;
+    if (k.nchecks == 0) return true;
+    if (k.nchecks > 1) return false;
+    if (t == k.checksq) return true;
+    return k.checkstep != 0 && stepbetween(k.kingsq, t) == k.checkstep && stepbetween(t, k.checksq) == k.checkstep;
+}
+
 // Whether a piece with the reach bit on p reaches t. Both squares must be on
 // the board for the table; an off-board one reaches nothing.
 inline bool reaches(Square p, Square t, uint8_t bit) {

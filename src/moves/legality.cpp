@@ -11,20 +11,6 @@ namespace {
 
 using namespace attackdetail;
 
-// Unit step from one square to another on a shared rank, file or diagonal,
-// 0 when they are not aligned.
-inline int stepbetween(int from, int to) { return attacktable.step[diffindex(from, to)]; }
-
-// What constrains the mover at the current position.
-struct KingState {
-    int kingsq;
-    int nchecks;                // pieces giving check; from 2 on only king moves help
-    int checksq;                // square of the single checker
-    int checkstep;              // step from the king towards a sliding checker, 0 for a jump
-    int8_t pinstep[MAXPIECES];  // per piece number: step from the king along its pin, 0 if free
-    int npins;
-};
-
 // Every enemy piece that can reach the king's square across the empty board
 // is looked at (one table lookup dismisses the others): a stepping piece
 // gives check, a slider gives check with nothing between, and pins the one
@@ -71,17 +57,6 @@ void findchecksandpins(KingState &k, int mover) {
             k.checkstep = d;
         }
     }
-}
-
-// A move of a piece other than the king to t, neither castling nor en
-// passant: legal when it keeps to its pin line and, in check, takes the
-// single checker or steps between it and the king.
-inline bool keepsking(const KingState &k, int t, int pin) {
-    if (pin != 0 && stepbetween(k.kingsq, t) != pin) return false;
-    if (k.nchecks == 0) return true;
-    if (k.nchecks > 1) return false;
-    if (t == k.checksq) return true;
-    return k.checkstep != 0 && stepbetween(k.kingsq, t) == k.checkstep && stepbetween(t, k.checksq) == k.checkstep;
 }
 
 // makemove's own answer, for the moves whose test is unusual.

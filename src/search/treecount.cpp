@@ -35,11 +35,7 @@ int dumpbase;
 // touching the MoveList. Castling and en passant, whose tests are unusual,
 // are judged on the board directly.
 
-// Unit step from one square to another on a shared rank, file or diagonal,
-// 0 when the squares are not aligned; both on the board.
-inline int stepbetween(int from, int to) {
-    return attackdetail::attacktable.step[attackdetail::diffindex(from, to)];
-}
+using attackdetail::KingState;
 
 constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
 constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
@@ -47,13 +43,10 @@ constexpr int KINGSTEPS[8] = {UP, DOWN, RIGHT + DOWN, LEFT + UP, RIGHT, LEFT, RI
 constexpr int KNIGHTJUMPS[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
                                 LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
 
-// The mover's king and what constrains its side at the current leaf parent.
-int kingsq;
+// The mover's king and what constrains its side at the current leaf parent
+// (npins is not kept).
 int mover, enemy;
-int nchecks;        // pieces attacking the king (2 or more: only king moves help)
-int checksq;        // square of the single checker
-int checkstep;      // step from the king towards a sliding checker, 0 for a jump
-int8_t pinstep[MAXPIECES];  // per piece number: step from the king along its pin, 0 if free
+KingState kingstate;
 
 // Whether a square is attacked by a colour, read off the board alone, so
 // that a move can be tried by changing cells without making it.
@@ -96,14 +89,14 @@ bool squareattacked(int sq, int by) {
 void findchecksandpins() {
     const uint8_t *board = position.board;
     const int bit = enemy * 8;
-    nchecks = 0;
-    checkstep = 0;
-    memset(pinstep, 0, sizeof pinstep);
+    kingstate.nchecks = 0;
+    kingstate.checkstep = 0;
+    memset(kingstate.pinstep, 0, sizeof kingstate.pinstep);
     for (int ray = 0; ray < 8; ray++) {
         const int d = ray < 4 ? ORTHOSTEPS[ray] : DIAGSTEPS[ray - 4];
         const int slider = ray < 4 ? bit + ROOK : bit + BISHOP;
         int own = -1;  // number of the first own piece on the ray
-        for (int s = kingsq + d; onboard(s); s += d) {
+        for (int s = kingstate.kingsq + d; onboard(s); s += d) {
             const uint8_t c = board[s];
             if (c == EMPTY) continue;
             const bool attacker = cellkind(c) == slider || cellkind(c) == bit + QUEEN;
@@ -114,54 +107,43 @@ void findchecksandpins() {
             }
             if (attacker) {
                 if (own >= 0) {
-                    pinstep[own] = int8_t(d);
+                    kingstate.pinstep[own] = int8_t(d);
                 } else {
-                    nchecks++;
-                    checksq = s;
-                    checkstep = d;
+                    kingstate.nchecks++;
+                    kingstate.checksq = s;
+                    kingstate.checkstep = d;
                 }
             }
             break;
         }
     }
     for (int j : KNIGHTJUMPS) {
-        const int s = kingsq + j;
+        const int s = kingstate.kingsq + j;
         if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) {
-            nchecks++;
-            checksq = s;
-            checkstep = 0;
+            kingstate.nchecks++;
+            kingstate.checksq = s;
+            kingstate.checkstep = 0;
         }
     }
     // Kings never stand side by side in play, but a set-up may have them so;
     // attacked() counts the enemy king like any other attacker.
     for (int j : KINGSTEPS) {
-        const int s = kingsq + j;
+        const int s = kingstate.kingsq + j;
         if (onboard(s) && cellkind(board[s]) == bit + KING) {
-            nchecks++;
-            checksq = s;
-            checkstep = 0;
+            kingstate.nchecks++;
+            kingstate.checksq = s;
+            kingstate.checkstep = 0;
         }
     }
-    const int p1 = enemy == WHITE ? kingsq + LEFT + DOWN : kingsq + RIGHT + UP;
-    const int p2 = enemy == WHITE ? kingsq + RIGHT + DOWN : kingsq + LEFT + UP;
+    const int p1 = enemy == WHITE ? kingstate.kingsq + LEFT + DOWN : kingstate.kingsq + RIGHT + UP;
+    const int p2 = enemy == WHITE ? kingstate.kingsq + RIGHT + DOWN : kingstate.kingsq + LEFT + UP;
     for (int s : {p1, p2}) {
         if (onboard(s) && cellkind(board[s]) == bit + PAWN) {
-            nchecks++;
-            checksq = s;
-            checkstep = 0;
+            kingstate.nchecks++;
+            kingstate.checksq = s;
+            kingstate.checkstep = 0;
         }
     }
-}
-
-// A move of a piece other than the king to t, neither castling nor en
-// passant: legal when it keeps to its pin line and, in check, takes the
-// checker or steps between it and the king.
-inline bool keepsking(int t, int pin) {
-    if (pin != 0 && stepbetween(kingsq, t) != pin) return false;
-    if (nchecks == 0) return true;
-    if (nchecks > 1) return false;
-    if (t == checksq) return true;
-    return checkstep != 0 && stepbetween(kingsq, t) == checkstep && stepbetween(t, checksq) == checkstep;
 }
 
 // Counts of one leaf parent.
@@ -172,7 +154,7 @@ struct LeafCount {
 
 inline void target(LeafCount &n, int t, int pin, bool free, uint32_t times) {
     n.pseudo += times;
-    if (free || keepsking(t, pin)) n.legal += times;
+    if (free || attackdetail::keepsking(kingstate, t, pin)) n.legal += times;
 }
 
 void countrays(LeafCount &n, int from, const int *dirs, int pin, bool free) {
@@ -200,7 +182,7 @@ bool eplegal(int from, int to) {
     board[to] = cf;
     board[from] = EMPTY;
     board[victim] = EMPTY;
-    const bool ok = !squareattacked(kingsq, enemy);
+    const bool ok = !squareattacked(kingstate.kingsq, enemy);
     board[from] = cf;
     board[to] = ct;
     board[victim] = cv;
@@ -214,12 +196,13 @@ bool eplegal(int from, int to) {
 bool castlelegal(const PieceRecord *king, int kind) {
     const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
     const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
+    const int kingsq = kingstate.kingsq;
     if (kingsq != KINGHOME[mover] || position.board[corner] != makecell(cellnum(position.board[corner]), mover, ROOK)) {
         const int ok = makemove(makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
         unmakemove();
         return ok;
     }
-    return nchecks == 0 && !squareattacked(kingsq + dir, enemy) && !squareattacked(kingsq + 2 * dir, enemy);
+    return kingstate.nchecks == 0 && !squareattacked(kingsq + dir, enemy) && !squareattacked(kingsq + 2 * dir, enemy);
 }
 
 void countking(LeafCount &n, const PieceRecord *king) {
@@ -237,17 +220,17 @@ void countking(LeafCount &n, const PieceRecord *king) {
         if (castlelegal(king, KIND_LONG)) n.legal++;
     }
     // The king is lifted so that the rays it would block pass its square.
-    const uint8_t kingcell = board[kingsq];
-    board[kingsq] = EMPTY;
+    const uint8_t kingcell = board[kingstate.kingsq];
+    board[kingstate.kingsq] = EMPTY;
     for (int d : KINGSTEPS) {
-        const int s = kingsq + d;
+        const int s = kingstate.kingsq + d;
         if (!onboard(s)) continue;
         const uint8_t c = board[s];
         if (c != EMPTY && cellcolour(c) == mover) continue;
         n.pseudo++;
         if (!squareattacked(s, enemy)) n.legal++;
     }
-    board[kingsq] = kingcell;
+    board[kingstate.kingsq] = kingcell;
 }
 
 void countpawn(LeafCount &n, const PieceRecord *r, int pin, bool free) {
@@ -294,12 +277,12 @@ LeafCount countleafmoves() {
     mover = position.blackmove ? BLACK : WHITE;
     enemy = mover ^ 1;
     const PieceRecord *king = position.list[mover];
-    kingsq = king->pos;
+    kingstate.kingsq = king->pos;
     findchecksandpins();
     LeafCount n{0, 0};
     for (const PieceRecord *r = king; r != nullptr; r = r->next) {
-        const int pin = pinstep[r->num];
-        const bool free = nchecks == 0 && pin == 0;
+        const int pin = kingstate.pinstep[r->num];
+        const bool free = kingstate.nchecks == 0 && pin == 0;
         switch (r->type) {
             case KING: countking(n, r); break;
             case QUEEN:
@@ -384,7 +367,7 @@ bool leafparent() {
     totmoves += n.legal;
     addendnodes(n.legal);
     countnode();
-    if (n.legal == 0) countterminal(nchecks > 0);
+    if (n.legal == 0) countterminal(kingstate.nchecks > 0);
     return false;
 }
 
