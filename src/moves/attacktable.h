@@ -1,6 +1,7 @@
-// The difference table of the attack tests and the reach test built on it,
-// shared by attacks.cpp, the legal count in legality.cpp and the last ply of
-// the tree count (search/treecount.cpp); otherwise internal to moves/.
+// The difference table of the attack tests, the reach test built on it, and
+// the checks and pins of a king from which moves are judged without making
+// them; shared by attacks.cpp, the legal count in legality.cpp and the last
+// ply of the tree count (search/treecount.cpp), otherwise internal to moves/.
 #pragma once
 
 #include <cstdint>
