@@ -132,13 +132,13 @@ int makemove(Move m) {
             const Square l = Square(t + LEFT), r = Square(t + RIGHT);
             if ((onboard(l) && cellkind(position.board[l]) == enemypawn) ||
                 (onboard(r) && cellkind(position.board[r]) == enemypawn)) {
-                position.enpassant = Square(c == WHITE ? t - 1 : t + 1);
+                position.enpassant = Square(c == WHITE ? t + DOWN : t + UP);
                 xorep(position.enpassant);
             }
             break;
         }
         case KIND_EP: {
-            const Square victim = Square(c == WHITE ? t - 1 : t + 1);
+            const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
             PieceRecord *X = recordat(o, victim);
             unlinkpiece(X, o);
             xorpiecekey(o, PAWN, victim);
@@ -228,7 +228,7 @@ void unmakemove() {
         case KIND_EP: {
             PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
             relinkpiece(X, o);
-            const Square victim = Square(c == WHITE ? t - 1 : t + 1);
+            const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
             putcell(X, o);
             xorpiecekey(o, PAWN, victim);
             break;
