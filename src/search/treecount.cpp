@@ -177,7 +177,7 @@ void countrays(LeafCount &n, int from, const int *dirs, int pin, bool free) {
 // board and undone.
 bool eplegal(int from, int to) {
     uint8_t *board = position.board;
-    const int victim = mover == WHITE ? to - 1 : to + 1;
+    const int victim = mover == WHITE ? to + DOWN : to + UP;
     const uint8_t cf = board[from], ct = board[to], cv = board[victim];
     board[to] = cf;
     board[from] = EMPTY;
