@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "moves/moves.h"
 #include "position/position.h"
 
 inline void setboard(const char *placement, int blackmove, const char *castling) {

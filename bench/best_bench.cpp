@@ -19,7 +19,11 @@
 #include "benchboard.h"
 #include "moves/moves.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "search/treecount.h"
 
 namespace {
 

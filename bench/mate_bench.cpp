@@ -14,7 +14,11 @@
 #include <string>
 
 #include "fen/fen.h"
-#include "search/search.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "search/treecount.h"
 
 namespace {
 

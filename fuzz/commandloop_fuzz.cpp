@@ -36,7 +36,10 @@
 #include <unistd.h>
 
 #include "frontend/commandloop.h"
-#include "frontend/console.h"
+#include "frontend/input.h"
+#include "frontend/session.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "fuzz/fuzzsupport.h"
 #include "position/position.h"
 

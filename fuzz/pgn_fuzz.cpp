@@ -5,7 +5,14 @@
 #include <unistd.h>
 
 #include "fuzz/fuzzsupport.h"
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
 #include "position/position.h"
 
 namespace {

@@ -8,9 +8,7 @@
 
 constexpr int FENWORDSIZE = 1024;  // capacity every caller gives the word scanners
 
-// ---- fenread.cpp: placement, word scanners, readfen and the r command
-// Places the pieces of a placement field; 0 accepted, -1 rejected.
-int checkfen(const char *text, int report, uint32_t seed);
+// ---- words.cpp: word scanners
 // Next blank-separated word; 0 taken, 1 none left, -1 too long.
 int fenword(const char *text, int length, int *position, char *word, int *size);
 // Next EPD word; 0 taken, 1 the word ";", -1 none left, -2 too long. A
@@ -18,10 +16,12 @@ int fenword(const char *text, int length, int *position, char *word, int *size);
 int epdword(const char *text, int length, int *position, char *word, int *size);
 // Value of a string of decimal digits, -1 when empty or not all digits.
 int decvalue(const char *text);
+
+// ---- fenread.cpp: placement and readfen
+// Places the pieces of a placement field; 0 accepted, -1 rejected.
+int checkfen(const char *text, int report, uint32_t seed);
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
 int readfen(const char *path, int report, uint32_t seed);
-// The r command; arg is the text behind "r ".
-void readfencommand(const char *arg);
 
 // ---- epd.cpp
 // Side, castling, en passant, counters or EPD operations; 0 accepted, 1 rejected.
@@ -35,5 +35,3 @@ int makefenstr(char *buffer, int size = FENSTRSIZE);
 // Writes the record to a new file; 0 written, 1 failed (an existing file is
 // never overwritten).
 int writefen(const char *path);
-// The w command; arg is the text behind "w ".
-void writefencommand(const char *arg);

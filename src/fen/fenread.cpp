@@ -1,19 +1,17 @@
-// The piece placement of a FEN record, the word scanners and the decimal
-// reader that the rest of a record is read with, and reading a record from a
-// file (readfen, the r command). The fields behind the placement are epd.cpp's.
+// The piece placement of a FEN record and reading a record from a file. The
+// word scanners are words.cpp's, the fields behind the placement epd.cpp's.
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "fen/fen.h"
-#include "frontend/console.h"
+#include "moves/moves.h"
+#include "report/report.h"
 
 namespace {
 
 constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
-
-bool isseparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; }
 
 // Piece type of a FEN letter, 0 for any other character.
 int fenpiecetype(char c, int *colour) {
@@ -83,75 +81,6 @@ int checkfen(const char *text, int report, uint32_t seed) {
     }
 }
 
-int fenword(const char *text, int length, int *pos, char *word, int *size) {
-    int p = *pos < 0 ? 0 : *pos;
-    int capacity = *size;
-    while (p < length && isseparator(text[p])) p++;
-    if (p >= length) return 1;
-    if (capacity < 1) return -1;
-    int n = 0;
-    while (p + n < length && !isseparator(text[p + n])) {
-        if (n >= capacity - 1) return -1;
-        word[n] = text[p + n];
-        n++;
-    }
-    word[n] = '\0';
-    *size = n;
-    *pos = p + n;
-    return 0;
-}
-
-// A quoted word keeps its quotation marks and may hold blanks and ";". The
-// closing mark counts against the capacity like any other byte, so the
-// terminator always fits the buffer the caller sized.
-int epdword(const char *text, int length, int *pos, char *word, int *size) {
-    int p = *pos < 0 ? 0 : *pos;
-    int capacity = *size;
-    while (p < length && isseparator(text[p])) p++;
-    if (p >= length) return -1;
-    if (capacity < 2) return -2;
-    int n = 0;
-    if (text[p] == ';') {
-        word[0] = ';';
-        word[1] = '\0';
-        *size = 1;
-        *pos = p + 1;
-        return 1;
-    }
-    if (text[p] == '"') {
-        word[n++] = '"';
-        p += 1;
-        while (p < length) {
-            char c = text[p];
-            if (n >= capacity - 1) return -2;
-            word[n++] = c;
-            p += 1;
-            if (c == '"') break;
-        }
-    } else {
-        while (p < length && !isseparator(text[p]) && text[p] != ';') {
-            if (n >= capacity - 1) return -2;
-            word[n++] = text[p];
-            p += 1;
-        }
-    }
-    word[n] = '\0';
-    *size = n;
-    *pos = p;
-    return 0;
-}
-
-// Wraps around in 32 bits like the counters it reads: no overflow test.
-int decvalue(const char *text) {
-    if (text == nullptr || text[0] == '\0') return -1;
-    uint32_t value = 0;
-    for (const char *c = text; *c != '\0'; c++) {
-        if (*c < '0' || *c > '9') return -1;
-        value = value * 10 + uint32_t(*c - '0');
-    }
-    return int(value);
-}
-
 // The messages about the file itself are written whatever report is, so that
 // a missing or empty file named at start-up is reported before the PGN scan.
 int readfen(const char *path, int report, uint32_t seed) {
@@ -199,10 +128,4 @@ int readfen(const char *path, int report, uint32_t seed) {
     if (checkfen(word, report, seed) != 0) return 1;
     if (fentail(bytes + pos, length - pos, report) != 0) return 1;
     return finishsetup() != 0 ? 1 : 0;
-}
-
-void readfencommand(const char *arg) {
-    int result = readfen(arg, 1, seed);
-    if (result == 1) errorexit();
-    if (result == 0) enddeepening();
 }

@@ -1,5 +1,5 @@
 // The current position as a one-line FEN record, and writing it to a new
-// file (the w command). The record reads back with checkfen and fentail.
+// file. The record reads back with checkfen and fentail.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "fen/fen.h"
-#include "frontend/console.h"
+#include "report/report.h"
 
 namespace {
 
@@ -109,8 +109,4 @@ int writefen(const char *path) {
         return 1;
     }
     return 0;
-}
-
-void writefencommand(const char *arg) {
-    if (writefen(arg) == 1) errorexit();
 }

@@ -1,18 +1,23 @@
 // The interactive command loop. It shows the position after a move, prompts,
 // reads a line, classifies it and either carries it out (moves, takeback and
-// redo, display, check, dump, help, quit) or hands it to the subsystem that
-// owns the command. The commands' own work is not done here.
+// redo, display, check, dump, help, quit) or hands it to the command files
+// beside it (file, count and search commands, the hash editor).
 #include "frontend/commandloop.h"
 
 #include <climits>
 #include <cstdio>
 
-#include "fen/fen.h"
-#include "frontend/console.h"
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/input.h"
+#include "frontend/searchcommands.h"
+#include "frontend/session.h"
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/moveparser.h"
+#include "pgn/writer.h"
 #include "position/position.h"
-#include "search/search.h"
+#include "search/transtable.h"
 
 namespace {
 
@@ -52,7 +57,6 @@ void quitcommand(const char *) { quitprogram(); }
 
 void helpcommand(const char *);
 
-void bestwrapper(const char *) { bestcommand(); }
 void hashinfowrapper(const char *) { hashinfo(); }
 void hasheditorwrapper(const char *) { hasheditor(); }
 
@@ -60,19 +64,11 @@ void pgncommand(const char *) {
     if (printpgn() != 0) printf("Got error from printpgn !!!!\n");
 }
 
-// A scan leaves the final position of the file's last game, so the root
-// moves and scores that b keeps belong to another position: the deepening
-// starts afresh, as after r.
-void scanwrapper(const char *arg) {
-    scanpgncommand(arg);
-    enddeepening();
-}
-
 // In the order of the help text; H shares h's line. The counting and search
 // commands end the deepening themselves once their numbers are accepted: one
 // they refuse leaves everything as it was, the deepening included.
 const Command commands[] = {
-    {'b', ArgForm::NONE, 1, 0, bestwrapper, "b        = Evaluate next ply"},
+    {'b', ArgForm::NONE, 1, 0, bestcommand, "b        = Evaluate next ply"},
     {'c', ArgForm::NUMBER, 3, 0, nodecountcommand, "c <ply> <snum> = Count nodes in tree"},
     {'d', ArgForm::NONE, 1, 0, displaycommand, "d        = Display board"},
     {'e', ArgForm::NUMBER, 3, 0, treecountcommand, "e <ply>  = Evaluate position to ply <ply>"},
@@ -92,7 +88,7 @@ const Command commands[] = {
     {'C', ArgForm::NONE, 1, 0, checkcommand, "C        = Check data structures"},
     {'D', ArgForm::NONE, 1, 0, dumpcommand, "D        = Dump all debug info"},
     {'I', ArgForm::NONE, 1, 0, hasheditorwrapper, "I        = Interactively change hash value"},
-    {'R', ArgForm::TEXT, 3, 0, scanwrapper, "R <file> = Read PGN file: <file>"},
+    {'R', ArgForm::TEXT, 3, 0, scanpgncommand, "R <file> = Read PGN file: <file>"},
     // T needs its two numbers, so a shorter line is read as a move.
     {'T', ArgForm::NUMBER, 5, 0, dumpmovescommand, "T <ply>  = Dump move numbers"},
     {'?', ArgForm::NONE, 1, 0, helpcommand, "?        = Display help"},

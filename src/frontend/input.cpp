@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/console.h"
+#include "frontend/input.h"
 
 char cmdline[CMDLINESIZE];
 

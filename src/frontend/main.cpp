@@ -5,9 +5,10 @@
 
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
-#include "frontend/console.h"
-#include "pgn/pgn.h"
-#include "position/position.h"
+#include "frontend/input.h"
+#include "moves/moves.h"
+#include "pgn/scan.h"
+#include "report/settings.h"
 
 namespace {
 
@@ -37,23 +38,23 @@ void takeoption(const char *program, const char *arg) {
     uint32_t value;
     switch (arg[1]) {
     case 'p':
-        alsostdout = 1;
+        settings.alsostdout = 1;
         break;
     case 'q':
-        quitflag = 1;
+        settings.quit = 1;
         break;
     case 'r':
         if (readnumber(arg + 2, &value) != 0) usage(program);
-        seed = value;
-        printf("Seed value = %08lX !\n", (unsigned long)seed);
+        settings.seed = value;
+        printf("Seed value = %08lX !\n", (unsigned long)settings.seed);
         break;
     case 's':
-        stdoutonly = 1;
-        alsostdout = 1;
+        settings.stdoutonly = 1;
+        settings.alsostdout = 1;
         break;
     case 'v':
         if (readnumber(arg + 2, &value) != 0) usage(program);
-        verboselevel = value;
+        settings.verbose = value;
         break;
     default:
         // A lone "-" names the option by its terminating zero, printed as is.
@@ -72,17 +73,17 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; i++)
         if (argv[i][0] == '-') takeoption(program, argv[i]);
 
-    if (startposition(seed) != 0) errorexit();
+    if (startposition(settings.seed) != 0) errorexit();
 
     for (int i = 1; i < argc; i++) {
         if (argv[i][0] == '-') continue;
-        if (readfen(argv[i], 0, seed) == 1) {
+        if (readfen(argv[i], 0, settings.seed) == 1) {
             // The failed read left a half-built board, which a file without
             // a single game would hand on to the loop.
-            if (startposition(seed) != 0) errorexit();
-            if (scanpgn(argv[i], verboselevel, seed) == 1) errorexit();
+            if (startposition(settings.seed) != 0) errorexit();
+            if (scanpgn(argv[i], settings.verbose, settings.seed) == 1) errorexit();
         }
-        if (quitflag) quitprogram();
+        if (settings.quit) quitprogram();
     }
 
     return commandloop();

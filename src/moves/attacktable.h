@@ -1,7 +1,8 @@
-// The difference table of the attack tests, the reach test built on it, and
-// the checks and pins of a king from which moves are judged without making
-// them; shared by attacks.cpp, the legal count in legality.cpp and the last
-// ply of the tree count (search/treecount.cpp), otherwise internal to moves/.
+// The difference table of the attack tests, the reach test built on it, the
+// named steps of the pieces, and the checks and pins of a king from which
+// moves are judged without making them; shared by attacks.cpp, the legal
+// count in legality.cpp and the last-ply counter in lastply.cpp, otherwise
+// internal to moves/.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,13 @@
 #include "position/position.h"
 
 namespace attackdetail {
+
+// The unit steps of the sliders, the king and the knight.
+constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
+constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
+constexpr int KINGSTEPS[8] = {UP, DOWN, RIGHT + DOWN, LEFT + UP, RIGHT, LEFT, RIGHT + UP, LEFT + DOWN};
+constexpr int KNIGHTJUMPS[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
+                                LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
 
 // On a 0x88 board the difference t - p of two on-board squares fixes their
 // file and rank distance, so one table indexed by it tells which piece types
@@ -104,5 +112,14 @@ inline bool reaches(Square p, Square t, uint8_t bit) {
     if ((bit & SLIDERBITS) == 0) return true;
     return rayclear(p, t, attacktable.step[i]);
 }
+
+// Finds the checkers of the mover's king (k.kingsq set by the caller) and
+// the mover's pinned pieces, from the enemy list and the board.
+void findchecksandpins(KingState &k, int mover);
+
+// Whether a square is attacked by a colour, read off the board alone (the
+// piece lists are not looked at), so that a move can be tried by changing
+// cells without making it.
+bool boardattacked(int sq, int by);
 
 }  // namespace attackdetail

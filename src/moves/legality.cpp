@@ -7,15 +7,13 @@
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
-namespace {
-
 using namespace attackdetail;
 
 // Every enemy piece that can reach the king's square across the empty board
 // is looked at (one table lookup dismisses the others): a stepping piece
 // gives check, a slider gives check with nothing between, and pins the one
 // own piece that stands between alone.
-void findchecksandpins(KingState &k, int mover) {
+void attackdetail::findchecksandpins(KingState &k, int mover) {
     const int enemy = mover ^ 1;
     const uint8_t *bits = TYPEBITS[enemy];
     const uint8_t *board = position.board;
@@ -58,6 +56,8 @@ void findchecksandpins(KingState &k, int mover) {
         }
     }
 }
+
+namespace {
 
 // makemove's own answer, for the moves whose test is unusual.
 inline bool makesure(Move m) {

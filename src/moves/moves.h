@@ -53,6 +53,17 @@ uint32_t legalcount();
 // judged without making it.
 int movelegal(Move m);
 
+// ---- lastply.cpp
+// The moves of the side to move that would be the leaves of a tree count.
+struct LeafCount {
+    uint32_t pseudo;  // moves genmoves would list
+    uint32_t legal;   // of those, moves makemove would accept
+    bool incheck;     // the side to move is in check
+};
+// Counted without making them and without touching the MoveList; the
+// mover's list must start with its king.
+LeafCount lastplycount();
+
 // ---- makemove.cpp
 // Home squares by colour, for castling.
 constexpr Square KINGHOME[2] = {0x40, 0x47};
@@ -66,6 +77,13 @@ void pushunmade();
 int playmove(unsigned i);
 int takeback();
 int redomove();
+
+// ---- setup.cpp: a placed position made playable
+// The start position with its key and move list; 0 done, 1 failed check.
+int startposition(uint32_t seed);
+// Key, consistency check and move list after the pieces are placed; 0
+// playable, 1 refused (reported, no moves generated).
+int finishsetup();
 
 // ---- movetext.cpp
 constexpr int MOVETEXTSIZE = 8;  // longest text (Qa1xb2+) is 7 characters

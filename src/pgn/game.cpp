@@ -6,9 +6,14 @@
 #include <cstring>
 
 #include "fen/fen.h"
-#include "frontend/console.h"
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "report/report.h"
 
 namespace {
 
@@ -28,8 +33,6 @@ constexpr int GOON = 2;
 
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 
-unsigned long lineno() { return rd.line; }
-
 // A FEN tag: its name's first three letters are F, E, N in either case.
 bool isfentag(const char *t) {
     return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n');
@@ -43,14 +46,14 @@ bool isresulttag(const char *t) {
 int fentag(int fd, PgnGame *g, uint32_t seed) {
     const char *t = rd.token;
     if (g->fenseen) {
-        setmessage("Multiple FEN tags in PGN header in line %lu !\n", lineno());
+        setmessage("Multiple FEN tags in PGN header in line %lu !\n", pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
     const char *p = t + 3;
     while (isgap(*p)) p++;
     if (*p != '"') {
-        setmessage("Missing start of string in FEN tag in line %lu !\n", lineno());
+        setmessage("Missing start of string in FEN tag in line %lu !\n", pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
@@ -59,7 +62,7 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     while (*p != '\0' && *p != '"' && n < FENTEXTSIZE - 1) g->fentext[n++] = *p++;
     g->fentext[n] = '\0';
     if (*p != '"') {
-        setmessage("Missing end of string in FEN tag in line %lu !\n", lineno());
+        setmessage("Missing end of string in FEN tag in line %lu !\n", pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
@@ -73,7 +76,7 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     }
     placement[plen] = '\0';
     if (checkfen(placement, 1, seed) != 0) {
-        setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, lineno());
+        setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, pgnlineno());
         putmessage();
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
@@ -92,7 +95,7 @@ int resulttag(int fd, PgnGame *g) {
     const char *p = rd.token + 6;
     while (isgap(*p)) p++;
     if (*p != '"') {
-        setmessage("Missing start of string in result tag in line %lu !\n", lineno());
+        setmessage("Missing start of string in result tag in line %lu !\n", pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
@@ -106,19 +109,19 @@ int resulttag(int fd, PgnGame *g) {
     }
     text[n] = '\0';
     if (*p != '"') {
-        setmessage("Missing end of string in result tag in line %lu !\n", lineno());
+        setmessage("Missing end of string in result tag in line %lu !\n", pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
     if (g->resulttagseen) {
-        setmessage("*** Warning: Got more than one result tag in line %lu !\n", lineno());
+        setmessage("*** Warning: Got more than one result tag in line %lu !\n", pgnlineno());
         putmessage();
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
-        setmessage("*** Warning: Illegal result tag = %s in line %lu !\n", text, lineno());
+        setmessage("*** Warning: Illegal result tag = %s in line %lu !\n", text, pgnlineno());
         putmessage();
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
@@ -147,14 +150,14 @@ int playword(int fd, PgnGame *g, unsigned index) {
     text[0] = '\0';
     if (position.omoves >= MAXGAMEPLIES) {
         setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
-                   (unsigned long)MAXGAMEPLIES, lineno());
+                   (unsigned long)MAXGAMEPLIES, pgnlineno());
         putmessage();
         return skiplonggame(fd, g);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
     g->lastmove = position.movelist.move[index];
     if (playmove(index) != 0) {
-        setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, lineno());
+        setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
         putmessage();
         return pgnskipgame(fd, g);
     }
@@ -176,7 +179,7 @@ int playword(int fd, PgnGame *g, unsigned index) {
             size_t len = strlen(text);
             bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
             if (!stalemate) {
-                setmessage("\n*** Warning %s != %s in line %lu !\n", rd.token, text, lineno());
+                setmessage("\n*** Warning %s != %s in line %lu !\n", rd.token, text, pgnlineno());
                 putmessage();
             }
         }
@@ -190,13 +193,6 @@ int playword(int fd, PgnGame *g, unsigned index) {
 }
 
 }  // namespace
-
-int pgnfatal(const PgnGame *game) {
-    setmessage("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, lineno(),
-               (unsigned long)rd.bytes);
-    putmessage();
-    return -1;
-}
 
 int pgnskipgame(int fd, const PgnGame *game) {
     int rc = pgnskiptotag(fd);
@@ -232,7 +228,7 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline(fd);
             if (rc == 1) {
-                setmessage("Premature EOF found in line %lu !\n", lineno());
+                setmessage("Premature EOF found in line %lu !\n", pgnlineno());
                 putmessage();
                 return 1;
             }
@@ -246,7 +242,7 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
         if (!g->fenseen && g->legal != STARTLEGAL) {
-            setmessage("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, lineno());
+            setmessage("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, pgnlineno());
             putmessage();
             return pgnfatal(g);
         }
@@ -264,13 +260,13 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
             int number = pgnnumber();
             if (number < 0) return pgnskipgame(fd, g);
             if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
-                setmessage("Missing '.' after move number in line %lu !\n", lineno());
+                setmessage("Missing '.' after move number in line %lu !\n", pgnlineno());
                 putmessage();
             }
             while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
             if (uint32_t(number) != position.movenum) {
                 setmessage("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
-                           unsigned(position.movenum), lineno());
+                           unsigned(position.movenum), pgnlineno());
                 putmessage();
                 return pgnskipgame(fd, g);
             }

@@ -1,24 +1,21 @@
 // The end of every game: the end token against the Result tag, the result
-// against a mate or stalemate on the board, the tallies of the file and of
-// the run, and the two per-position services of the replay (legal counts and
-// the classification of a played move). Printing the reports is scan.cpp's.
+// against a mate or stalemate on the board and its tally, and the report of
+// a game that cannot be followed. The tallies themselves are stats.cpp's.
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/console.h"
 #include "moves/moves.h"
-#include "pgn/pgn.h"
-
-PgnTotals pgntotals;
-PgnStats pgnstats;
+#include "pgn/gameend.h"
+#include "pgn/reader.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "report/report.h"
 
 namespace {
 
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 PgnStats &st = pgnstats;
-
-unsigned long lineno() { return rd.line; }
 
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 
@@ -57,9 +54,9 @@ void realend(const PgnGame *g, int result) {
     const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK : RESULT_WHITE;
     if (result == fitting) return;
     if (result >= RESULT_WHITE && result <= RESULT_BLACK)
-        setmessage("*** Warning: Result=%d differs from real result = %s in line %lu !\n", result, real, lineno());
+        setmessage("*** Warning: Result=%d differs from real result = %s in line %lu !\n", result, real, pgnlineno());
     else
-        setmessage("*** Warning: Real result: %s is known, but result=%d in line %lu !\n", real, result, lineno());
+        setmessage("*** Warning: Real result: %s is known, but result=%d in line %lu !\n", real, result, pgnlineno());
     putmessage();
 }
 
@@ -73,54 +70,6 @@ int pgnresult(const char *text) {
     if (strcmp(text, "?") == 0) return RESULT_QUERY;
     if (strcmp(text, "1/2") == 0) return RESULT_HALF;
     return RESULT_NONE;
-}
-
-// The count is what making and unmaking every move would give, judged from
-// the king's checks and pins instead: it runs in every position of a game.
-int countlegal(uint32_t ply) {
-    const int count = int(legalcount());
-    tot.legalmoves += uint32_t(count);
-    tot.positions++;
-    if (uint32_t(count) > tot.maxlegal) {
-        tot.maxlegal = uint32_t(count);
-        tot.maxlegalmove = ply;
-        tot.maxlegalgame = tot.games + 1;
-        tot.maxlegalline = rd.line;
-    }
-    return count;
-}
-
-void movestats(Move move, int legal) {
-    const int mover = position.blackmove ^ 1;
-    const PieceRecord &piece = position.pieces[mover][movepiece(move)];
-    const bool check = attacked(position.list[position.blackmove]->pos, mover) != 0;
-    if (iscapture(move)) st.hitmoves++;
-    switch (movekind(move)) {
-    case KIND_NORMAL:
-        switch (piece.type) {
-        case PAWN: st.pawnmoves++; break;
-        case KNIGHT: st.knightmoves++; break;
-        case BISHOP: st.bishopmoves++; break;
-        case ROOK: st.rookmoves++; break;
-        case QUEEN: st.queenmoves++; break;
-        case KING: st.kingmoves++; break;
-        default: break;
-        }
-        break;
-    case KIND_SHORT: st.shortcastlings++; st.rookmoves++; st.kingmoves++; break;
-    case KIND_LONG: st.longcastlings++; st.rookmoves++; st.kingmoves++; break;
-    case KIND_KING: st.kingmoves++; break;
-    case KIND_ROOK: st.rookmoves++; break;
-    case KIND_DOUBLE: st.pawnmoves++; st.pawntwomoves++; break;
-    case KIND_EP: st.pawnmoves++; st.epmoves++; st.hitmoves++; break;
-    case KIND_PROMQ: st.pawnmoves++; st.promqueen++; break;
-    case KIND_PROMR: st.pawnmoves++; st.promrook++; break;
-    case KIND_PROMB: st.pawnmoves++; st.prombishop++; break;
-    case KIND_PROMN: st.pawnmoves++; st.promknight++; break;
-    default: break;
-    }
-    if (check) st.checkmoves++;
-    if (legal <= 0) (check ? st.matemoves : st.stalematemoves)++;
 }
 
 int pgnend(int fd, PgnGame *g) {
@@ -137,7 +86,7 @@ int pgnend(int fd, PgnGame *g) {
     // Step 2. The end token against the Result tag.
     int end = pgnresult(token);
     if (end == RESULT_HALF) {
-        setmessage("*** Warning: end = %s in line %lu !\n", token, lineno());
+        setmessage("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
         putmessage();
         end = RESULT_DRAW;
     }
@@ -148,20 +97,20 @@ int pgnend(int fd, PgnGame *g) {
     if (isresult(end)) {
         echo(g, token);
         if (isresult(tag) && tag != end) {
-            setmessage("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, lineno());
+            setmessage("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, pgnlineno());
             putmessage();
             result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end : RESULT_QUERY;
         } else {
             result = end;
             if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {
-                setmessage("*** Warning: Result = '*' in line %lu !\n", lineno());
+                setmessage("*** Warning: Result = '*' in line %lu !\n", pgnlineno());
                 putmessage();
             }
         }
     } else if (end == RESULT_QUERY) {
         if (isresult(tag)) echo(g, g->resulttext);
         else echolineend(g);
-        setmessage("*** Warning: Result = '?' in line %lu !\n", lineno());
+        setmessage("*** Warning: Result = '?' in line %lu !\n", pgnlineno());
         putmessage();
         result = isresult(tag) ? tag : RESULT_UNKNOWN;
     } else {
@@ -169,7 +118,7 @@ int pgnend(int fd, PgnGame *g) {
             echo(g, g->resulttext);
             if (g->verbose & VERBOSE_WARNALL) {
                 setmessage("*** Warning: No end result in game %lu before line %lu !\n",
-                           (unsigned long)tot.games + 1, lineno());
+                           (unsigned long)tot.games + 1, pgnlineno());
                 putmessage();
             }
             result = tag;
@@ -177,14 +126,14 @@ int pgnend(int fd, PgnGame *g) {
             echolineend(g);
             if (g->verbose & VERBOSE_WARNALL) {
                 setmessage("*** Warning: No result in game %lu before line %lu !\n", (unsigned long)tot.games + 1,
-                           lineno());
+                           pgnlineno());
                 putmessage();
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }
         if (token[0] != '\0') {
-            if (content) setmessage("*** Warning: end = %s in line %lu !\n", token, lineno());
-            else setmessage("*** Warning: Illegal PGN syntax: %s in line %lu !\n", token, lineno());
+            if (content) setmessage("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
+            else setmessage("*** Warning: Illegal PGN syntax: %s in line %lu !\n", token, pgnlineno());
             putmessage();
             rd.cursor = start;
             if (pgnskiptotag(fd) < 0) return pgnfatal(g);
@@ -207,7 +156,7 @@ int pgnend(int fd, PgnGame *g) {
         st.histogram[g->plies < uint32_t(PGNHISTSIZE) ? g->plies : PGNHISTSIZE - 1]++;
     } else {
         st.histogram[0]++;
-        setmessage("*** Warning: Read game with no moves in line %lu !\n", lineno());
+        setmessage("*** Warning: Read game with no moves in line %lu !\n", pgnlineno());
         putmessage();
     }
     tot.totalmoves += g->plies;
@@ -217,4 +166,11 @@ int pgnend(int fd, PgnGame *g) {
         tot.maxmovesline = rd.line;
     }
     return 0;
+}
+
+int pgnfatal(const PgnGame *game) {
+    setmessage("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, pgnlineno(),
+               (unsigned long)rd.bytes);
+    putmessage();
+    return -1;
 }

@@ -7,7 +7,7 @@
 // moves of the list answer. It runs for every move of every game scanned, so
 // it allocates nothing and walks the list once per matcher call.
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/moveparser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <unistd.h>
 
-#include "frontend/console.h"
-#include "pgn/pgn.h"
+#include "pgn/reader.h"
+#include "report/report.h"
 
 PgnReader pgnreader;
 

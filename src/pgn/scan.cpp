@@ -1,14 +1,18 @@
 // The file scan: opens a PGN file, primes the reader, runs the game parser
 // game after game with progress lines on stderr, and closes with the file's
-// totals and, with bit 64, the run's statistics. Also the R command.
+// totals and, with bit 64, the run's statistics.
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "frontend/console.h"
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "report/report.h"
 
 namespace {
 
@@ -18,7 +22,6 @@ PgnTotals &tot = pgntotals;
 constexpr uint32_t LINEPROGRESS = 128;   // games between progress lines with bit 2
 constexpr uint32_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
 constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
-constexpr int HISTPERLINE = 6;
 
 // A failed system call: our line, then the system's reason.
 void callfailed(const char *call, const char *format, const char *path) {
@@ -125,66 +128,4 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
         return fail();
     }
     return 0;
-}
-
-void printstats() {
-    const PgnStats &s = pgnstats;
-    auto line = [](const char *text) {
-        setmessage("%s", text);
-        putmessage();
-    };
-    line("\nTotal move statistics:\n");
-    setmessage("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
-               (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
-    putmessage();
-    setmessage("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
-               (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
-    putmessage();
-    setmessage("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
-               (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
-    putmessage();
-    setmessage("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
-               (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
-    putmessage();
-    setmessage("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
-               (unsigned long)s.longcastlings);
-    putmessage();
-    setmessage("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
-               (unsigned long)s.promrook);
-    putmessage();
-    setmessage("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
-               (unsigned long)s.promknight);
-    putmessage();
-    line("\nTotal game statistics:\n");
-    setmessage("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
-               (unsigned long)s.blackwon);
-    putmessage();
-    setmessage("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
-               (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
-    putmessage();
-    setmessage("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
-               (unsigned long)s.whitestalemated);
-    putmessage();
-    setmessage("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
-               (unsigned long)s.blackstalemated);
-    putmessage();
-    line("\nNumber of games with different lengths:");
-
-    // Six entries a line; a full line is emitted when the seventh arrives.
-    int entries = 0;
-    for (int ply = 0; ply < PGNHISTSIZE; ply++) {
-        if (s.histogram[ply] == 0) continue;
-        if (entries % HISTPERLINE == 0) {
-            if (entries > 0) putmessage();
-            setmessage("%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
-        } else {
-            addmessage(", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
-        }
-        entries++;
-    }
-    if (entries > 0) putmessage();
-}
-
-void scanpgncommand(const char *arg) {
-    if (scanpgn(arg, verboselevel, seed) != 0) errorexit();
 }

@@ -5,9 +5,8 @@
 #include <cstdio>
 
 #include "fen/fen.h"
-#include "frontend/console.h"
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/writer.h"
 
 namespace {
 

@@ -222,3 +222,12 @@ unsigned checkposition() {
     }
     return faults;
 }
+
+void hashcheck(HashKey saved) {
+    if (position.hash == saved) return;
+    printf("***** Hashing error ! Expected: ");
+    printkey(saved);
+    printf(", Got: ");
+    printkey(position.hash);
+    printf(" !\n");
+}

@@ -76,3 +76,15 @@ void dumpposition() {
     printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", position.movelist.moves, position.omoves, position.unmade,
            position.movenum);
 }
+
+void printkey(HashKey key) {
+    constexpr int KEYDIGITS = 16;
+    char field[KEYDIGITS + 1];
+    uint64_t value = (uint64_t(key.hi) << 32) | key.lo;
+    for (int i = KEYDIGITS - 1; i >= 0; i--) {
+        field[i] = "0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    }
+    field[KEYDIGITS] = '\0';
+    printf("%s", field);
+}

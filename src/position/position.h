@@ -169,15 +169,14 @@ inline void shiftpiece(PieceRecord *r, Square to) {
 // ---- setup.cpp
 void clearposition(uint32_t seed);
 void placepiece(int type, Square sq, int colour);
-int startposition(uint32_t seed);
-int finishsetup();
 
 // ---- checker.cpp: prints one line per fault on stdout, returns the fault count
 unsigned checkposition();
+// Reports "***** Hashing error ! ..." when the key differs from the saved one.
+void hashcheck(HashKey saved);
 
 // ---- display.cpp
 void showboard();
 void dumpposition();
-
-// ---- hasheditor.cpp: the I command
-void hasheditor();
+// Prints a key on stdout as 16 upper-case hex digits, hi first.
+void printkey(HashKey key);

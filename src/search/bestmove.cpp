@@ -1,16 +1,17 @@
 // Best-move search: a material evaluation, a full-width alpha-beta search in
 // negamax form over the MoveList, a quiescence search over captures, en
 // passant and promotions, the principal variation, and the commands b (deepen
-// by one ply each time) and g (all depths up to the one asked for). Moves are
+// by one ply each time) and g (all depths up to the one asked for); reading
+// the commands and the offer to make the move are frontend/searchcommands.cpp's. Moves are
 // ordered by two passes over the same list, forcing moves first, instead of
 // sorting; at the root the order of the previous depth's scores is kept.
 // It does not use the transposition table.
 #include <cstdio>
 #include <cstdlib>
 
-#include "frontend/console.h"
 #include "moves/moves.h"
-#include "search/search.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
 
 int rootorder[ROOTSIZE];
 unsigned rootcount = 0;
@@ -30,13 +31,6 @@ unsigned workcount = 0;
 Move rootmoves[ROOTSIZE];
 unsigned rootmovecount = 0;
 
-bool samerootlist() {
-    if (position.movelist.moves != rootmovecount) return false;
-    for (unsigned i = 0; i < rootmovecount; i++)
-        if (position.movelist.move[i] != rootmoves[i]) return false;
-    return true;
-}
-
 // Material by piece type (index 0 and 7 unused).
 constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 
@@ -53,28 +47,14 @@ bool isforcing(Move m) {
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
-// The outcome of b and g: for a best move r (true) the counter line and the
-// move, whose text is left in text; else the draw or the win. A depth that
-// did not fit cannot come here, so it is a fault. numstr's buffer forbids two
-// of its numbers in one printf.
-bool reportbest(int r, char *text) {
-    if (r < 0) {
-        if (r == -1) printf("Draw !\n");
-        else if (r == -2) printf("You won !\n");
-        else errorexit();
-        return false;
-    }
-    showprogress();
-    movetext(unsigned(r), text, 1);
-    printf("nnodes=%s", numstr(nnodes));
-    printf(", qnodes=%s", numstr(qnodes));
-    printf(", enodes=%s", numstr(enodes));
-    printf(", qmax=%u\n", qmax);
-    printf("Best move: %s (%d) -> %d !\n", text, r, rootscore[r]);
+}  // namespace
+
+bool samerootlist() {
+    if (position.movelist.moves != rootmovecount) return false;
+    for (unsigned i = 0; i < rootmovecount; i++)
+        if (position.movelist.move[i] != rootmoves[i]) return false;
     return true;
 }
-
-}  // namespace
 
 int evaluate() {
     int sum[2] = {0, 0};
@@ -343,69 +323,4 @@ int findbest(int p) {
     int r = -3;
     for (int d = 0; d <= p; d++) r = bestply(d);
     return r;
-}
-
-void bestcommand() {
-    // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
-    int deepest = maxbestdepth();
-    if (deepest < 0) return;
-    if (!deepening || !samerootlist()) {
-        initroot();
-        deepply = 0;
-        deepening = 1;
-    } else if (int(deepply) < deepest) {
-        deepply++;
-    } else {
-        deepply = unsigned(deepest);
-    }
-
-    // Step 2. Counters and clock for this depth, and the key it must leave.
-    HashKey saved = position.hash;
-    nnodes = 0;
-    enodes = 0;
-    qnodes = 0;
-    qmax = 0;
-    starttime = readclock();
-
-    // Step 3. One depth: the one the deepening has reached.
-    int r = bestply(int(deepply));
-
-    // Step 4. The outcome, and for a best move the offer to make it.
-    bool moved = false;
-    char text[MOVETEXTSIZE];
-    if (reportbest(r, text)) {
-        printf("Type M to make move: ");
-        fflush(stdout);
-        readcmdline();
-        if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
-            if (playmove(unsigned(r)) != 0) {
-                printf("***** Illegal move ! *****\n");
-            } else {
-                announcemove(unsigned(r), text);
-                printf("Move %s -> %s OK !\n", cmdline, text);
-                moved = true;
-            }
-        }
-    }
-
-    // Step 5. After the move was made the key belongs to the new position.
-    checkposition();
-    if (!moved) hashcheck(saved);
-}
-
-void findbestcommand(const char *arg) {
-    uint32_t ply;
-    if (readnumber(arg, &ply) != 0 || ply < 3) return;
-    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth()) return;
-
-    // Step 1. qmax runs over all depths; g ends the deepening of b.
-    qmax = 0;
-    enddeepening();
-
-    // Step 2. Every depth up to ply - 3.
-    int r = findbest(int(ply - 3));
-
-    // Step 3. The outcome of the deepest depth.
-    char text[MOVETEXTSIZE];
-    reportbest(r, text);
 }

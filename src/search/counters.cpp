@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "search/search.h"
+#include "search/counters.h"
 
 TimeStamp starttime;   // set by each timed command just before its work starts
 int progressshown;     // cleared by the searches before each root move

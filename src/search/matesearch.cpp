@@ -1,38 +1,22 @@
 // The mate search (m) and the avoid-mate search (M): an exhaustive AND-OR
 // search over legal moves with no evaluation, one table probe per node, and
 // the root drivers that print a line per root move and the search report.
+// Reading the command and printing its outcome is frontend/searchcommands.cpp's.
 // Inside the tree moves are tried from the last of the MoveList to the
 // first; at the root from the first to the last.
 #include <cstdio>
 
-#include "frontend/console.h"
 #include "moves/moves.h"
-#include "search/search.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
 
 uint32_t repcut, plycut, rescut, deeper, research;
 uint32_t fplystat[PLYSTATSIZE], eplystat[PLYSTATSIZE];
 
 namespace {
 
-// Deepest command numbers whose Ply statistics still fit their counters:
-// m n prints the plies 0 to n - 1, M n the plies 0 to n.
-constexpr uint32_t MAXMATEMOVES = PLYSTATSIZE;
-constexpr uint32_t MAXAVOIDMOVES = PLYSTATSIZE - 1;
-
 int matedcode(int colour) { return RES_WHITEMATED + colour; }
-
-// Whether a search that makes up to plies moves beyond the current history
-// still fits the history stack.
-bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MAXHISTORY); }
-
-// What m and M do before the root search: node counters cleared, the
-// deepening of b ended, the clock started.
-void startcommand() {
-    nnodes = 0;
-    enodes = 0;
-    enddeepening();
-    starttime = readclock();
-}
 
 // The root node: counted, the table counters cleared, and its entry claimed
 // for the current path; returns that entry.
@@ -118,17 +102,6 @@ void printreport(uint32_t n) {
     printf("\n");
     printf("EPly statistics: ");
     for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)eplystat[p]);
-    printf("\n");
-}
-
-void printtotals(int result) {
-    printf("res = %d, nnodes=", result);
-    printnum(nnodes);
-    printf(", enodes = ");
-    printnum(enodes);
-    printf("\n");
-    showprogress();
-    checkposition();
     printf("\n");
 }
 
@@ -301,49 +274,4 @@ int avoidmate(uint32_t n, int *move, int *count) {
     hashstore(rootslot, rootres, n, 1);
     printreport(n);
     return result;
-}
-
-void matecommand(const char *arg) {
-    uint32_t mvs;
-    if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
-    if (!historyfits(2 * mvs)) return;
-    startcommand();
-
-    int move = 0;
-    int count = 0;
-    const int result = matesearch(mvs - 1, &move, &count);
-    if (result == 0) {
-        printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
-    } else if (count == 1) {
-        char text[MOVETEXTSIZE];
-        movetext(unsigned(move), text, 1);
-        printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, move, text);
-    } else {
-        printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, count);
-    }
-    printtotals(result);
-}
-
-void avoidmatecommand(const char *arg) {
-    uint32_t mvs;
-    if (readnumber(arg, &mvs) != 0 || mvs > MAXAVOIDMOVES) return;
-    // The root move and the defender's last reply come on top of the attacker's
-    // moves; the text of a root move looks one reply ahead.
-    const uint32_t plies = 2 * mvs + 1;
-    if (!historyfits(plies < 2 ? 2 : plies)) return;
-    startcommand();
-
-    int move = 0;
-    int count = 0;
-    const int result = avoidmate(mvs, &move, &count);
-    if (result != 0) {
-        printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
-    } else if (count == 1) {
-        char text[MOVETEXTSIZE];
-        movetext(unsigned(move), text, 1);
-        printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, move, text);
-    } else {
-        printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, count);
-    }
-    printtotals(result);
 }

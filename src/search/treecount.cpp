@@ -3,16 +3,15 @@
 // countnodes for c (the same split by the first plies, with a report per
 // leaf of the split), dumpmoves for T (the move tree with move numbers and
 // the size of each subtree). All three leave the position as they found it.
-// Not here: the counters and the timing line (counters.cpp).
-#include <cctype>
+// Not here: the counters and the timing line (counters.cpp), the last ply's
+// moves (moves/lastply.cpp) and the commands (frontend/countcommands.cpp).
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
-#include "frontend/console.h"
-#include "moves/attacktable.h"
 #include "moves/moves.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "search/counters.h"
+#include "search/treecount.h"
 
 // The move path of countnodes: a blank and the move text for every ply of
 // the split tree. Sized for the deepest count the history allows, so the
@@ -26,280 +25,8 @@ namespace {
 // Indentation base of dumpmoves: the level of the top of the dump.
 int dumpbase;
 
-// ---- The last ply.
-//
-// Only positions above the last ply get a MoveList. For the position whose
-// moves are the leaves, the pseudo-legal moves are counted as genmoves would
-// generate them and each is judged as makemove would judge it, from the
-// checks and pins of the mover's king, without making it and without
-// touching the MoveList. Castling and en passant, whose tests are unusual,
-// are judged on the board directly.
-
-using attackdetail::KingState;
-
-constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
-constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
-constexpr int KINGSTEPS[8] = {UP, DOWN, RIGHT + DOWN, LEFT + UP, RIGHT, LEFT, RIGHT + UP, LEFT + DOWN};
-constexpr int KNIGHTJUMPS[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
-                                LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
-
-// The mover's king and what constrains its side at the current leaf parent
-// (npins is not kept).
-int mover, enemy;
-KingState kingstate;
-
-// Whether a square is attacked by a colour, read off the board alone, so
-// that a move can be tried by changing cells without making it.
-bool squareattacked(int sq, int by) {
-    const uint8_t *board = position.board;
-    const int bit = by * 8;
-    for (int j : KNIGHTJUMPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) return true;
-    }
-    for (int j : KINGSTEPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KING) return true;
-    }
-    // A white pawn attacks one rank up, a black pawn one rank down.
-    const int p1 = by == WHITE ? sq + LEFT + DOWN : sq + RIGHT + UP;
-    const int p2 = by == WHITE ? sq + RIGHT + DOWN : sq + LEFT + UP;
-    if (onboard(p1) && cellkind(board[p1]) == bit + PAWN) return true;
-    if (onboard(p2) && cellkind(board[p2]) == bit + PAWN) return true;
-    for (int d : ORTHOSTEPS) {
-        for (int s = sq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            if (cellkind(c) == bit + ROOK || cellkind(c) == bit + QUEEN) return true;
-            break;
-        }
-    }
-    for (int d : DIAGSTEPS) {
-        for (int s = sq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            if (cellkind(c) == bit + BISHOP || cellkind(c) == bit + QUEEN) return true;
-            break;
-        }
-    }
-    return false;
-}
-
-// Finds the checkers of the mover's king and the mover's pinned pieces.
-void findchecksandpins() {
-    const uint8_t *board = position.board;
-    const int bit = enemy * 8;
-    kingstate.nchecks = 0;
-    kingstate.checkstep = 0;
-    memset(kingstate.pinstep, 0, sizeof kingstate.pinstep);
-    for (int ray = 0; ray < 8; ray++) {
-        const int d = ray < 4 ? ORTHOSTEPS[ray] : DIAGSTEPS[ray - 4];
-        const int slider = ray < 4 ? bit + ROOK : bit + BISHOP;
-        int own = -1;  // number of the first own piece on the ray
-        for (int s = kingstate.kingsq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            const bool attacker = cellkind(c) == slider || cellkind(c) == bit + QUEEN;
-            if (cellcolour(c) == mover) {
-                if (own >= 0) break;
-                own = cellnum(c);
-                continue;
-            }
-            if (attacker) {
-                if (own >= 0) {
-                    kingstate.pinstep[own] = int8_t(d);
-                } else {
-                    kingstate.nchecks++;
-                    kingstate.checksq = s;
-                    kingstate.checkstep = d;
-                }
-            }
-            break;
-        }
-    }
-    for (int j : KNIGHTJUMPS) {
-        const int s = kingstate.kingsq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) {
-            kingstate.nchecks++;
-            kingstate.checksq = s;
-            kingstate.checkstep = 0;
-        }
-    }
-    // Kings never stand side by side in play, but a set-up may have them so;
-    // attacked() counts the enemy king like any other attacker.
-    for (int j : KINGSTEPS) {
-        const int s = kingstate.kingsq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KING) {
-            kingstate.nchecks++;
-            kingstate.checksq = s;
-            kingstate.checkstep = 0;
-        }
-    }
-    const int p1 = enemy == WHITE ? kingstate.kingsq + LEFT + DOWN : kingstate.kingsq + RIGHT + UP;
-    const int p2 = enemy == WHITE ? kingstate.kingsq + RIGHT + DOWN : kingstate.kingsq + LEFT + UP;
-    for (int s : {p1, p2}) {
-        if (onboard(s) && cellkind(board[s]) == bit + PAWN) {
-            kingstate.nchecks++;
-            kingstate.checksq = s;
-            kingstate.checkstep = 0;
-        }
-    }
-}
-
-// Counts of one leaf parent.
-struct LeafCount {
-    uint32_t pseudo;  // moves genmoves would list
-    uint32_t legal;   // of those, moves makemove would accept
-};
-
-inline void target(LeafCount &n, int t, int pin, bool free, uint32_t times) {
-    n.pseudo += times;
-    if (free || attackdetail::keepsking(kingstate, t, pin)) n.legal += times;
-}
-
-void countrays(LeafCount &n, int from, const int *dirs, int pin, bool free) {
-    const uint8_t *board = position.board;
-    for (int k = 0; k < 4; k++) {
-        const int d = dirs[k];
-        for (int s = from + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) {
-                target(n, s, pin, free, 1);
-                continue;
-            }
-            if (cellcolour(c) != mover) target(n, s, pin, free, 1);
-            break;
-        }
-    }
-}
-
-// En passant removes two pieces from the king's lines; it is tried on the
-// board and undone.
-bool eplegal(int from, int to) {
-    uint8_t *board = position.board;
-    const int victim = mover == WHITE ? to + DOWN : to + UP;
-    const uint8_t cf = board[from], ct = board[to], cv = board[victim];
-    board[to] = cf;
-    board[from] = EMPTY;
-    board[victim] = EMPTY;
-    const bool ok = !squareattacked(kingstate.kingsq, enemy);
-    board[from] = cf;
-    board[to] = ct;
-    board[victim] = cv;
-    return ok;
-}
-
-// Castling as makemove judges it: not out of check, not across or onto an
-// attacked square (the b-square of long castling is not looked at). King
-// and rook at home are what a castling flag promises; should they not be,
-// the move is made and unmade to get makemove's own answer.
-bool castlelegal(const PieceRecord *king, int kind) {
-    const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
-    const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
-    const int kingsq = kingstate.kingsq;
-    if (kingsq != KINGHOME[mover] || position.board[corner] != makecell(cellnum(position.board[corner]), mover, ROOK)) {
-        const int ok = makemove(makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
-        unmakemove();
-        return ok;
-    }
-    return kingstate.nchecks == 0 && !squareattacked(kingsq + dir, enemy) && !squareattacked(kingsq + 2 * dir, enemy);
-}
-
-void countking(LeafCount &n, const PieceRecord *king) {
-    uint8_t *board = position.board;
-    const int32_t shortflag = mover == WHITE ? position.wshort : position.bshort;
-    const int32_t longflag = mover == WHITE ? position.wlong : position.blong;
-    const int home = KINGHOME[mover];
-    if (shortflag && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
-        n.pseudo++;
-        if (castlelegal(king, KIND_SHORT)) n.legal++;
-    }
-    if (longflag && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
-        board[home + 3 * LEFT] == EMPTY) {
-        n.pseudo++;
-        if (castlelegal(king, KIND_LONG)) n.legal++;
-    }
-    // The king is lifted so that the rays it would block pass its square.
-    const uint8_t kingcell = board[kingstate.kingsq];
-    board[kingstate.kingsq] = EMPTY;
-    for (int d : KINGSTEPS) {
-        const int s = kingstate.kingsq + d;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c != EMPTY && cellcolour(c) == mover) continue;
-        n.pseudo++;
-        if (!squareattacked(s, enemy)) n.legal++;
-    }
-    board[kingstate.kingsq] = kingcell;
-}
-
-void countpawn(LeafCount &n, const PieceRecord *r, int pin, bool free) {
-    const uint8_t *board = position.board;
-    const int pos = r->pos;
-    const int rank = ranknum(r->pos);
-    const int forward = mover == WHITE ? UP : DOWN;
-    const uint32_t times = rank == (mover == WHITE ? 6 : 1) ? 4 : 1;  // a promotion is four moves
-    for (int side : {LEFT, RIGHT}) {
-        const int s = pos + forward + side * forward;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c == EMPTY) {
-            if (position.enpassant != 0 && position.enpassant == s) {
-                n.pseudo++;
-                if (eplegal(pos, s)) n.legal++;
-            }
-        } else if (cellcolour(c) != mover) {
-            target(n, s, pin, free, times);
-        }
-    }
-    const int push = pos + forward;
-    if (!onboard(push) || board[push] != EMPTY) return;
-    target(n, push, pin, free, times);
-    if (rank == (mover == WHITE ? 1 : 6)) {
-        const int twice = push + forward;
-        if (onboard(twice) && board[twice] == EMPTY) target(n, twice, pin, free, 1);
-    }
-}
-
-void countjumps(LeafCount &n, int from, int pin, bool free) {
-    const uint8_t *board = position.board;
-    for (int j : KNIGHTJUMPS) {
-        const int s = from + j;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c == EMPTY || cellcolour(c) != mover) target(n, s, pin, free, 1);
-    }
-}
-
-// The pseudo-legal and legal moves of the side to move; the mover's list
-// must start with its king.
-LeafCount countleafmoves() {
-    mover = position.blackmove ? BLACK : WHITE;
-    enemy = mover ^ 1;
-    const PieceRecord *king = position.list[mover];
-    kingstate.kingsq = king->pos;
-    findchecksandpins();
-    LeafCount n{0, 0};
-    for (const PieceRecord *r = king; r != nullptr; r = r->next) {
-        const int pin = kingstate.pinstep[r->num];
-        const bool free = kingstate.nchecks == 0 && pin == 0;
-        switch (r->type) {
-            case KING: countking(n, r); break;
-            case QUEEN:
-                countrays(n, r->pos, DIAGSTEPS, pin, free);
-                countrays(n, r->pos, ORTHOSTEPS, pin, free);
-                break;
-            case ROOK: countrays(n, r->pos, ORTHOSTEPS, pin, free); break;
-            case BISHOP: countrays(n, r->pos, DIAGSTEPS, pin, free); break;
-            case KNIGHT: countjumps(n, r->pos, pin, free); break;
-            case PAWN: countpawn(n, r, pin, free); break;
-            default: break;
-        }
-    }
-    return n;
-}
-
-// ---- Counting.
+// Only positions above the last ply get a MoveList; the leaves are counted
+// by lastplycount without being made.
 
 // Whether the side to move is in check. A side without a list (no position
 // that passed its set-up has one) has no king to attack.
@@ -362,12 +89,12 @@ bool leafparent() {
         slowleafparent();
         return true;
     }
-    const LeafCount n = countleafmoves();
+    const LeafCount n = lastplycount();
     illnodes += n.pseudo - n.legal;
     totmoves += n.legal;
     addendnodes(n.legal);
     countnode();
-    if (n.legal == 0) countterminal(kingstate.nchecks > 0);
+    if (n.legal == 0) countterminal(n.incheck);
     return false;
 }
 
@@ -501,12 +228,11 @@ void indent(int times) {
     for (int k = 0; k < times; k++) printf("   ");
 }
 
-}  // namespace
-
 // Prints the move tree to level + 1 plies with the move numbers, and below
-// each last-level move the size of its subtree of depth + 1 plies. Returns
-// the number of nodes listed and counted.
-uint32_t dumpmoves(int level, int depth) {
+// each last-level move the size of its subtree of depth + 1 plies, indented
+// by the levels below the top of the dump. Returns the number of nodes
+// listed and counted.
+uint32_t dumplevel(int level, int depth) {
     uint32_t total = 0, n = 0;
     for (uint32_t i = 0; i < position.movelist.moves; i++) {
         char text[MOVETEXTSIZE];
@@ -519,7 +245,7 @@ uint32_t dumpmoves(int level, int depth) {
         if (level > 0) {
             indent(dumpbase - level);
             printf("%2d: %s\n", int(i), text);
-            total += dumpmoves(level - 1, depth);
+            total += dumplevel(level - 1, depth);
             n++;
         } else {
             enodes = 0;
@@ -539,122 +265,9 @@ uint32_t dumpmoves(int level, int depth) {
     return total + n;
 }
 
-namespace {
-
-// Room left on the history for a count that makes plies moves deep.
-bool historyroom(uint64_t plies) { return uint64_t(position.omoves) + plies <= uint64_t(MAXHISTORY); }
-
-// The text behind a number just read: its digits are skipped.
-const char *afterdigits(const char *text) {
-    while (isdigit((unsigned char)*text)) text++;
-    return text;
-}
-
-// Reads a number after "<blank><digit>" at text; false when it is not there
-// or cannot be read.
-bool readnext(const char *text, uint32_t *value) {
-    return text[0] == ' ' && isdigit((unsigned char)text[1]) && readnumber(text + 1, value) == 0;
-}
-
-void printtotals() {
-    printf("\nnnodes = ");
-    printnum(nnodes);
-    printf(", enodes = ");
-    printnum(enodes);
-    printf(", termnodes = ");
-    printnum(termnodes);
-    printf(",\nillnodes = ");
-    printnum(illnodes);
-    printf(", totmoves = ");
-    printnum(totmoves);
-    printf("\n");
-    printf("White wins = %lu, Black wins = %lu, Stalemate = %lu\n", (unsigned long)whitewins,
-           (unsigned long)blackwins, (unsigned long)uint32_t(stalew + staleb));
-    printf("Stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)stalew,
-           (unsigned long)staleb);
-}
-
 }  // namespace
 
-// e <ply>
-void treecountcommand(const char *arg) {
-    uint32_t ply;
-    if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(ply)) return;
-    const HashKey saved = position.hash;
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
-    whitewins = blackwins = stalew = staleb = 0;
-    enddeepening();
-    starttime = readclock();
-    counttree(int(ply) - 1);
-    printtotals();
-    showprogress();
-    printf("\n");
-    checkposition();
-    hashcheck(saved);
-}
-
-// c <initply> [<totply> [<startnum>]]
-void nodecountcommand(const char *arg) {
-    uint32_t initply;
-    if (readnumber(arg, &initply) != 0 || initply < 1 || !historyroom(initply)) return;
-    uint32_t totply = 1, startnum = 1;
-    const char *rest = afterdigits(arg);
-    if (readnext(rest, &totply)) {
-        if (!readnext(afterdigits(rest + 1), &startnum)) startnum = 1;
-    } else {
-        totply = 1;
-    }
-    const int split = int(initply - 1);
-    const int depth = int(totply - initply - 1);  // wraps below zero as a 32-bit int would
-    if (depth >= 0 && !historyroom(uint64_t(initply) + uint64_t(depth) + 1)) return;
-
-    const HashKey saved = position.hash;
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
-    enddeepening();
-    printf("Got initply=%d, totply=%d, startnum=%lu\n", int(initply), int(totply), (unsigned long)startnum);
-    printf("Calling countnodes( %d, %d, %lu )\n", split, depth, (unsigned long)startnum);
-    countsdone = 0;
-    whitewins = blackwins = stalew = staleb = 0;
-    Nodeloss = Termloss = Illoss = 0;
-    Whitewinloss = Blackwinloss = stalelossw = stalelossb = 0;
-    sumnnodes = sumenodes = sumtermnodes = sumillnodes = 0;
-    sumwwin = sumbwin = sumstalew = sumstaleb = 0;
-    starttime = readclock();
-    pathlength = 0;
-    nodepath[0] = '\0';
-    countnodes(split, depth, startnum);
-    showprogress();
-    printtotals();
-    printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)Nodeloss,
-           (unsigned long)Termloss, (unsigned long)Illoss, (unsigned long)countsdone);
-    printf("Whitewinloss = %lu, Blackwinloss = %lu, Stalemateloss = %lu\n", (unsigned long)Whitewinloss,
-           (unsigned long)Blackwinloss, (unsigned long)uint32_t(stalelossw + stalelossb));
-    printf("Stale mates loss with white to move = %lu, black to move = %lu\n", (unsigned long)stalelossw,
-           (unsigned long)stalelossb);
-    printf("\nsumnnodes = ");
-    printnum(sumnnodes);
-    printf(", sumenodes = ");
-    printnum(sumenodes);
-    printf("\nsumtermnodes = ");
-    printnum(sumtermnodes);
-    printf(", sumillnodes = ");
-    printnum(sumillnodes);
-    printf("\nsumwwin = %lu", (unsigned long)sumwwin);
-    printf(", sumbwin = %lu", (unsigned long)sumbwin);
-    printf(", sumstale = %lu\n", (unsigned long)uint32_t(sumstalew + sumstaleb));
-    printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)sumstalew,
-           (unsigned long)sumstaleb);
-    checkposition();
-    hashcheck(saved);
-}
-
-// T <first> <last>
-void dumpmovescommand(const char *arg) {
-    uint32_t first, last;
-    if (readnumber(arg, &first) != 0 || first < 1) return;
-    if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
-    starttime = readclock();
-    dumpbase = int(first) - 1;
-    const uint32_t total = dumpmoves(int(first) - 1, int(last - first) - 1);
-    printf("Total %lu nodes !\n", (unsigned long)total);
+uint32_t dumpmoves(int level, int depth) {
+    dumpbase = level;
+    return dumplevel(level, depth);
 }

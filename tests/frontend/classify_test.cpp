@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
 #include "frontend/commandloop.h"
 
 namespace {

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/console.h"
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
+#include "frontend/input.h"
+#include "frontend/session.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "support/testpos.h"
 
 namespace {
@@ -14,11 +21,11 @@ namespace {
 using Streams = Captured;
 
 Streams emit(const char *text, int also, int only) {
-    alsostdout = also;
-    stdoutonly = only;
+    settings.alsostdout = also;
+    settings.stdoutonly = only;
     snprintf(MessageBuffer, sizeof MessageBuffer, "%s", text);
     Streams s = capture([] { putmessage(); });
-    alsostdout = stdoutonly = 0;
+    settings.alsostdout = settings.stdoutonly = 0;
     return s;
 }
 

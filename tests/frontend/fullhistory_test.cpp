@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
 #include "frontend/commandloop.h"
-#include "frontend/console.h"
+#include "frontend/input.h"
+#include "frontend/session.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 

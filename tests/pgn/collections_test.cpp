@@ -10,7 +10,14 @@
 #include <unistd.h>
 #include <vector>
 
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
 #include "pgnrun.h"
 
 namespace {

@@ -8,7 +8,14 @@
 #include <vector>
 
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
 #include "pgnrun.h"
 #include "support/playtext.h"
 #include "support/testpos.h"

@@ -11,8 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "frontend/console.h"
-#include "pgn/pgn.h"
+#include "report/report.h"
+#include "report/settings.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
 #include "pgnrun.h"
 #include "support/testpos.h"
 
@@ -241,17 +249,6 @@ TEST(PgnScan, StatisticsAddUpOverTheRun) {
     }
     EXPECT_EQ(pgnstats.whitewon, 4u);
     EXPECT_EQ(pgnstats.promknight, 2u);
-}
-
-TEST(PgnScan, RCommandUsesTheRunsSettings) {
-    uint32_t saved = verboselevel;
-    verboselevel = VERBOSE_LEGAL;
-    Captured c = capture([] { scanpgncommand(MIXED.c_str()); });
-    verboselevel = saved;
-    Lines messages, progress;
-    splitstderr(c.err, &messages, &progress);
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "Got 2426 legal moves in 88 positons !"), messages.end());
-    EXPECT_EXIT(scanpgncommand("/nonexistent/games.pgn"), testing::ExitedWithCode(1), "Error exit");
 }
 
 }  // namespace

@@ -7,7 +7,14 @@
 
 #include "fen/fen.h"
 #include "moves/moves.h"
-#include "pgn/pgn.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 

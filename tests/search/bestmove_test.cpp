@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/console.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "moves/moves.h"
-#include "search/search.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "search/treecount.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -55,11 +60,7 @@ std::vector<int> printedorder(const std::string &out) {
     return order;
 }
 
-class BestMove : public ::testing::Test {
-protected:
-    void SetUp() override { enddeepening(); }
-    void TearDown() override { enddeepening(); }
-};
+class BestMove : public ::testing::Test {};
 
 TEST_F(BestMove, EvaluateCountsMaterialAndPawnAdvance) {
     struct Case {
@@ -102,46 +103,6 @@ TEST_F(BestMove, MateScoresAndDistances) {
     initroot();
     std::string out = capturestdout([] { EXPECT_GE(bestply(2), 0); });
     EXPECT_NE(out.find("Depth 2 -> best move Ra8+ (11) = 32002 !\n"), std::string::npos) << out;
-}
-
-TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
-    setfen(STALEMATE);
-    initroot();
-    Captured c = capture([] { EXPECT_EQ(bestply(0), -1); });
-    EXPECT_EQ(c.out, "Draw !\n");
-    setfen(CHECKMATE);
-    initroot();
-    c = capture([] { EXPECT_EQ(bestply(0), -2); });
-    EXPECT_EQ(c.out, "You win !\n");
-
-    // The commands add their own line, and b offers no move.
-    setfen(STALEMATE);
-    EXPECT_EQ(capture([] { bestcommand(); }).out, "Draw !\nDraw !\n");
-    setfen(CHECKMATE);
-    EXPECT_EQ(capture([] { findbestcommand("4"); }).out, "You win !\nYou win !\nYou won !\n");
-}
-
-TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
-    setfen(START);
-    std::string out = capturestdout([] { findbestcommand("3"); });
-    EXPECT_NE(out.find("Depth 0 -> "), std::string::npos) << out;
-    EXPECT_EQ(out.find("Depth 1 -> "), std::string::npos) << out;
-    EXPECT_NE(out.find("\nBest move: "), std::string::npos) << out;
-
-    out = capturestdout([] { findbestcommand("4"); });
-    EXPECT_NE(out.find("Depth 0 -> "), std::string::npos);
-    EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
-
-    // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
-    nnodes = 12345;
-    deepening = 1;
-    for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {
-        Captured c = capture([&] { findbestcommand(arg); });
-        EXPECT_EQ(c.out, "") << arg;
-        EXPECT_EQ(c.err, "") << arg;
-    }
-    EXPECT_EQ(nnodes, 12345u);
-    EXPECT_EQ(deepening, 1);
 }
 
 TEST_F(BestMove, BareKingsCountedByHand) {
@@ -198,32 +159,6 @@ TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
     std::string second = capturestdout([] { bestply(1); });
     EXPECT_EQ(printedorder(second), sorted);
     EXPECT_NE(second.find("Depth 1 -> best move "), std::string::npos);
-}
-
-TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
-    // In a stalemate each b ends at once, so the depth can be watched to its limit.
-    setfen(STALEMATE);
-    capture([] { bestcommand(); });
-    EXPECT_EQ(deepening, 1);
-    EXPECT_EQ(deepply, 0u);
-    capture([] { bestcommand(); });
-    EXPECT_EQ(deepply, 1u);
-    deepply = unsigned(MAXBESTDEPTH) - 1;
-    capture([] { bestcommand(); });
-    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
-    capture([] { bestcommand(); });
-    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
-
-    // A long history leaves less room for the search's own moves.
-    position.omoves = MAXHISTORY - BESTRESERVE - 3;
-    EXPECT_EQ(maxbestdepth(), 3);
-    capture([] { bestcommand(); });
-    EXPECT_EQ(deepply, 3u);
-    position.omoves = MAXHISTORY - BESTRESERVE + 1;
-    EXPECT_EQ(maxbestdepth(), -1);
-    EXPECT_EQ(capture([] { bestcommand(); }).out, "");
-    EXPECT_EQ(capture([] { EXPECT_EQ(bestply(0), -3); }).out, "");
-    position.omoves = 0;
 }
 
 TEST_F(BestMove, IllegalOrVanishedRootMovesDropOut) {

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "search/search.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "search/treecount.h"
 #include "support/testpos.h"
 
 namespace {

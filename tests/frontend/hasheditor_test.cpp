@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
 #include "moves/moves.h"
 #include "position/position.h"
 #include "support/testpos.h"

@@ -3,7 +3,8 @@
 // by a few keys can be worked out by hand. The position is never changed.
 #include <cstdio>
 
-#include "frontend/console.h"
+#include "frontend/hasheditor.h"
+#include "frontend/input.h"
 #include "position/position.h"
 
 namespace {

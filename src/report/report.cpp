@@ -1,12 +1,12 @@
-// The message sink of the PGN checker and the other small output services:
-// bounded formatting into MessageBuffer, putmessage, printkey and the report
-// of a failed system call.
+// The message sink: bounded formatting into MessageBuffer, putmessage, and
+// the report of a failed system call.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/console.h"
+#include "report/report.h"
+#include "report/settings.h"
 
 char MessageBuffer[MESSAGESIZE];
 
@@ -37,13 +37,21 @@ void addmessage(const char *format, ...) {
     va_end(args);
 }
 
+void report(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(0, format, args);
+    va_end(args);
+    putmessage();
+}
+
 void putmessage() {
     MessageBuffer[sizeof MessageBuffer - 1] = '\0';
     size_t n = strlen(MessageBuffer);
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
-    if (alsostdout) printf("%s\n", MessageBuffer);
-    if (stdoutonly) return;
+    if (settings.alsostdout) printf("%s\n", MessageBuffer);
+    if (settings.stdoutonly) return;
     if (n < MESSAGEWIDTH) {
         memset(MessageBuffer + n, ' ', MESSAGEWIDTH - n);
         MessageBuffer[MESSAGEWIDTH] = '\0';
@@ -51,18 +59,6 @@ void putmessage() {
     // Progress lines on stdout and messages on stderr must appear in order.
     fflush(stdout);
     fprintf(stderr, "%s\n", MessageBuffer);
-}
-
-void printkey(HashKey key) {
-    constexpr int KEYDIGITS = 16;
-    char field[KEYDIGITS + 1];
-    uint64_t value = (uint64_t(key.hi) << 32) | key.lo;
-    for (int i = KEYDIGITS - 1; i >= 0; i--) {
-        field[i] = "0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    }
-    field[KEYDIGITS] = '\0';
-    printf("%s", field);
 }
 
 void syserror(const char *call) {

@@ -4,8 +4,8 @@
 // position's bucket. The searches decide what to do with a hit.
 #include <cstdio>
 
-#include "frontend/console.h"
-#include "search/search.h"
+#include "position/position.h"
+#include "search/transtable.h"
 
 TranspositionTable transtable;  // 32 MiB of static storage, zero at start
 uint32_t nhcheck, newc1, hitc1, coll1;

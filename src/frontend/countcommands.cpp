@@ -1,0 +1,132 @@
+// The count commands e, c and T: their numbers read and checked against the
+// room on the history, the counters reset, the count run, and the totals
+// printed. The counting itself is search/treecount.cpp's.
+#include "frontend/countcommands.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "frontend/input.h"
+#include "frontend/session.h"
+#include "position/position.h"
+#include "search/counters.h"
+#include "search/treecount.h"
+
+namespace {
+
+// Room left on the history for a count that makes plies moves deep.
+bool historyroom(uint64_t plies) { return uint64_t(position.omoves) + plies <= uint64_t(MAXHISTORY); }
+
+// The text behind a number just read: its digits are skipped.
+const char *afterdigits(const char *text) {
+    while (isdigit((unsigned char)*text)) text++;
+    return text;
+}
+
+// Reads a number after "<blank><digit>" at text; false when it is not there
+// or cannot be read.
+bool readnext(const char *text, uint32_t *value) {
+    return text[0] == ' ' && isdigit((unsigned char)text[1]) && readnumber(text + 1, value) == 0;
+}
+
+void printtotals() {
+    printf("\nnnodes = ");
+    printnum(nnodes);
+    printf(", enodes = ");
+    printnum(enodes);
+    printf(", termnodes = ");
+    printnum(termnodes);
+    printf(",\nillnodes = ");
+    printnum(illnodes);
+    printf(", totmoves = ");
+    printnum(totmoves);
+    printf("\n");
+    printf("White wins = %lu, Black wins = %lu, Stalemate = %lu\n", (unsigned long)whitewins,
+           (unsigned long)blackwins, (unsigned long)uint32_t(stalew + staleb));
+    printf("Stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)stalew,
+           (unsigned long)staleb);
+}
+
+}  // namespace
+
+// e <ply>
+void treecountcommand(const char *arg) {
+    uint32_t ply;
+    if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(ply)) return;
+    const HashKey saved = position.hash;
+    nnodes = enodes = termnodes = illnodes = totmoves = 0;
+    whitewins = blackwins = stalew = staleb = 0;
+    enddeepening();
+    starttime = readclock();
+    counttree(int(ply) - 1);
+    printtotals();
+    showprogress();
+    printf("\n");
+    checkposition();
+    hashcheck(saved);
+}
+
+// c <initply> [<totply> [<startnum>]]
+void nodecountcommand(const char *arg) {
+    uint32_t initply;
+    if (readnumber(arg, &initply) != 0 || initply < 1 || !historyroom(initply)) return;
+    uint32_t totply = 1, startnum = 1;
+    const char *rest = afterdigits(arg);
+    if (readnext(rest, &totply)) {
+        if (!readnext(afterdigits(rest + 1), &startnum)) startnum = 1;
+    } else {
+        totply = 1;
+    }
+    const int split = int(initply - 1);
+    const int depth = int(totply - initply - 1);  // wraps below zero as a 32-bit int would
+    if (depth >= 0 && !historyroom(uint64_t(initply) + uint64_t(depth) + 1)) return;
+
+    const HashKey saved = position.hash;
+    nnodes = enodes = termnodes = illnodes = totmoves = 0;
+    enddeepening();
+    printf("Got initply=%d, totply=%d, startnum=%lu\n", int(initply), int(totply), (unsigned long)startnum);
+    printf("Calling countnodes( %d, %d, %lu )\n", split, depth, (unsigned long)startnum);
+    countsdone = 0;
+    whitewins = blackwins = stalew = staleb = 0;
+    Nodeloss = Termloss = Illoss = 0;
+    Whitewinloss = Blackwinloss = stalelossw = stalelossb = 0;
+    sumnnodes = sumenodes = sumtermnodes = sumillnodes = 0;
+    sumwwin = sumbwin = sumstalew = sumstaleb = 0;
+    starttime = readclock();
+    pathlength = 0;
+    nodepath[0] = '\0';
+    countnodes(split, depth, startnum);
+    showprogress();
+    printtotals();
+    printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)Nodeloss,
+           (unsigned long)Termloss, (unsigned long)Illoss, (unsigned long)countsdone);
+    printf("Whitewinloss = %lu, Blackwinloss = %lu, Stalemateloss = %lu\n", (unsigned long)Whitewinloss,
+           (unsigned long)Blackwinloss, (unsigned long)uint32_t(stalelossw + stalelossb));
+    printf("Stale mates loss with white to move = %lu, black to move = %lu\n", (unsigned long)stalelossw,
+           (unsigned long)stalelossb);
+    printf("\nsumnnodes = ");
+    printnum(sumnnodes);
+    printf(", sumenodes = ");
+    printnum(sumenodes);
+    printf("\nsumtermnodes = ");
+    printnum(sumtermnodes);
+    printf(", sumillnodes = ");
+    printnum(sumillnodes);
+    printf("\nsumwwin = %lu", (unsigned long)sumwwin);
+    printf(", sumbwin = %lu", (unsigned long)sumbwin);
+    printf(", sumstale = %lu\n", (unsigned long)uint32_t(sumstalew + sumstaleb));
+    printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)sumstalew,
+           (unsigned long)sumstaleb);
+    checkposition();
+    hashcheck(saved);
+}
+
+// T <first> <last>
+void dumpmovescommand(const char *arg) {
+    uint32_t first, last;
+    if (readnumber(arg, &first) != 0 || first < 1) return;
+    if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
+    starttime = readclock();
+    const uint32_t total = dumpmoves(int(first) - 1, int(last - first) - 1);
+    printf("Total %lu nodes !\n", (unsigned long)total);
+}

@@ -1,0 +1,18 @@
+// Console input of the command loop (the command line and its numbers) and
+// the two ways out of the program.
+#pragma once
+
+#include <cstdint>
+
+constexpr int CMDLINESIZE = 128;  // 127 characters and the terminating zero
+extern char cmdline[CMDLINESIZE];
+// Reads one command line from stdin into cmdline, blanks collapsed; returns
+// its length, -1 for a line too long to hold. At the end of input the
+// program ends as with q.
+int readcmdline();
+// Decimal text up to a blank or the end into value; 0 on success, 1 on failure.
+int readnumber(const char *text, uint32_t *value);
+// Prints "\n" on stdout and ends the program with status 0 (q, end of input).
+[[noreturn]] void quitprogram();
+// "***** Error exit *****" on stderr, status 1.
+[[noreturn]] void errorexit();

@@ -1,0 +1,39 @@
+// A set-up made playable: the key computed, the consistency check, and the
+// first move list. The start position, the FEN reader and every PGN game
+// come this way; placing the pieces is position/setup.cpp's.
+#include <cstdio>
+
+#include "moves/moves.h"
+
+// Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
+// 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
+int startposition(uint32_t seed) {
+    static const int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
+    static const int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
+    clearposition(seed);
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        const int backrank = colour == WHITE ? 0 : 7;
+        const int pawnrank = colour == WHITE ? 1 : 6;
+        for (int i = 0; i < 8; i++) placepiece(backtype[i], makesquare(backfile[i], backrank), colour);
+        for (int file = 0; file < 8; file++) placepiece(PAWN, makesquare(file, pawnrank), colour);
+    }
+    position.wshort = position.wlong = position.bshort = position.blong = 1;
+    position.enpassant = 0;
+    position.blackmove = 0;
+    return finishsetup();
+}
+
+// On a failed check the position stays as it is with no moves generated.
+// A position in which the side that just moved is still in check cannot
+// arise in a game, and its move list would hold king captures that make and
+// unmake cannot play, so it is refused as well.
+int finishsetup() {
+    position.hash = fullhash();
+    if (checkposition() != 0) return 1;
+    if (incheck(position.blackmove ^ 1)) {
+        printf("Illegal position: the side not to move is in check !\n");
+        return 1;
+    }
+    genmoves();
+    return 0;
+}

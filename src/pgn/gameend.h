@@ -1,0 +1,22 @@
+// The end of a game: the end token against the Result tag, the result
+// against the board, and the report of a game that cannot be followed.
+#pragma once
+
+#include "pgn/game.h"
+
+constexpr int STARTLEGAL = 20;      // legal moves of the start position
+
+// Result codes of Result tags, end tokens and games.
+constexpr int RESULT_NONE = 0;
+constexpr int RESULT_WHITE = 1;
+constexpr int RESULT_DRAW = 2;
+constexpr int RESULT_BLACK = 3;
+constexpr int RESULT_UNKNOWN = 4;   // '*'
+constexpr int RESULT_QUERY = 5;     // '?'; as a final result: conflicting
+constexpr int RESULT_HALF = 6;      // "1/2", taken as a draw after a warning
+
+int pgnresult(const char *text);
+// Reads the end token, checks and tallies the result: 0, 100 or -1.
+int pgnend(int fd, PgnGame *game);
+// Reports "Error in move ..." and returns -1: the game cannot be followed.
+int pgnfatal(const PgnGame *game);

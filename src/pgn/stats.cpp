@@ -1,0 +1,127 @@
+// The check's tallies: the totals of the file being scanned, the statistics
+// of the whole run, the legal count and the move classification that feed
+// them, and their report at the end of a scan.
+#include "pgn/stats.h"
+
+#include "moves/moves.h"
+#include "pgn/reader.h"
+#include "report/report.h"
+
+PgnTotals pgntotals;
+PgnStats pgnstats;
+
+namespace {
+
+PgnReader &rd = pgnreader;
+PgnTotals &tot = pgntotals;
+PgnStats &st = pgnstats;
+
+constexpr int HISTPERLINE = 6;
+
+}  // namespace
+
+// The count is what making and unmaking every move would give, judged from
+// the king's checks and pins instead: it runs in every position of a game.
+int countlegal(uint32_t ply) {
+    const int count = int(legalcount());
+    tot.legalmoves += uint32_t(count);
+    tot.positions++;
+    if (uint32_t(count) > tot.maxlegal) {
+        tot.maxlegal = uint32_t(count);
+        tot.maxlegalmove = ply;
+        tot.maxlegalgame = tot.games + 1;
+        tot.maxlegalline = rd.line;
+    }
+    return count;
+}
+
+void movestats(Move move, int legal) {
+    const int mover = position.blackmove ^ 1;
+    const PieceRecord &piece = position.pieces[mover][movepiece(move)];
+    const bool check = attacked(position.list[position.blackmove]->pos, mover) != 0;
+    if (iscapture(move)) st.hitmoves++;
+    switch (movekind(move)) {
+    case KIND_NORMAL:
+        switch (piece.type) {
+        case PAWN: st.pawnmoves++; break;
+        case KNIGHT: st.knightmoves++; break;
+        case BISHOP: st.bishopmoves++; break;
+        case ROOK: st.rookmoves++; break;
+        case QUEEN: st.queenmoves++; break;
+        case KING: st.kingmoves++; break;
+        default: break;
+        }
+        break;
+    case KIND_SHORT: st.shortcastlings++; st.rookmoves++; st.kingmoves++; break;
+    case KIND_LONG: st.longcastlings++; st.rookmoves++; st.kingmoves++; break;
+    case KIND_KING: st.kingmoves++; break;
+    case KIND_ROOK: st.rookmoves++; break;
+    case KIND_DOUBLE: st.pawnmoves++; st.pawntwomoves++; break;
+    case KIND_EP: st.pawnmoves++; st.epmoves++; st.hitmoves++; break;
+    case KIND_PROMQ: st.pawnmoves++; st.promqueen++; break;
+    case KIND_PROMR: st.pawnmoves++; st.promrook++; break;
+    case KIND_PROMB: st.pawnmoves++; st.prombishop++; break;
+    case KIND_PROMN: st.pawnmoves++; st.promknight++; break;
+    default: break;
+    }
+    if (check) st.checkmoves++;
+    if (legal <= 0) (check ? st.matemoves : st.stalematemoves)++;
+}
+
+void printstats() {
+    const PgnStats &s = pgnstats;
+    auto line = [](const char *text) {
+        setmessage("%s", text);
+        putmessage();
+    };
+    line("\nTotal move statistics:\n");
+    setmessage("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
+               (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
+    putmessage();
+    setmessage("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
+               (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
+    putmessage();
+    setmessage("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
+               (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
+    putmessage();
+    setmessage("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
+               (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
+    putmessage();
+    setmessage("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
+               (unsigned long)s.longcastlings);
+    putmessage();
+    setmessage("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
+               (unsigned long)s.promrook);
+    putmessage();
+    setmessage("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
+               (unsigned long)s.promknight);
+    putmessage();
+    line("\nTotal game statistics:\n");
+    setmessage("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
+               (unsigned long)s.blackwon);
+    putmessage();
+    setmessage("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
+               (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
+    putmessage();
+    setmessage("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
+               (unsigned long)s.whitestalemated);
+    putmessage();
+    setmessage("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
+               (unsigned long)s.blackstalemated);
+    putmessage();
+    line("\nNumber of games with different lengths:");
+
+    // Six entries a line; a full line is emitted when the seventh arrives.
+    int entries = 0;
+    for (int ply = 0; ply < PGNHISTSIZE; ply++) {
+        if (s.histogram[ply] == 0) continue;
+        if (entries % HISTPERLINE == 0) {
+            if (entries > 0) putmessage();
+            setmessage("%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+        } else {
+            addmessage(", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+        }
+        entries++;
+    }
+    if (entries > 0) putmessage();
+}

@@ -1,0 +1,26 @@
+// The message sink on the ground floor: bounded formatting into one message
+// buffer, the print of a finished message to the streams the options chose,
+// and the report of a failed system call. Everything that prints PGN
+// warnings or file failures goes through here, so a test or a worker can
+// capture it in one place. It knows nothing of chess.
+#pragma once
+
+#include <cstdint>
+
+constexpr int MESSAGESIZE = 1024;
+extern char MessageBuffer[MESSAGESIZE];
+
+// Prints MessageBuffer on stderr (padded to 79 columns) and/or stdout as the
+// options decide; removes one trailing line feed and adds exactly one.
+void putmessage();
+// Formats into MessageBuffer, never past its end (the text is cut instead).
+void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Appends to the text in MessageBuffer, never past its end.
+void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// setmessage and putmessage in one call: the usual way to print a message.
+void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Prints "<call>: <system's reason>\n" on stderr for the last failed call.
+void syserror(const char *call);
+// Prints format with the path on stderr, then syserror(call) with the reason
+// the call left, whatever printing the line did to it.
+void filefailure(const char *format, const char *path, const char *call);

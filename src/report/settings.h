@@ -1,0 +1,15 @@
+// The run's settings: fixed by the option pass before any file is read, and
+// read by the message sink and the commands. Nothing below the front end
+// changes them.
+#pragma once
+
+#include <cstdint>
+
+struct RunSettings {
+    uint32_t verbose;  // sum of the -v bits, default 4
+    uint32_t seed;     // key-table seed (-r), default 0x12345678
+    int quit;          // -q: end after the first file
+    int alsostdout;    // -p or -s: messages also on stdout
+    int stdoutonly;    // -s: messages only on stdout
+};
+extern RunSettings settings;

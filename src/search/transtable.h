@@ -1,0 +1,67 @@
+// The transposition table of the mate searches: the packed entry, the
+// bucket probe, and the writes of a node in progress and of a node done.
+#pragma once
+
+#include <cstdint>
+
+// Entry, two words. First word:
+//   bits 0-3   Age    raised each time a probe passes over the entry; 0 when written
+//   bits 4-5   Res    0 no result, 1 white is mated, 2 black is mated, 3 stalemate
+//   bit 6      Fixed  the position is on the current search path
+//   bits 7-13  Ply    the depth the result belongs to
+//   bit 14     Defend written with the defender to move (matedefend, the M root)
+//   bits 15-18        always zero
+//   bits 19-31        key check: the upper 13 bits of the key's lo
+// Second word: the key's hi. Both words zero is an empty entry. The bucket is
+// the low 19 bits of lo, so bucket, key check and hi together are the key.
+constexpr int HASHBUCKETBITS = 19;
+constexpr uint32_t HASHBUCKETS = 1u << HASHBUCKETBITS;  // 524,288
+constexpr int HASHSLOTS = 8;                              // entries per bucket
+constexpr uint32_t HASHENTRIES = HASHBUCKETS * HASHSLOTS;
+constexpr uint32_t HASHBUCKETMASK = HASHBUCKETS - 1;
+constexpr int AGEPOS = 0;
+constexpr uint32_t AGEMASK = 0xF;
+constexpr int RESPOS = 4;
+constexpr uint32_t RESMASK = 0x30;
+constexpr int FIXPOS = 6;
+constexpr uint32_t FIXMASK = 0x40;
+constexpr int PLYPOS = 7;
+constexpr uint32_t PLYMASK = 0x3F80;
+constexpr int DEFENDPOS = 14;
+constexpr uint32_t DEFENDMASK = 0x4000;
+constexpr uint32_t KEYCHECKMASK = 0xFFF80000;
+constexpr uint32_t FOUNDBIT = 0x80000;  // set in a hit's found word, so it is never 0
+constexpr uint32_t MAXHASHPLY = PLYMASK >> PLYPOS;  // 127
+
+constexpr int entryage(uint32_t word) { return int((word & AGEMASK) >> AGEPOS); }
+constexpr int entryres(uint32_t word) { return int((word & RESMASK) >> RESPOS); }
+constexpr int entryfixed(uint32_t word) { return int((word & FIXMASK) >> FIXPOS); }
+constexpr uint32_t entryply(uint32_t word) { return (word & PLYMASK) >> PLYPOS; }
+constexpr int entrydefend(uint32_t word) { return int((word & DEFENDMASK) >> DEFENDPOS); }
+
+struct HashEntry {
+    uint32_t word;  // packed fields above
+    uint32_t hi;    // the key's hi
+};
+struct TranspositionTable {
+    HashEntry entry[HASHENTRIES];  // bucket b holds entries b * 8 to b * 8 + 7
+};
+extern TranspositionTable transtable;  // zero at start, never cleared
+
+// Table counters, reset by m and M.
+extern uint32_t nhcheck, newc1, hitc1, coll1;
+// Buckets whose slot s was ever filled; never reset.
+extern uint32_t fillstat[HASHSLOTS];
+
+// The entry index (bucket * 8 + slot) to use for the current position. On a
+// hit found gets the entry's first word without its key check and with
+// FOUNDBIT set; on a miss it is left alone.
+uint32_t hashprobe(uint32_t *found);
+// The entry as the node's own while it is being searched (Fixed set).
+void hashfix(uint32_t index);
+// The entry with its result and depth once the node is done; defend tells
+// whether the side to move was the defender.
+void hashstore(uint32_t index, int res, uint32_t ply, int defend = 0);
+
+// Prints the table statistics and the entries of the current position (i).
+void hashinfo();

@@ -1,0 +1,53 @@
+// The command R.
+// The file scan: files it refuses, the final report at each level, progress
+// lines in both formats, the statistics report with its histogram, line ends,
+// statistics that add up over the run, and the R command.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
+#include "frontend/input.h"
+#include "frontend/session.h"
+#include "report/report.h"
+#include "report/settings.h"
+#include "pgn/game.h"
+#include "pgn/gameend.h"
+#include "pgn/moveparser.h"
+#include "pgn/reader.h"
+#include "pgn/scan.h"
+#include "pgn/stats.h"
+#include "pgn/verbose.h"
+#include "pgn/writer.h"
+#include "pgn/pgnrun.h"
+#include "support/testpos.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string MIXED = std::string(TEST_DATA_DIR) + "/pgn/mixed.pgn";
+
+
+
+TEST(PgnScan, RCommandUsesTheRunsSettings) {
+    uint32_t saved = settings.verbose;
+    settings.verbose = VERBOSE_LEGAL;
+    Captured c = capture([] { scanpgncommand(MIXED.c_str()); });
+    settings.verbose = saved;
+    Lines messages, progress;
+    splitstderr(c.err, &messages, &progress);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Got 2426 legal moves in 88 positons !"), messages.end());
+    EXPECT_EXIT(scanpgncommand("/nonexistent/games.pgn"), testing::ExitedWithCode(1), "Error exit");
+}
+
+}  // namespace

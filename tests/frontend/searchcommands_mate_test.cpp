@@ -1,0 +1,186 @@
+// The commands m and M.
+// The mate search and the avoid-mate search on set-up positions: root lines,
+// results, counts, table use across commands, the search report, and the
+// command texts. Each test starts on a cleared table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "frontend/countcommands.h"
+#include "frontend/filecommands.h"
+#include "frontend/hasheditor.h"
+#include "frontend/searchcommands.h"
+#include "moves/moves.h"
+#include "search/bestmove.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "search/treecount.h"
+#include "support/testpos.h"
+
+namespace {
+
+// After 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates.
+constexpr const char *SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+// After 3.Qh5, Black to move: only some replies stop Qxf7 mate.
+constexpr const char *BEFORENF6 = "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3";
+constexpr const char *FOOLSMATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+constexpr const char *STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+// Queen moves that mate (Qf8), stalemate (Qf7, Qc4) or neither.
+constexpr const char *QUEENVSKING = "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1";
+// Morphy's problem after its key 1.Ra6: every black reply is mated at once.
+constexpr const char *AFTERRA6 = "kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1";
+
+class MateSearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(&transtable, 0, sizeof transtable);
+        std::memset(fillstat, 0, sizeof fillstat);
+        std::memset(fplystat, 0, sizeof fplystat);
+        std::memset(eplystat, 0, sizeof eplystat);
+        nnodes = enodes = 0;
+    }
+    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
+};
+
+struct SearchRun {
+    int result = -1;
+    int move = -1;
+    int count = -1;
+    std::string out;
+};
+
+SearchRun runavoid(uint32_t n) {
+    SearchRun r;
+    nnodes = enodes = 0;
+    r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
+    return r;
+}
+
+std::string textof(int index) {
+    char text[MOVETEXTSIZE];
+    movetext(unsigned(index), text, 1);
+    return text;
+}
+
+int indexof(const std::string &text) {
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        if (textof(int(i)) == text) return int(i);
+    }
+    return -1;
+}
+
+int occurrences(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The numbers behind a label of the search report.
+int numbersafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return -1;
+    std::istringstream line(out.substr(at + label.size(), out.find('\n', at) - at - label.size()));
+    int n = 0;
+    for (unsigned long v; line >> v;) n++;
+    return n;
+}
+
+// The root's own table entry as i shows it.
+std::string rootline() {
+    const std::string out = capturestdout([] { hashinfo(); });
+    const size_t at = out.find(" * ");
+    return at == std::string::npos ? "" : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
+}
+
+
+TEST_F(MateSearchTest, MateCommandCountsSeveralMatingMoves) {
+    setfen("6rk/6pp/8/6N1/8/8/8/1Q4K1 w - - 0 1");  // Qxh7# and Nf7#
+    const Captured c = capture([] { matecommand("1"); });
+    EXPECT_NE(c.out.find("Qxh7# -> MATE !\n"), std::string::npos);
+    EXPECT_NE(c.out.find("Nf7# -> MATE !\n"), std::string::npos);
+    EXPECT_NE(c.out.find("\nMate in 1 moves from 2 moves !\nres = 1, nnodes="), std::string::npos) << c.out;
+    EXPECT_NE(c.err.find(" nodes in "), std::string::npos);
+}
+
+TEST_F(MateSearchTest, MateCommandNamesTheOneMateOrNone) {
+    setfen(SCHOLAR);
+    std::string out = capturestdout([] { matecommand("1"); });
+    EXPECT_NE(out.find("\nMate in 1 moves from (4): Qxf7# !\nres = 1, nnodes="), std::string::npos) << out;
+    setfen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
+    out = capturestdout([] { matecommand("1"); });
+    EXPECT_NE(out.find("\nNo mate in 1 moves found !\nres = 0, nnodes="), std::string::npos) << out;
+}
+
+TEST_F(MateSearchTest, AvoidMateInOneAfterQh5) {
+    setfen(BEFORENF6);
+    const PositionSnapshot before = snapshot();
+    const SearchRun r = runavoid(1);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.count, 8);  // Ke7 Qe7 Qf6 Qg5 Qh4 Nh6 g6 d5
+    EXPECT_NE(r.out.find("Nf6 -> Mated\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("g6 -> MATE avoided !\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Qe7 -> MATE avoided !\n"), std::string::npos);
+    EXPECT_EQ(r.move, indexof("d5"));
+    EXPECT_EQ(numbersafter(r.out, "FPly statistics:"), 2);
+    EXPECT_EQ(numbersafter(r.out, "EPly statistics:"), 2);
+    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
+    EXPECT_EQ(rootline(), "Res=0, Fixed=0, Ply=1, Age=0");
+
+    const std::string out = capturestdout([] { avoidmatecommand("1"); });
+    EXPECT_NE(out.find("\nAvoiding mate in 1 moves by 8 moves !\nres = 0, nnodes="), std::string::npos) << out;
+}
+
+TEST_F(MateSearchTest, MateThatCannotBeAvoided) {
+    setfen(AFTERRA6);
+    const SearchRun r = runavoid(1);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.move, -1);
+    EXPECT_EQ(occurrences(r.out, " -> Mated\n"), 7);  // six bishop moves and bxa6
+    EXPECT_EQ(rootline(), "Res=2, Fixed=0, Ply=1, Age=0");
+    const std::string out = capturestdout([] { avoidmatecommand("1"); });
+    EXPECT_NE(out.find("\nMate in 1 moves couldn't be avoided !\nres = 1, nnodes="), std::string::npos) << out;
+}
+
+TEST_F(MateSearchTest, AvoidCommandNamesTheOneEscape) {
+    setfen("7k/8/8/8/8/8/8/K5R1 b - - 0 1");  // the rook leaves only Kh7
+    const int kh7 = indexof("Kh7");
+    const std::string out = capturestdout([] { avoidmatecommand("0"); });
+    const std::string line = "\nAvoiding mate in 0 moves by move (" + std::to_string(kh7) + "): Kh7 !\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_NE(out.find("res = 0, nnodes=2, enodes = 1\n"), std::string::npos) << out;
+}
+
+TEST_F(MateSearchTest, CommandsRefuseNumbersOutOfBounds) {
+    setfen(SCHOLAR);
+    const PositionSnapshot before = snapshot();
+    const char *mate[] = {"0", "65", "x", "", "1x", "4294967296"};
+    for (const char *arg : mate) {
+        SCOPED_TRACE(std::string("m ") + arg);
+        const Captured c = capture([&] { matecommand(arg); });
+        EXPECT_EQ(c.out, "");
+        EXPECT_EQ(c.err, "");
+    }
+    const char *avoid[] = {"64", "x", "", "-1"};
+    for (const char *arg : avoid) {
+        SCOPED_TRACE(std::string("M ") + arg);
+        const Captured c = capture([&] { avoidmatecommand(arg); });
+        EXPECT_EQ(c.out, "");
+        EXPECT_EQ(c.err, "");
+    }
+
+    // A search whose moves would not fit the history is refused as well.
+    position.omoves = MAXHISTORY - 1;
+    EXPECT_EQ(capture([] { matecommand("1"); }).out, "");
+    EXPECT_EQ(capture([] { avoidmatecommand("0"); }).out, "");
+    position.omoves = MAXHISTORY - 2;
+    EXPECT_NE(capture([] { matecommand("1"); }).out, "");
+    position.omoves = 0;
+    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
+}
+
+}  // namespace
