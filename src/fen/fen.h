@@ -22,6 +22,12 @@ int decvalue(const char *text);
 int checkfen(const char *text, int report, uint32_t seed);
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
 int readfen(const char *path, int report, uint32_t seed);
+struct InStream;
+// The same from the head of a stream already open, which is left unread:
+// 0 read, 1 failed.
+int readfenstream(InStream *in, const char *path, int report, uint32_t seed);
+// Reports a stream that failed at open, at its first read or in its decoder.
+void fenopenfailure(const InStream *in, const char *path);
 
 // ---- epd.cpp
 // Side, castling, en passant, counters or EPD operations; 0 accepted, 1 rejected.

@@ -1,13 +1,11 @@
 // The piece placement of a FEN record and reading a record from a file. The
 // word scanners are words.cpp's, the fields behind the placement epd.cpp's.
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "fen/fen.h"
 #include "moves/moves.h"
 #include "report/report.h"
+#include "stream/instream.h"
 
 namespace {
 
@@ -81,36 +79,46 @@ int checkfen(const char *text, int report, uint32_t seed) {
     }
 }
 
+void fenopenfailure(const InStream *in, const char *path) {
+    switch (streamfault(in)) {
+    case StreamFault::OPEN: filefailure("Got error from open on FEN file: %s !\n", path, "open"); break;
+    case StreamFault::DECODE:
+        fprintf(stderr, "Got error from %s decompression of FEN file: %s: %s !\n", streamformatname(streamformat(in)),
+                path, streamerror(in));
+        break;
+    default: filefailure("Got error from read from FEN file: %s !\n", path, "read"); break;
+    }
+}
+
 // The messages about the file itself are written whatever report is, so that
 // a missing or empty file named at start-up is reported before the PGN scan.
 int readfen(const char *path, int report, uint32_t seed) {
-    char bytes[FENFILESIZE];
-    char word[FENWORDSIZE];
-
-    int fd = open(path, O_RDONLY);
-    if (fd < 0) {
-        filefailure("Got error from open on FEN file: %s !\n", path, "open");
+    static InStream in;
+    if (streamopen(&in, path) != 0) {
+        fenopenfailure(&in, path);
         return 1;
     }
-    int length = 0;
-    while (length < FENFILESIZE) {
-        ssize_t got = read(fd, bytes + length, size_t(FENFILESIZE - length));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            filefailure("Got error from read from FEN file: %s !\n", path, "read");
-            close(fd);
-            return 1;
-        }
-        if (got == 0) break;
-        length += int(got);
+    const int result = readfenstream(&in, path, report, seed);
+    if (streamclose(&in) != 0) {
+        filefailure("Got error from close on FEN file: %s !\n", path, "close");
+        return 1;
     }
+    return result;
+}
+
+// Only the head of the stream is looked at, and it stays unread, so that a
+// stream which is no record goes on to the PGN scan from its first byte.
+int readfenstream(InStream *in, const char *path, int report, uint32_t seed) {
+    char word[FENWORDSIZE];
+    const char *bytes = nullptr;
+    const long got = streampeek(in, &bytes, FENFILESIZE);
+    if (got < 0) {
+        fenopenfailure(in, path);
+        return 1;
+    }
+    const int length = int(got);
     if (length == 0) {
         fprintf(stderr, "Empty input FEN file: %s !\n", path);
-        close(fd);
-        return 1;
-    }
-    if (close(fd) != 0) {
-        filefailure("Got error from close on FEN file: %s !\n", path, "close");
         return 1;
     }
 

@@ -9,6 +9,7 @@
 #include "moves/moves.h"
 #include "pgn/scan.h"
 #include "report/settings.h"
+#include "stream/instream.h"
 
 namespace {
 
@@ -77,11 +78,21 @@ int main(int argc, char *argv[]) {
 
     for (int i = 1; i < argc; i++) {
         if (argv[i][0] == '-') continue;
-        if (readfen(argv[i], 0, settings.seed) == 1) {
+        // The file is opened once and read from its first byte: the FEN and
+        // EPD probe looks at its head, and a PGN scan reads the same bytes,
+        // so a pipe or a FIFO loses nothing.
+        static InStream in;
+        if (streamopen(&in, argv[i]) != 0) {
+            fenopenfailure(&in, argv[i]);
+            if (startposition(settings.seed) != 0) errorexit();
+            if (scanpgn(argv[i], settings.verbose, settings.seed) == 1) errorexit();
+        } else if (readfenstream(&in, argv[i], 0, settings.seed) == 1) {
             // The failed read left a half-built board, which a file without
             // a single game would hand on to the loop.
             if (startposition(settings.seed) != 0) errorexit();
-            if (scanpgn(argv[i], settings.verbose, settings.seed) == 1) errorexit();
+            if (scanpgnstream(&in, argv[i], settings.verbose, settings.seed) == 1) errorexit();
+        } else {
+            streamclose(&in);
         }
         if (settings.quit) quitprogram();
     }

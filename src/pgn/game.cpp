@@ -33,29 +33,34 @@ constexpr int GOON = 2;
 
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 
-// A FEN tag: its name's first three letters are F, E, N in either case.
+// Whether a tag's name ends at n: the name is matched whole, so that
+// ResultDetail is no Result tag.
+bool nameends(const char *t, int n) { return t[n] == '\0' || t[n] == '"' || isgap(t[n]); }
+
+// A FEN tag: its name is F, E, N in either case.
 bool isfentag(const char *t) {
-    return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n');
+    return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n') &&
+           nameends(t, 3);
 }
 
 bool isresulttag(const char *t) {
-    return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0;
+    return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0 && nameends(t, 6);
 }
 
 // Sets up the position of a FEN tag.
-int fentag(int fd, PgnGame *g, uint32_t seed) {
+int fentag(PgnGame *g, uint32_t seed) {
     const char *t = rd.token;
     if (g->fenseen) {
         setmessage("Multiple FEN tags in PGN header in line %lu !\n", pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 1);
     }
     const char *p = t + 3;
     while (isgap(*p)) p++;
     if (*p != '"') {
         setmessage("Missing start of string in FEN tag in line %lu !\n", pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 1);
     }
     p++;
     int n = 0;
@@ -64,7 +69,7 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
     if (*p != '"') {
         setmessage("Missing end of string in FEN tag in line %lu !\n", pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 1);
     }
     printf("Got FEN tag <%s> !\n", g->fentext);
 
@@ -81,23 +86,27 @@ int fentag(int fd, PgnGame *g, uint32_t seed) {
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
-        if (startposition(seed) != 0) return pgnfatal(g);
-        return pgnskipgame(fd, g);
+        if (startposition(seed) != 0) return -1;
+        return pgnskipgame(g, 1);
     }
-    if (fentail(g->fentext + plen, n - plen, 1) != 0) return pgnfatal(g);
-    if (finishsetup() != 0) return pgnfatal(g);
+    if (fentail(g->fentext + plen, n - plen, 1) != 0 || finishsetup() != 0) {
+        // As above: the game is given up, and a sound board replaces the half-built one.
+        pgnfatal(g);
+        if (startposition(seed) != 0) return -1;
+        return pgnskipgame(g, 1);
+    }
     g->fenseen = 1;
     return GOON;
 }
 
 // Reads the value of a Result tag.
-int resulttag(int fd, PgnGame *g) {
+int resulttag(PgnGame *g) {
     const char *p = rd.token + 6;
     while (isgap(*p)) p++;
     if (*p != '"') {
         setmessage("Missing start of string in result tag in line %lu !\n", pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 1);
     }
     p++;
     // A longer value is never a result; it is kept cut to the buffer.
@@ -111,7 +120,7 @@ int resulttag(int fd, PgnGame *g) {
     if (*p != '"') {
         setmessage("Missing end of string in result tag in line %lu !\n", pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 1);
     }
     if (g->resulttagseen) {
         setmessage("*** Warning: Got more than one result tag in line %lu !\n", pgnlineno());
@@ -128,23 +137,8 @@ int resulttag(int fd, PgnGame *g) {
     return GOON;
 }
 
-// Gives up a game too long for the history. Its rest is sound move text
-// that may run for hundreds of lines, so unlike the skip after a fault this
-// one is not held to the block limit: the games behind it are still read.
-int skiplonggame(int fd, const PgnGame *g) {
-    const uint32_t start = rd.line;
-    for (;;) {
-        for (; rd.cursor < rd.linelen; rd.cursor++) {
-            if (rd.linebuf[rd.cursor] == '[') return pgnskipped(start, 0);
-        }
-        const int rc = pgngetline(fd);
-        if (rc == 1) return pgnskipped(start, 1);
-        if (rc < 0) return pgnfatal(g);
-    }
-}
-
 // Plays the move the word named.
-int playword(int fd, PgnGame *g, unsigned index) {
+int playword(PgnGame *g, unsigned index) {
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
@@ -152,14 +146,14 @@ int playword(int fd, PgnGame *g, unsigned index) {
         setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
                    (unsigned long)MAXGAMEPLIES, pgnlineno());
         putmessage();
-        return skiplonggame(fd, g);
+        return pgnskipgame(g, 0);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
     g->lastmove = position.movelist.move[index];
     if (playmove(index) != 0) {
         setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
         putmessage();
-        return pgnskipgame(fd, g);
+        return pgnskipgame(g, 0);
     }
     if (verbose & VERBOSE_ECHO) {
         // White's moves carry their number; Black has moved when White is to move.
@@ -192,15 +186,33 @@ int playword(int fd, PgnGame *g, unsigned index) {
     return GOON;
 }
 
+// A fault that leaves the game unreadable: reported, and the game given up.
+int giveup(const PgnGame *g, int inheader) {
+    pgnfatal(g);
+    return pgnskipgame(g, inheader);
+}
+
 }  // namespace
 
-int pgnskipgame(int fd, const PgnGame *game) {
-    int rc = pgnskiptotag(fd);
+int pgnskipgame(const PgnGame *game, int inheader) {
+    const uint64_t start = rd.line;
+    if (inheader) {
+        // The rest of the header: the lines that begin with '['.
+        for (;;) {
+            const int rc = pgngetline();
+            if (rc < 0) return pgnfatal(game);
+            if (rc == 1) return pgnskipped(start, 1);
+            size_t i = 0;
+            while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+            if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+        }
+    }
+    int rc = pgnskiptotag(start);
     if (rc >= 0) return rc;
     return pgnfatal(game);
 }
 
-int pgngame(int fd, uint32_t verbose, uint32_t seed) {
+int pgngame(uint32_t verbose, uint32_t seed) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     if (verbose & VERBOSE_ECHO) printf("\n");
 
@@ -212,21 +224,22 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
     // Step 1. The header.
     for (;;) {
         int found;
-        int rc = pgntag(fd, &found);
+        int rc = pgntag(&found);
         if (rc == 1) return 1;
         if (rc < 0) return pgnfatal(g);
+        if (rd.overlong) return giveup(g, 1);
         if (!found) break;
         g->tagsseen = 1;
         if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
         if (isfentag(rd.token)) {
-            rc = fentag(fd, g, seed);
+            rc = fentag(g, seed);
             if (rc != GOON) return rc;
         } else if (isresulttag(rd.token)) {
-            rc = resulttag(fd, g);
+            rc = resulttag(g);
             if (rc != GOON) return rc;
         }
         if (rd.cursor >= rd.linelen) {
-            rc = pgngetline(fd);
+            rc = pgngetline();
             if (rc == 1) {
                 setmessage("Premature EOF found in line %lu !\n", pgnlineno());
                 putmessage();
@@ -242,23 +255,23 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
         if (!g->fenseen && g->legal != STARTLEGAL) {
-            setmessage("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, pgnlineno());
-            putmessage();
-            return pgnfatal(g);
+            report("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, pgnlineno());
+            return giveup(g, 0);
         }
     }
 
     // Step 3. The move text, element by element; the cursor stands on a
     // visible character each time round.
     for (;;) {
+        if (rd.overlong) return giveup(g, 0);
         const char c = rd.linebuf[rd.cursor];
         const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
         if (c == '$') {
             rd.cursor++;
-            if (pgnnumber() < 0) return pgnskipgame(fd, g);
+            if (pgnnumber() < 0) return pgnskipgame(g, 0);
         } else if (c >= '1' && c <= '9' && after != '-' && after != '/') {
             int number = pgnnumber();
-            if (number < 0) return pgnskipgame(fd, g);
+            if (number < 0) return pgnskipgame(g, 0);
             if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
                 setmessage("Missing '.' after move number in line %lu !\n", pgnlineno());
                 putmessage();
@@ -268,19 +281,20 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
                 setmessage("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
                            unsigned(position.movenum), pgnlineno());
                 putmessage();
-                return pgnskipgame(fd, g);
+                return pgnskipgame(g, 0);
             }
         } else if (c == ';') {
             rd.cursor = rd.linelen;
         } else if (c == '{' || c == '(') {
-            int rc = c == '{' ? pgnskipblock(fd, '}', 0, 0) : pgnskipblock(fd, ')', '(', 0);
-            if (rc == 1) return pgnskipgame(fd, g);
+            int rc = c == '{' ? pgnskipblock('}', 0, 0) : pgnskipblock(')', '(', 0);
+            if (rc == 1) return pgnskipgame(g, 0);
+            if (rc == 2) return 0;  // never closed: the game ends where the next one starts
             if (rc < 0) return pgnfatal(g);
         } else if (c == '[') {
             break;
         } else {
             uint32_t start = rd.cursor;
-            int rc = pgnword(fd);
+            int rc = pgnword();
             if (rc == 1) break;
             if (rc < 0) return pgnfatal(g);
             unsigned index;
@@ -288,14 +302,15 @@ int pgngame(int fd, uint32_t verbose, uint32_t seed) {
                 rd.cursor = start;  // read again as the end token
                 break;
             }
-            rc = playword(fd, g, index);
+            rc = playword(g, index);
             if (rc != GOON) return rc;
         }
-        int rc = pgnskipws(fd);
+        int rc = pgnskipws();
         if (rc == 1) break;
         if (rc < 0) return pgnfatal(g);
     }
 
     // Step 4. The end token and the result.
-    return pgnend(fd, g);
+    if (rd.overlong) return giveup(g, 0);
+    return pgnend(g);
 }

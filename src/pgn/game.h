@@ -17,16 +17,18 @@ struct PgnGame {
     int tagresult;                     // result code of the Result tag, 0 when none
     char resulttext[RESULTTEXTSIZE];   // the Result tag's value as written
     char fentext[FENTEXTSIZE];
-    uint32_t plies;                    // moves played in this game
+    uint32_t plies;                    // moves played in this game (at most the history)
     int column;                        // length of the current echo line
     int legal;                         // legal moves in the current position (bit 2)
     Move lastmove;
     uint32_t verbose;
 };
 
-// Reads and replays one game: 0 a game was read (count it), 1 end of file,
-// 100 nothing that counts as a game, -1 fatal (reported).
-int pgngame(int fd, uint32_t verbose, uint32_t seed);
-// The game cannot be followed: skip to the next header (0), the end of the
-// file (1), or fail fatally (-1, reported).
-int pgnskipgame(int fd, const PgnGame *game);
+// Reads and replays one game: 0 a game was read or given up (count it), 1
+// end of file, 100 nothing that counts as a game, -1 the input failed
+// (reported). No fault of the text ends the scan.
+int pgngame(uint32_t verbose, uint32_t seed);
+// The game cannot be followed: skip to the next line that begins with a tag
+// (0), the end of the file (1), or an input failure (-1, reported). After a
+// fault in the header the skip passes the header's other tags first.
+int pgnskipgame(const PgnGame *game, int inheader);

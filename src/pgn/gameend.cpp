@@ -72,13 +72,13 @@ int pgnresult(const char *text) {
     return RESULT_NONE;
 }
 
-int pgnend(int fd, PgnGame *g) {
+int pgnend(PgnGame *g) {
     // Step 1. The end token: the word the move text could not play, if any.
-    const uint32_t start = rd.cursor;
+    const size_t start = rd.cursor;
     if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] == '[') {
         rd.toklen = 0;
         rd.token[0] = '\0';
-    } else if (pgnword(fd) < 0) {
+    } else if (pgnword() < 0) {
         return pgnfatal(g);
     }
     const char *token = rd.token;
@@ -136,7 +136,7 @@ int pgnend(int fd, PgnGame *g) {
             else setmessage("*** Warning: Illegal PGN syntax: %s in line %lu !\n", token, pgnlineno());
             putmessage();
             rd.cursor = start;
-            if (pgnskiptotag(fd) < 0) return pgnfatal(g);
+            if (pgnskiptotag(rd.line) < 0) return pgnfatal(g);
         }
     }
 

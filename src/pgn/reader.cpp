@@ -1,19 +1,20 @@
-// The lexical layer of the PGN check: bytes from the file through one 16 KiB
-// buffer, lines with any of the usual terminators, and the few primitives the
-// game parser builds on (blanks, blocks, numbers, words, tags, the skip to the
-// next header). It keeps the line number and byte count every message quotes.
-// It knows nothing of moves or games.
+// The lexical layer of the PGN check: bytes from the input stream through one
+// 16 KiB buffer, lines of any length with any of the usual terminators, and
+// the few primitives the game parser builds on (blanks, blocks, numbers,
+// words, tags, the skip to the next header). It keeps the line number and
+// byte count every message quotes. It knows nothing of moves or games.
+#include <cctype>
 #include <cerrno>
-#include <unistd.h>
+#include <cstdlib>
 
 #include "pgn/reader.h"
 #include "report/report.h"
+#include "stream/instream.h"
 
 PgnReader pgnreader;
+size_t pgnlinecap = PGNLINECAP;
 
 namespace {
-
-constexpr uint32_t LINEMAX = PGNLINESIZE - 1;
 
 PgnReader &rd = pgnreader;
 
@@ -26,23 +27,48 @@ inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
 constexpr int NUMBERBEFOREDIGIT = 3275;
 
 // Emits the message in MessageBuffer and returns -1, for the failure paths.
-int report() {
+int reportfailure() {
     putmessage();
     return -1;
 }
 
 // The end of the file inside a block: said unless quiet, and 1.
 int eofinblock(int quiet) {
-    if (!quiet) {
-        setmessage("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
-        putmessage();
-    }
+    if (!quiet) report("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
     return 1;
+}
+
+// The bytes the line buffer may hold now, its terminator included.
+inline size_t linelimit() { return rd.linecap < pgnlinecap ? rd.linecap : pgnlinecap; }
+
+// Doubles the line and token buffers up to the cap; false at the cap. The
+// memory grows with the longest line, never with the file.
+bool growline() {
+    if (rd.linecap >= pgnlinecap) return false;
+    size_t cap = rd.linecap * 2;
+    if (cap > pgnlinecap) cap = pgnlinecap;
+    char *line = static_cast<char *>(realloc(rd.linebuf, cap));
+    if (line == nullptr) return false;
+    rd.linebuf = line;
+    char *token = static_cast<char *>(realloc(rd.token, cap));
+    if (token == nullptr) return false;
+    rd.token = token;
+    rd.linecap = cap;
+    return true;
 }
 
 }  // namespace
 
-void pgnreset() {
+void pgnreset(InStream *in, const char *path) {
+    if (rd.linebuf == nullptr || rd.token == nullptr) {
+        rd.linecap = PGNLINESTART;
+        rd.linebuf = static_cast<char *>(malloc(rd.linecap));
+        rd.token = static_cast<char *>(malloc(rd.linecap));
+        if (rd.linebuf == nullptr || rd.token == nullptr) abort();
+    }
+    rd.in = in;
+    rd.path = path;
+    rd.overlong = 0;
     rd.fill = 0;
     rd.readpos = 0;
     rd.eof = 0;
@@ -56,22 +82,24 @@ void pgnreset() {
     rd.token[0] = '\0';
 }
 
-int pgngetc(int fd) {
+int pgngetc() {
     if (rd.readpos >= rd.fill) {
-        ssize_t n;
-        do n = read(fd, rd.buffer, sizeof rd.buffer);
-        while (n < 0 && errno == EINTR);
+        const long n = rd.in != nullptr ? streamread(rd.in, rd.buffer, sizeof rd.buffer) : 0;
         if (n == 0) {
             rd.lookahead = 0;
             rd.eof = 1;
             return 1;
         }
         if (n < 0) {
-            int error = errno;  // the message output may change errno
-            setmessage("Got error from read in line %ld !\n", long(rd.line));
-            putmessage();
-            errno = error;
-            syserror("read");
+            if (streamfault(rd.in) == StreamFault::DECODE) {
+                report("Got error from %s decompression of file %s in line %ld: %s !\n",
+                       streamformatname(streamformat(rd.in)), rd.path, long(rd.line), streamerror(rd.in));
+            } else {
+                int error = errno;  // the message output may change errno
+                report("Got error from read in line %ld !\n", long(rd.line));
+                errno = error;
+                syserror("read");
+            }
             rd.lookahead = 0;
             rd.eof = 0;
             return -1;
@@ -88,41 +116,48 @@ namespace {
 
 // The next byte, taken straight from the buffer while it lasts: this loop
 // sees every byte of the file.
-inline int nextbyte(int fd) {
+inline int nextbyte() {
     if (rd.readpos < rd.fill) {
         rd.lookahead = rd.buffer[rd.readpos++];
         rd.bytes++;
         return 0;
     }
-    return pgngetc(fd);
+    return pgngetc();
 }
 
 }  // namespace
 
 // A line ends at a run of CRs with an optional LF after it, or at one LF; the
-// end of the file ends the line collected so far.
-int pgngetline(int fd) {
+// end of the file ends the line collected so far. A line past the cap is
+// reported, read to its end and dropped, and left pending in overlong.
+int pgngetline() {
     rd.linelen = 0;
     rd.cursor = 0;
     rd.linebuf[0] = '\0';
     if (rd.eof) return 1;
     rd.line++;
-    uint32_t len = 0;
+    size_t len = 0;
+    bool dropping = false;  // the line outgrew the cap: its bytes are passed over
     int rc = 0;
     for (;;) {
         // The bytes the buffer still holds are copied with local counters
         // (stores into the line could alias the reader's own fields); the
-        // steps below then handle the end of the line, a line too long and
+        // steps below then handle the end of the line, a full buffer and
         // the refill exactly as for any other byte.
         {
             const char *buffer = rd.buffer;
             char *line = rd.linebuf;
             const uint32_t fill = rd.fill, first = rd.readpos;
+            const size_t room = dropping ? 0 : linelimit() - 1;
             uint32_t pos = first;
             char b = rd.lookahead;
-            while (pos < fill && b != '\r' && b != '\n' && len < LINEMAX) {
-                line[len++] = b;
-                b = buffer[pos++];
+            if (dropping) {
+                while (pos < fill && b != '\r' && b != '\n') b = buffer[pos++];
+            } else {
+                while (pos < fill && b != '\r' && b != '\n' && len < room) {
+                    line[len++] = b;
+                    b = buffer[pos++];
+                }
             }
             rd.bytes += pos - first;
             rd.readpos = pos;
@@ -130,23 +165,23 @@ int pgngetline(int fd) {
         }
         char c = rd.lookahead;
         if (c == '\r' || c == '\n') break;
-        if (len >= LINEMAX) {
-            rd.linebuf[len] = '\0';
-            rd.linelen = len;
-            setmessage("Line %lu too long !\n", (unsigned long)rd.line);
-            return report();
+        if (!dropping && len >= linelimit() - 1 && !growline()) {
+            report("Line %lu too long !\n", (unsigned long)rd.line);
+            rd.overlong = 1;
+            dropping = true;
+            len = 0;
         }
-        rd.linebuf[len++] = c;
-        rc = nextbyte(fd);
+        if (!dropping) rd.linebuf[len++] = c;
+        rc = nextbyte();
         if (rc != 0) break;
     }
     if (rc == 0) {
         if (rd.lookahead == '\r') {
-            do rc = nextbyte(fd);
+            do rc = nextbyte();
             while (rc == 0 && rd.lookahead == '\r');
-            if (rc == 0 && rd.lookahead == '\n') rc = nextbyte(fd);
+            if (rc == 0 && rd.lookahead == '\n') rc = nextbyte();
         } else {
-            rc = nextbyte(fd);
+            rc = nextbyte();
         }
     }
     rd.linebuf[len] = '\0';
@@ -155,40 +190,55 @@ int pgngetline(int fd) {
     return rc < 0 ? -1 : 0;
 }
 
-int pgnskipws(int fd) {
+bool pgntagline() {
+    const char *line = rd.linebuf;
+    const size_t len = rd.linelen;
+    size_t i = 0;
+    while (i < len && isgap(line[i])) i++;
+    if (i >= len || line[i] != '[') return false;
+    i++;
+    const size_t name = i;
+    while (i < len && (isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) i++;
+    if (i == name || !isalpha(static_cast<unsigned char>(line[name]))) return false;
+    while (i < len && isgap(line[i])) i++;
+    return i < len && line[i] == '"';
+}
+
+int pgnskipws() {
     for (;;) {
         if (rd.linebuf[0] != '%') {
-            uint32_t i = rd.cursor;
+            size_t i = rd.cursor;
             while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
             if (i < rd.linelen) {
                 rd.cursor = i;
                 return 0;
             }
         }
-        int rc = pgngetline(fd);
+        int rc = pgngetline();
         if (rc != 0) return rc;
     }
 }
 
-int pgnskipblock(int fd, char close, char nest, int quiet) {
+int pgnskipblock(char close, char nest, int quiet) {
     int depth = 1;
-    uint32_t start = rd.line;
+    const uint64_t start = rd.line;
     for (;;) {
         rd.cursor++;
         while (rd.cursor >= rd.linelen) {
-            int rc = pgngetline(fd);
+            int rc = pgngetline();
             if (rc == 1) return eofinblock(quiet);
             if (rc < 0) return -1;
-            if (rd.line - start > uint32_t(PGNBLOCKLINES)) {
-                setmessage("Block to '%c' over more than %d lines starting in line %lu !\n",
-                           close, PGNBLOCKLINES, (unsigned long)start);
-                return report();
+            if (pgntagline()) {
+                if (!quiet)
+                    report("Block to '%c' starting in line %lu not closed before the tag in line %lu !\n", close,
+                           (unsigned long)start, (unsigned long)rd.line);
+                rd.cursor = 0;
+                return 2;
             }
         }
         char c = rd.linebuf[rd.cursor];
         if (c == close) {
             depth--;
-            start = rd.line;
             if (depth == 0) {
                 rd.cursor++;
                 return 0;
@@ -197,9 +247,9 @@ int pgnskipblock(int fd, char close, char nest, int quiet) {
             if (c == ';') {
                 rd.cursor = rd.linelen - 1;  // the advance then reaches the line's end
             } else if (c == '{') {
-                int rc = pgnskipblock(fd, '}', 0, 0);
-                if (rc < 0) return -1;
+                int rc = pgnskipblock('}', 0, 0);
                 if (rc == 1) return eofinblock(quiet);
+                if (rc != 0) return rc;
                 // The inner block left the cursor behind its '}', which the
                 // advance at the top must not pass over.
                 rd.cursor--;
@@ -211,17 +261,17 @@ int pgnskipblock(int fd, char close, char nest, int quiet) {
 }
 
 int pgnnumber() {
-    uint32_t i = rd.cursor;
+    size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
         setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-        return report();
+        return reportfailure();
     }
     int value = 0;
     while (i < rd.linelen && digitchar(rd.linebuf[i])) {
         if (value > NUMBERBEFOREDIGIT) {
             rd.cursor = i;
             setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-            return report();
+            return reportfailure();
         }
         value = value * 10 + (rd.linebuf[i] - '0');
         i++;
@@ -230,32 +280,32 @@ int pgnnumber() {
     return value;
 }
 
-int pgnword(int fd) {
+int pgnword() {
     rd.toklen = 0;
     rd.token[0] = '\0';
-    int rc = pgnskipws(fd);
+    int rc = pgnskipws();
     if (rc != 0) return rc;
-    uint32_t i = rd.cursor, n = 0;
-    const uint32_t len = rd.linelen;
+    size_t i = rd.cursor, n = 0;
+    const size_t len = rd.linelen;
     const char *line = rd.linebuf;
     char *token = rd.token;
-    while (i < len && !isgap(line[i]) && n < LINEMAX) token[n++] = line[i++];
+    while (i < len && !isgap(line[i])) token[n++] = line[i++];
     token[n] = '\0';
     rd.toklen = n;
     rd.cursor = i;
     return 0;
 }
 
-int pgntag(int fd, int *found) {
+int pgntag(int *found) {
     *found = 0;
     rd.toklen = 0;
     rd.token[0] = '\0';
-    int rc = pgnskipws(fd);
+    int rc = pgnskipws();
     if (rc != 0) return rc;
     if (rd.linebuf[rd.cursor] != '[') return 0;
     *found = 1;
     rd.cursor++;
-    rc = pgnskipws(fd);
+    rc = pgnskipws();
     if (rc < 0) return -1;
     if (rc == 1) {
         setmessage("Premature EOF at line %lu !\n", (unsigned long)rd.line);
@@ -267,13 +317,15 @@ int pgntag(int fd, int *found) {
     // strings keep everything, with backslash escapes for their quotes.
     int depth = 1;
     bool instring = false, escape = false, blank = false;
-    uint32_t n = 0;
+    // The token has the line's capacity, and a tag stores at most one byte
+    // for each of the line's.
+    size_t n = 0;
     auto store = [&](char c) {
         if (blank) {
-            if (n < LINEMAX) rd.token[n++] = ' ';
+            rd.token[n++] = ' ';
             blank = false;
         }
-        if (n < LINEMAX) rd.token[n++] = c;
+        rd.token[n++] = c;
     };
     while (rd.cursor < rd.linelen) {
         char c = rd.linebuf[rd.cursor++];
@@ -332,15 +384,20 @@ int pgntag(int fd, int *found) {
     return 0;
 }
 
-int pgnskiptotag(int fd) {
-    uint32_t start = rd.line;
-    const int rc = pgnskipblock(fd, '[', 0, 1);
-    if (rc < 0) return -1;
-    if (rc == 0) rd.cursor--;  // back onto the '[' the block skip passed
-    return pgnskipped(start, rc);
+int pgnskiptotag(uint64_t start) {
+    for (;;) {
+        const int rc = pgngetline();
+        if (rc < 0) return -1;
+        if (rc == 1) return pgnskipped(start, 1);
+        if (pgntagline()) break;
+    }
+    while (isgap(rd.linebuf[rd.cursor])) rd.cursor++;
+    // A line past the cap inside the skipped text belongs to the game given up.
+    rd.overlong = 0;
+    return pgnskipped(start, 0);
 }
 
-int pgnskipped(uint32_t start, int rc) {
+int pgnskipped(uint64_t start, int rc) {
     if (rc == 0) {
         setmessage("--- Skipped to next header from line %lu to %lu !\n",
                    (unsigned long)start, (unsigned long)rd.line);

@@ -1,48 +1,67 @@
-// The PGN reader: one file read line by line through its own buffer, with
-// the word, number, tag and block scanners the game parser reads with.
+// The PGN reader: one input stream read line by line through its own buffer,
+// with the word, number, tag and block scanners the game parser reads with.
 // The reader and parser routines return 0 for success, 1 at the end of the
-// file and -1 for a failure that has already been reported.
-
+// file and -1 for a failure of the input itself (a read or decompression
+// error, already reported), which ends the scan. A fault of the text, such as
+// a line past the cap, is reported and left pending in the reader for the
+// game parser, which gives up the game and goes on with the next.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-constexpr int PGNBUFSIZE = 16384;   // bytes per read call
-constexpr int PGNLINESIZE = 1024;   // a line holds at most 1023 characters
-constexpr int PGNBLOCKLINES = 50;   // lines a comment or variation may run past its start
+struct InStream;
+
+constexpr int PGNBUFSIZE = 16384;                 // bytes per read call
+constexpr size_t PGNLINESTART = 1024;             // first capacity of the line and token buffers
+constexpr size_t PGNLINECAP = size_t(64) << 20;   // a line holds at most 64 MiB less one byte
 
 struct PgnReader {
+    InStream *in;              // the stream being read, null before a file
+    const char *path;          // its name, for messages
     char buffer[PGNBUFSIZE];   // raw bytes of the file
     uint32_t fill;             // valid bytes in buffer
     uint32_t readpos;          // next unread byte in buffer
     char lookahead;            // byte read last: between lines the first of the next line
     int eof;                   // a read call returned no bytes
-    uint32_t line;             // lines read so far; the current line has this number
-    uint32_t bytes;            // bytes taken from buffer since the file was opened
-    char linebuf[PGNLINESIZE]; // current line without terminator, zero-terminated
-    uint32_t linelen;
-    uint32_t cursor;           // index of the current character in linebuf
-    char token[PGNLINESIZE];   // last word or tag content, zero-terminated
-    uint32_t toklen;
+    int overlong;              // a line past PGNLINECAP was reported and dropped: the game is given up
+    uint64_t line;             // lines read so far; the current line has this number
+    uint64_t bytes;            // bytes taken from buffer since the file was opened
+    char *linebuf;             // current line without terminator, zero-terminated
+    size_t linecap;            // capacity of linebuf and of token; grows with the longest line
+    size_t linelen;
+    size_t cursor;             // index of the current character in linebuf
+    char *token;               // last word or tag content, zero-terminated
+    size_t toklen;
 };
 extern PgnReader pgnreader;
+// The cap of a line, PGNLINECAP unless a test lowers it.
+extern size_t pgnlinecap;
 // The number of the line being read, as messages print it.
-inline unsigned long pgnlineno() { return pgnreader.line; }
+inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
 
-// Forgets any previous file; the next pgngetc reads from the start.
-void pgnreset();
-int pgngetc(int fd);
-int pgngetline(int fd);
-int pgnskipws(int fd);
+// Forgets any previous file; the next pgngetc reads from the start of in.
+void pgnreset(InStream *in, const char *path);
+int pgngetc();
+int pgngetline();
+int pgnskipws();
+// Whether the current line begins with a tag ([Name "value"]), blanks
+// before it allowed: where a game starts, and where an unclosed block ends.
+bool pgntagline();
 // The cursor stands on the block's opening character; nest is '(' for a
-// variation (whose close is ')') and 0 otherwise.
-int pgnskipblock(int fd, char close, char nest, int quiet);
+// variation (whose close is ')') and 0 otherwise. 2 when a line that begins
+// with a tag came first: the block was never closed (reported unless
+// quiet), and the cursor stands at the start of that line.
+int pgnskipblock(char close, char nest, int quiet);
 // Decimal number at the cursor, 0..32759, or -1 after the message.
 int pgnnumber();
-int pgnword(int fd);
+int pgnword();
 // *found tells whether a '[' began a tag; the content is in token.
-int pgntag(int fd, int *found);
-int pgnskiptotag(int fd);
+int pgntag(int *found);
+// Skips to the next line that begins with a tag, past the rest of the
+// current line: 0 there, 1 at the end of the file, -1 on an input failure.
+// The report names start as the line the skip began in.
+int pgnskiptotag(uint64_t start);
 // Reports the end of a skip that began in line start: at the next header
 // (rc 0) or at the end of the file (rc 1). Returns rc.
-int pgnskipped(uint32_t start, int rc);
+int pgnskipped(uint64_t start, int rc);

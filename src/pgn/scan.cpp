@@ -3,9 +3,7 @@
 // totals and, with bit 64, the run's statistics.
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "pgn/game.h"
 #include "pgn/reader.h"
@@ -13,117 +11,147 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+#include "stream/instream.h"
 
 namespace {
 
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
-constexpr uint32_t LINEPROGRESS = 128;   // games between progress lines with bit 2
-constexpr uint32_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
+constexpr uint64_t LINEPROGRESS = 128;   // games between progress lines with bit 2
+constexpr uint64_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
 constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
 
 // A failed system call: our line, then the system's reason.
 void callfailed(const char *call, const char *format, const char *path) {
     int error = errno;
-    setmessage(format, path);
-    putmessage();
+    report(format, path);
     errno = error;
     syserror(call);
 }
 
 int fail() {
-    setmessage("Error in game %lu !\n", (unsigned long)tot.games);
-    putmessage();
+    report("Error in game %lu !\n", (unsigned long)tot.games);
     return 1;
 }
 
-int closefail(int fd) {
-    close(fd);
+int closefail(InStream *in) {
+    streamclose(in);
     return fail();
 }
 
-void progress(uint32_t verbose, double size) {
-    const double percent = size > 0 ? 100.0 * rd.bytes / size : 100.0;
+// How far through the file the read stands: for a compressed file the
+// compressed bytes consumed, which is what its size on disk counts.
+double percentdone(const InStream *in, double size) {
+    const double done = streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
+    return size > 0 ? 100.0 * done / size : 100.0;
+}
+
+// A stream of unknown size (a pipe, say) shows its counts without a percentage.
+void progress(uint32_t verbose, const InStream *in, double size) {
+    const bool known = streamsizeknown(in) != 0;
     if (tot.games % LINEPROGRESS == 0 && (verbose & VERBOSE_LEGAL)) {
-        fprintf(stderr, "%4.1f%%: Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", percent,
-                (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
-                (unsigned long)tot.legalmoves, (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
+        if (known)
+            fprintf(stderr, "%4.1f%%: Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", percentdone(in, size),
+                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
+                    (unsigned long)tot.legalmoves, (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
+        else
+            fprintf(stderr, "Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", (unsigned long)rd.line,
+                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.legalmoves,
+                    (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
     } else if (tot.games % BYTEPROGRESS == 0 && (verbose & VERBOSE_PROGRESS)) {
-        fprintf(stderr,
-                size < SMALLFILE ? "%2.0f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r"
-                                 : "%4.1f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r",
-                percent, (unsigned long)rd.bytes, (unsigned long)rd.line, (unsigned long)tot.games,
-                (unsigned long)tot.totalmoves, (unsigned long)tot.maxmoves);
+        if (known)
+            fprintf(stderr,
+                    size < SMALLFILE ? "%2.0f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r"
+                                     : "%4.1f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r",
+                    percentdone(in, size), (unsigned long)rd.bytes, (unsigned long)rd.line,
+                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.maxmoves);
+        else
+            fprintf(stderr, "Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r", (unsigned long)rd.bytes,
+                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
+                    (unsigned long)tot.maxmoves);
     }
+}
+
+// The UTF-8 byte-order mark some editors write first.
+bool startswithbom(InStream *in) {
+    const char *head = nullptr;
+    return streampeek(in, &head, 3) == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
 
 }  // namespace
 
 int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
-    if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
     tot.games = 0;
-
     struct stat status;
     if (stat(path, &status) != 0) {
         callfailed("stat", "Got error from stat on %s !\n", path);
         return fail();
     }
-    int fd = open(path, O_RDONLY);
-    if (fd < 0) {
-        callfailed("open", "Got error from open on FEN file: %s !\n", path);
+    static InStream in;
+    if (streamopen(&in, path) != 0) {
+        if (streamfault(&in) == StreamFault::OPEN) {
+            callfailed("open", "Got error from open on FEN file: %s !\n", path);
+        } else {
+            // What the first read would have reported.
+            pgnreset(&in, path);
+            pgngetc();
+        }
         return fail();
     }
+    return scanpgnstream(&in, path, verbose, seed);
+}
 
-    pgnreset();
-    int rc = pgngetc(fd);
-    if (rc == 1) {
-        setmessage("Empty input PGN file: %s !\n", path);
-        putmessage();
-    }
-    if (rc != 0) return closefail(fd);
-    if (pgngetline(fd) < 0) return closefail(fd);
-    rc = pgnskipws(fd);
-    if (rc == 1) {
-        setmessage("Blank input PGN file: %s !\n", path);
-        putmessage();
-    }
-    if (rc != 0) return closefail(fd);
+int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) {
+    if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
+    tot.games = 0;
 
-    setmessage("Scanning file %s containing %lu bytes !\n", path, (unsigned long)status.st_size);
-    putmessage();
+    pgnreset(in, path);
+    const bool bom = startswithbom(in);
+    int rc = pgngetc();
+    // The mark's bytes count like any others; the line starts behind them.
+    for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();
+    if (rc == 1) report("Empty input PGN file: %s !\n", path);
+    if (rc != 0) return closefail(in);
+    if (pgngetline() < 0) return closefail(in);
+    rc = pgnskipws();
+    if (rc == 1) report("Blank input PGN file: %s !\n", path);
+    if (rc != 0) return closefail(in);
+
+    const double size = double(streamrawsize(in));
+    if (!streamsizeknown(in))
+        report("Scanning file %s of unknown size !\n", path);
+    else if (streamformat(in) != StreamFormat::PLAIN)
+        report("Scanning file %s containing %lu bytes of %s data !\n", path, (unsigned long)streamrawsize(in),
+               streamformatname(streamformat(in)));
+    else
+        report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     tot = PgnTotals{};
-    const double size = double(status.st_size);
 
     for (;;) {
-        rc = pgngame(fd, verbose, seed);
+        rc = pgngame(verbose, seed);
         if (rc == 0) {
             tot.games++;
-            progress(verbose, size);
+            progress(verbose, in, size);
         } else if (rc == 1) {
             break;
         } else if (rc < 0) {
-            return closefail(fd);
+            return closefail(in);
         }
     }
 
-    setmessage("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
-               (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
-    putmessage();
-    setmessage("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)tot.maxmoves,
-               (unsigned long)tot.maxmovesgame, (unsigned long)tot.maxmovesline);
-    putmessage();
+    report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
+           (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
+    report("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)tot.maxmoves,
+           (unsigned long)tot.maxmovesgame, (unsigned long)tot.maxmovesline);
     if (verbose & VERBOSE_LEGAL) {
-        setmessage("Got %lu legal moves in %lu positons !\n", (unsigned long)tot.legalmoves,
-                   (unsigned long)tot.positions);
-        putmessage();
-        setmessage("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)tot.maxlegal,
-                   (unsigned long)tot.maxlegalmove, (unsigned long)tot.maxlegalgame, (unsigned long)tot.maxlegalline);
-        putmessage();
+        report("Got %lu legal moves in %lu positons !\n", (unsigned long)tot.legalmoves, (unsigned long)tot.positions);
+        report("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)tot.maxlegal,
+               (unsigned long)tot.maxlegalmove, (unsigned long)tot.maxlegalgame, (unsigned long)tot.maxlegalline);
     }
     if (verbose & VERBOSE_STATS) printstats();
 
-    if (close(fd) != 0) {
+    if (streamclose(in) != 0) {
         callfailed("close", "Got error from close on PGN file: %s !\n", path);
         return fail();
     }

@@ -4,5 +4,11 @@
 
 #include <cstdint>
 
-// 0 when the whole file was read, 1 when the scan failed (reported).
+struct InStream;
+
+// 0 when the whole file was read (whatever its games' faults), 1 when it
+// could not be opened, read or decompressed (reported).
 int scanpgn(const char *path, uint32_t verbose, uint32_t seed);
+// The same on a stream already open (perhaps with its head peeked at), read
+// from its first byte; the stream is closed at the end.
+int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed);

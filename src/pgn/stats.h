@@ -9,27 +9,28 @@
 
 constexpr int PGNHISTSIZE = 1024;   // game lengths 0..1023, the last for all longer
 
-// Totals of the file being scanned; reset by scanpgn. Game numbers are games + 1.
+// Totals of the file being scanned; reset by scanpgn. Game numbers are
+// games + 1. Every counter that grows with the input has 64 bits.
 struct PgnTotals {
-    uint32_t games;
-    uint32_t totalmoves;
-    uint32_t maxmoves, maxmovesgame, maxmovesline;
-    uint32_t legalmoves;
-    uint32_t positions;
-    uint32_t maxlegal, maxlegalmove, maxlegalgame, maxlegalline;
+    uint64_t games;
+    uint64_t totalmoves;
+    uint64_t maxmoves, maxmovesgame, maxmovesline;
+    uint64_t legalmoves;
+    uint64_t positions;
+    uint64_t maxlegal, maxlegalmove, maxlegalgame, maxlegalline;
 };
 extern PgnTotals pgntotals;
 
 // Statistics of the whole run: never reset, they add up over every file.
 struct PgnStats {
-    uint32_t pawnmoves, knightmoves, bishopmoves, rookmoves, queenmoves, kingmoves;
-    uint32_t checkmoves, matemoves, stalematemoves;
-    uint32_t hitmoves, epmoves, pawntwomoves;
-    uint32_t shortcastlings, longcastlings;
-    uint32_t promqueen, promrook, prombishop, promknight;
-    uint32_t whitewon, drawn, blackwon, unknownresult, illegalresult, conflicting;
-    uint32_t whitemated, whitestalemated, blackmated, blackstalemated;
-    uint32_t histogram[PGNHISTSIZE];  // games by ply count
+    uint64_t pawnmoves, knightmoves, bishopmoves, rookmoves, queenmoves, kingmoves;
+    uint64_t checkmoves, matemoves, stalematemoves;
+    uint64_t hitmoves, epmoves, pawntwomoves;
+    uint64_t shortcastlings, longcastlings;
+    uint64_t promqueen, promrook, prombishop, promknight;
+    uint64_t whitewon, drawn, blackwon, unknownresult, illegalresult, conflicting;
+    uint64_t whitemated, whitestalemated, blackmated, blackstalemated;
+    uint64_t histogram[PGNHISTSIZE];  // games by ply count
 };
 extern PgnStats pgnstats;
 

@@ -82,7 +82,7 @@ TEST(PgnCollections, StatisticsAgreeWithTheMoveText) {
     ScanRun run = scanpath(path, VERBOSE_STATS);
     ASSERT_EQ(run.rc, 0);
     const struct {
-        uint32_t PgnStats::*counter;
+        uint64_t PgnStats::*counter;
         uint32_t count;
     } expected[] = {
         {&PgnStats::pawnmoves, 1781},  {&PgnStats::knightmoves, 1072},   {&PgnStats::bishopmoves, 1027},

@@ -156,24 +156,51 @@ TEST(PgnGame, FenTagIsAnnouncedAndABadPlacementSkipsOnlyItsGame) {
     EXPECT_EQ(position.movelist.moves, 20u);
 }
 
-TEST(PgnGame, FatalErrorsEndTheScan) {
-    // Only the placement: no side to move.
-    ScanRun run = scantext("[FEN \"8/8/8/8/8/8/8/K6k\"]\n*\n", 0);
-    EXPECT_EQ(run.rc, 1);
-    EXPECT_TRUE(inorder(run.messages, {"Error in move 0, line 1, byte 27 !", "Error in game 0 !"}));
-    for (const std::string &m : run.messages) EXPECT_EQ(m.find(" games with "), std::string::npos) << m;
-
-    // A comment over more than 50 lines, in the second game.
-    std::string text = "1. e4 *\n\n[Event \"x\"]\n1. e4 {\n";
-    for (int i = 0; i < 51; i++) text += "c\n";
-    text += "} *\n";
-    size_t line56 = 0;
-    for (int i = 0; i < 55; i++) line56 = text.find('\n', line56) + 1;
-    run = scantext(text, 0);
-    EXPECT_EQ(run.rc, 1);
-    EXPECT_EQ(warnings(run), (Lines{"Block to '}' over more than 50 lines starting in line 4 !",
-                                    "Error in move 1, line 55, byte " + std::to_string(line56 + 1) + " !",
-                                    "Error in game 1 !"}));
+TEST(PgnGame, NoFaultEndsTheScan) {
+    struct Case {
+        const char *name;
+        std::string text;
+        Lines warnings;
+        long games, moves;
+    };
+    std::string eightylines;
+    for (int i = 0; i < 80; i++) eightylines += "c\n";
+    const std::string good = "\n[Event \"good\"]\n1. d4 d5 *\n";
+    const Case cases[] = {
+        {"a FEN tag without a side to move", "[FEN \"8/8/8/8/8/8/8/K6k\"]\n[Site \"s\"]\n\n1. e4 *\n" + good,
+         {"Error number 1 in fentail !", "Error in move 0, line 1, byte 27 !",
+          "--- Skipped to next header from line 1 to 6 !"},
+         2, 2},
+        {"a FEN position the checker refuses", "[FEN \"4k3/8/8/8/8/8/8/4K2R w Kq - 0 1\"]\n1. e4 *\n" + good,
+         {"Error in move 0, line 1, byte 41 !", "--- Skipped to next header from line 1 to 4 !"}, 2, 2},
+        {"a comment over eighty lines", "[Event \"x\"]\n1. e4 {\n" + eightylines + "} e5 *\n" + good, {}, 2, 4},
+        {"an unclosed comment before two games", "[Event \"x\"]\n1. e4 { never closed\n" + good + good,
+         {"Block to '}' starting in line 2 not closed before the tag in line 4 !"}, 3, 4},
+        {"an illegal move before evaluation comments",
+         "[Event \"x\"]\n1. e4 {[%eval 0.1]} d5 {[%eval 0.2]} 2. Bb5+ {[%eval 0.3]} f6 {[%eval 0.4]}\n"
+         "{[%eval 0.5]}\n3. d4 {[%eval 0.6]} *\n" + good,
+         {"*** Warning: No result in game 1 before line 2 !", "*** Warning: end = f6 in line 2 !",
+          "--- Skipped to next header from line 2 to 6 !"},
+         2, 5},
+        {"two FEN tags", "[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n[FEN \"8/8/8/8/8/8/8/K6k w - - 0 1\"]\n"
+                         "[Site \"s\"]\n\n1. Kb1 *\n" + good,
+         {"Multiple FEN tags in PGN header in line 2 !", "--- Skipped to next header from line 2 to 7 !"}, 2, 2},
+        {"a FEN value past its buffer", "[FEN \"" + std::string(600, 'x') + "\"]\n[Site \"s\"]\n\n1. e4 *\n" + good,
+         {"Missing end of string in FEN tag in line 1 !", "--- Skipped to next header from line 1 to 6 !"}, 2, 2},
+        {"a Result tag without quotes", "[Result 1-0]\n[Site \"s\"]\n\n1. e4 *\n" + good,
+         {"Missing start of string in result tag in line 1 !", "--- Skipped to next header from line 1 to 6 !"}, 2,
+         2},
+        {"a tag whose name only begins with Result", "[ResultDetail \"mate\"]\n\n1. e4 *\n" + good, {}, 2, 3},
+    };
+    for (const Case &k : cases) {
+        ScanRun run = scantext(k.text, VERBOSE_PROGRESS | VERBOSE_WARNALL);
+        EXPECT_EQ(run.rc, 0) << k.name;
+        EXPECT_EQ(warnings(run), k.warnings) << k.name;
+        long games = 0, moves = 0;
+        totals(run, &games, &moves);
+        EXPECT_EQ(games, k.games) << k.name;
+        EXPECT_EQ(moves, k.moves) << k.name;
+    }
 }
 
 TEST(PgnGame, EchoShowsHeaderMovesAndResult) {

@@ -23,7 +23,7 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using Counter = uint32_t PgnStats::*;
+using Counter = uint64_t PgnStats::*;
 
 struct Named {
     const char *name;

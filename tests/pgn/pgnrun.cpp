@@ -18,6 +18,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
+#include "stream/instream.h"
 #include "support/testpos.h"
 
 namespace {
@@ -54,13 +55,17 @@ std::string tempfile(const std::string &text) {
 
 OpenReader::OpenReader(const std::string &text) {
     std::string path = tempfile(text);
-    fd = open(path.c_str(), O_RDONLY);
-    pgnreset();
-    pgngetc(fd);
-    pgngetline(fd);
+    in = new InStream;
+    EXPECT_EQ(streamopen(in, path.c_str()), 0);
+    pgnreset(in, "test");
+    pgngetc();
+    pgngetline();
 }
 
-OpenReader::~OpenReader() { close(fd); }
+OpenReader::~OpenReader() {
+    streamclose(in);
+    delete in;
+}
 
 void splitstderr(const std::string &err, std::vector<std::string> *messages, std::vector<std::string> *progress) {
     size_t start = 0;

@@ -12,10 +12,11 @@ std::string tempfile(const std::string &text);
 
 // Opens path for the reader and primes it as the file scan does: the first
 // byte in the lookahead and the first line read. Closes on destruction.
+struct InStream;
 struct OpenReader {
     explicit OpenReader(const std::string &text);
     ~OpenReader();
-    int fd;
+    InStream *in;
 };
 
 // What one scanpgn call printed. messages are the stderr lines with their

@@ -37,8 +37,8 @@ std::string after(int n, const std::string &text) {
 }
 
 // Reads on to the line numbered n and puts the cursor on the first c in it.
-void cursoron(int fd, uint32_t n, char c) {
-    while (rd.line < n) ASSERT_EQ(pgngetline(fd), 0);
+void cursoron(uint32_t n, char c) {
+    while (rd.line < n) ASSERT_EQ(pgngetline(), 0);
     size_t at = line().find(c);
     ASSERT_NE(at, std::string::npos);
     pgnreader.cursor = uint32_t(at);
@@ -48,11 +48,11 @@ TEST(PgnReader, EveryLineEndEndsOneLineAndTheLastLineNeedsNone) {
     const std::string text = "a\r\nb\nc\rd\r\r\ne\n\rf";
     OpenReader r(text);
     std::vector<std::string> lines{line()};
-    while (pgngetline(r.fd) == 0) lines.push_back(line());
+    while (pgngetline() == 0) lines.push_back(line());
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "e", "", "f"}));
     EXPECT_EQ(rd.line, 7u);
     EXPECT_EQ(rd.bytes, text.size());
-    EXPECT_EQ(pgngetline(r.fd), 1);  // stays at the end
+    EXPECT_EQ(pgngetline(), 1);  // stays at the end
     EXPECT_EQ(rd.line, 7u);
 }
 
@@ -61,33 +61,51 @@ TEST(PgnReader, ZeroBytesAndControlCharactersAreLineContent) {
     EXPECT_EQ(line(), std::string("a\0b\fc", 5));
 }
 
-TEST(PgnReader, LinesOfUpTo1023CharactersFit) {
+TEST(PgnReader, LinesOfAnyLengthUpToTheCap) {
     {
-        OpenReader r("x\n" + std::string(1023, 'a') + "\n");
-        EXPECT_EQ(pgngetline(r.fd), 0);
-        EXPECT_EQ(rd.linelen, 1023u);
+        // Today's one-line exports: far past the first capacity.
+        OpenReader r("x\n" + std::string(3000, 'a') + "\nnext\n");
+        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(rd.linelen, 3000u);
+        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(std::string(rd.linebuf), "next");
     }
-    OpenReader r("x\n" + std::string(1024, 'a') + "\n");
-    int rc = 0;
-    Captured c = capture([&] { rc = pgngetline(r.fd); });
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(messagesof(c), std::vector<std::string>{"Line 2 too long !"});
+    // Past the cap the line is reported and dropped, the fault left pending,
+    // and the next line read as usual.
+    const size_t saved = pgnlinecap;
+    pgnlinecap = 1024;
+    {
+        OpenReader r("x\n" + std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\nnext\n");
+        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(rd.linelen, 1023u);
+        EXPECT_EQ(rd.overlong, 0);
+        int rc = 0;
+        Captured c = capture([&] { rc = pgngetline(); });
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(messagesof(c), std::vector<std::string>{"Line 3 too long !"});
+        EXPECT_EQ(rd.linelen, 0u);
+        EXPECT_EQ(rd.overlong, 1);
+        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(std::string(rd.linebuf), "next");
+        EXPECT_EQ(rd.bytes, 2u + 1024 + 1025 + 5);
+    }
+    pgnlinecap = saved;
 }
 
 TEST(PgnReader, SkipWhitespacePassesOverPercentLines) {
     OpenReader r("\t \n% [Event \"x\"]\n%1. e4\n   1. d4\n");
-    EXPECT_EQ(pgnskipws(r.fd), 0);
+    EXPECT_EQ(pgnskipws(), 0);
     EXPECT_EQ(rd.line, 4u);
     EXPECT_EQ(rd.linebuf[rd.cursor], '1');
 
     // Also when the cursor already stands inside such a line.
     OpenReader s("%abc\nz\n");
     pgnreader.cursor = 1;
-    EXPECT_EQ(pgnskipws(s.fd), 0);
+    EXPECT_EQ(pgnskipws(), 0);
     EXPECT_EQ(line(), "z");
 
     OpenReader t(" \n%x\n\n");
-    EXPECT_EQ(pgnskipws(t.fd), 1);
+    EXPECT_EQ(pgnskipws(), 1);
 }
 
 TEST(PgnReader, NumbersUpTo32759) {
@@ -116,7 +134,7 @@ TEST(PgnReader, NumbersUpTo32759) {
 TEST(PgnReader, WordsEndOnlyAtBlanks) {
     OpenReader r("  e4{good}\tNf3!? \n\n  0-1");
     std::vector<std::string> words;
-    while (pgnword(r.fd) == 0) words.push_back(rd.token);
+    while (pgnword() == 0) words.push_back(rd.token);
     EXPECT_EQ(words, (std::vector<std::string>{"e4{good}", "Nf3!?", "0-1"}));
     EXPECT_EQ(rd.token[0], '\0');
 }
@@ -135,22 +153,24 @@ struct BlockCase {
     std::vector<std::string> messages;
 };
 
-TEST(PgnReader, BlocksAndTheirLimit) {
-    std::string fifty;  // lines 11 to 60 of a block opened in line 10
-    for (int i = 11; i <= 60; i++) fifty += "c\n";
+TEST(PgnReader, BlocksOfAnyLengthEndAtTheirCloseOrAtATagLine) {
+    std::string eighty;  // lines 11 to 90 of a block opened in line 10
+    for (int i = 11; i <= 90; i++) eighty += "c\n";
     const BlockCase cases[] = {
-        {"brace closes on the 50th line after", after(9, "{\n" + fifty.substr(0, 98) + "} tail\n"), 10, '{', '}', 0,
-         0, 0, 60, " tail", {}},
-        {"brace open when line 61 is read", after(9, "{\n" + fifty + "}\n"), 10, '{', '}', 0, 0, -1, 61, "",
-         {"Block to '}' over more than 50 lines starting in line 10 !"}},
+        {"brace closes after eighty lines", after(9, "{\n" + eighty + "} tail\n"), 10, '{', '}', 0, 0, 0, 91, " tail",
+         {}},
         {"brace ends at its first close", "x { ( } tail", 1, '{', '}', 0, 0, 0, 1, " tail", {}},
         {"brace in a variation hides its parenthesis", "( a { ) } b ) tail", 1, '(', ')', '(', 0, 0, 1, " tail", {}},
         {"semicolon in a variation hides the rest of the line", "( a ; ) x\n b ) tail", 1, '(', ')', '(', 0, 0, 2,
          " tail", {}},
         {"closing character right behind an inner brace", "({x}) tail", 1, '(', ')', '(', 0, 0, 1, " tail", {}},
-        {"a brace comment in a variation does not restart the variation's count",
-         after(9, "( {\n" + fifty.substr(0, 60) + "}\n" + fifty.substr(0, 40) + ")\n"), 10, '(', ')', '(', 0, -1, 61,
-         "", {"Block to ')' over more than 50 lines starting in line 10 !"}},
+        {"a long variation with a long comment inside", after(9, "( {\n" + eighty + "}\n" + eighty + ")\n"), 10, '(',
+         ')', '(', 0, 0, 172, "", {}},
+        {"a clock or evaluation line inside a comment is no tag", "{ x\n[%clk 0:03:00] [%eval 0.1]\n} tail", 1, '{',
+         '}', 0, 0, 0, 3, " tail", {}},
+        {"never closed before a tag line", "{ x\ny\n  [Event \"next\"]\n", 1, '{', '}', 0, 0, 2, 3, "",
+         {"Block to '}' starting in line 1 not closed before the tag in line 3 !"}},
+        {"never closed, quietly", "( x\n[Site \"s\"]\n", 1, '(', ')', '(', 1, 2, 2, "", {}},
         {"end of file in a brace", "{ never\nclosed", 1, '{', '}', 0, 0, 1, 2, "",
          {"Unexpected EOF inside block in line 2 !"}},
         {"end of file quietly", "{ never\nclosed", 1, '{', '}', 0, 1, 1, 2, "", {}},
@@ -159,39 +179,21 @@ TEST(PgnReader, BlocksAndTheirLimit) {
     };
     for (const BlockCase &k : cases) {
         OpenReader r(k.text);
-        cursoron(r.fd, k.from, k.open);
+        cursoron(k.from, k.open);
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskipblock(r.fd, k.close, k.nest, k.quiet); });
+        Captured c = capture([&] { rc = pgnskipblock(k.close, k.nest, k.quiet); });
         EXPECT_EQ(rc, k.rc) << k.name;
         EXPECT_EQ(messagesof(c), k.messages) << k.name;
-        if (rc == 0) {
+        if (rc != 1) {
             EXPECT_EQ(rd.line, k.endline) << k.name;
+        }
+        if (rc == 0) {
             EXPECT_EQ(std::string(rd.linebuf + rd.cursor), k.rest) << k.name;
         }
+        if (rc == 2) {
+            EXPECT_EQ(rd.cursor, 0u) << k.name;
+        }
     }
-}
-
-TEST(PgnReader, InnerVariationCloseRestartsTheLineCount) {
-    // Opened in line 10, an inner variation closes in line 40, the outer one
-    // in line 90: 50 lines after 40. Line 91 would be one too many.
-    std::string text = after(9, "( a (\n");
-    for (int i = 11; i < 40; i++) text += "c\n";
-    text += ") \n";
-    for (int i = 41; i < 90; i++) text += "c\n";
-    std::string closed = text + ") tail\n";
-    std::string open = text + "c\n)\n";
-    {
-        OpenReader r(closed);
-        cursoron(r.fd, 10, '(');
-        EXPECT_EQ(pgnskipblock(r.fd, ')', '(', 0), 0);
-        EXPECT_EQ(rd.line, 90u);
-    }
-    OpenReader r(open);
-    cursoron(r.fd, 10, '(');
-    int rc = 0;
-    Captured c = capture([&] { rc = pgnskipblock(r.fd, ')', '(', 0); });
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(messagesof(c), std::vector<std::string>{"Block to ')' over more than 50 lines starting in line 40 !"});
 }
 
 TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
@@ -214,7 +216,7 @@ TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
     for (const Case &k : cases) {
         OpenReader r(k.line);
         int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(r.fd, &found); });
+        Captured c = capture([&] { rc = pgntag(&found); });
         EXPECT_EQ(rc, 0) << k.line;
         EXPECT_EQ(found, 1) << k.line;
         EXPECT_STREQ(rd.token, k.token) << k.line;
@@ -227,11 +229,11 @@ TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
 TEST(PgnReader, TwoTagsOnALineThenMoveText) {
     OpenReader r("[A \"1\"] [B \"2\"]\n1. e4");
     int found = 0;
-    ASSERT_EQ(pgntag(r.fd, &found), 0);
+    ASSERT_EQ(pgntag(&found), 0);
     EXPECT_STREQ(rd.token, "A \"1\"");
-    ASSERT_EQ(pgntag(r.fd, &found), 0);
+    ASSERT_EQ(pgntag(&found), 0);
     EXPECT_STREQ(rd.token, "B \"2\"");
-    ASSERT_EQ(pgntag(r.fd, &found), 0);
+    ASSERT_EQ(pgntag(&found), 0);
     EXPECT_EQ(found, 0);
     EXPECT_STREQ(rd.token, "");
     EXPECT_EQ(rd.line, 2u);
@@ -242,7 +244,7 @@ TEST(PgnReader, TagAtTheEndOfTheFile) {
     {
         OpenReader r("  [");
         int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(r.fd, &found); });
+        Captured c = capture([&] { rc = pgntag(&found); });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(found, 1);
         EXPECT_STREQ(rd.token, "");
@@ -250,7 +252,7 @@ TEST(PgnReader, TagAtTheEndOfTheFile) {
     }
     OpenReader r("  \n");
     int found = 1;
-    EXPECT_EQ(pgntag(r.fd, &found), 1);
+    EXPECT_EQ(pgntag(&found), 1);
     EXPECT_EQ(found, 0);
 }
 
@@ -259,9 +261,9 @@ TEST(PgnReader, SkipToTheNextHeader) {
     for (int i = 21; i < 35; i++) gap += "1. e4 e5\n";
     {
         OpenReader r(after(19, "2. Nf3 Nc6\n" + gap + "[Event \"next\"]\n"));
-        cursoron(r.fd, 20, 'N');
+        cursoron(20, 'N');
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskiptotag(r.fd); });
+        Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to next header from line 20 to 35 !"});
         EXPECT_EQ(rd.line, 35u);
@@ -269,21 +271,23 @@ TEST(PgnReader, SkipToTheNextHeader) {
     }
     {
         OpenReader r(after(19, "2. Nf3 Nc6\n" + gap));
-        cursoron(r.fd, 20, 'N');
+        cursoron(20, 'N');
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskiptotag(r.fd); });
+        Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
         EXPECT_EQ(rc, 1);
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to end of file from line 20 !"});
     }
+    // Any distance, and only a tag that begins a line ends the skip: not a
+    // '[' inside a comment, nor one later on the line the skip began in.
     std::string far;
-    for (int i = 20; i <= 70; i++) far += "1. e4\n";
-    OpenReader r(after(19, far + "[Event \"too far\"]\n"));
-    cursoron(r.fd, 20, '1');
+    for (int i = 21; i <= 90; i++) far += "1. e4 {[%eval 0.1]} e5 { [%clk 0:03:00] }\n";
+    OpenReader r(after(19, "2. Nf3 [Event \"x\"]\n" + far + "[Event \"far\"]\n"));
+    cursoron(20, 'N');
     int rc = 0;
-    Captured c = capture([&] { rc = pgnskiptotag(r.fd); });
-    EXPECT_EQ(rc, -1);
-    EXPECT_EQ(rd.line, 71u);
-    EXPECT_EQ(messagesof(c), std::vector<std::string>{"Block to '[' over more than 50 lines starting in line 20 !"});
+    Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(rd.line, 91u);
+    EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to next header from line 20 to 91 !"});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "pgnrun.h"
+#include "support/compress.h"
 #include "support/testpos.h"
 
 namespace {
@@ -63,7 +64,6 @@ TEST(PgnScan, FilesThatCannotBeScanned) {
     const Case cases[] = {
         {"empty", "", "Empty input PGN file: ", nullptr},
         {"blank", " \n\n% [Event \"x\"]\n\t\r\n%", "Blank input PGN file: ", nullptr},
-        {"first line too long", std::string(1024, 'x') + "\n", nullptr, "Line 1 too long !"},
     };
     for (const Case &k : cases) {
         std::string path = tempfile(k.text);
@@ -169,6 +169,36 @@ TEST(PgnScan, LargeFilesShowOneDecimalInTheByteFormat) {
               Lines{" 0.0%: Byte 4097, Line 512, game 512, 512 moves, max 1"});
     big.erase(big.size() - 2, 1);
     EXPECT_EQ(scantext(big, VERBOSE_PROGRESS).progress, Lines{" 0%: Byte 4097, Line 512, game 512, 512 moves, max 1"});
+}
+
+// Compressed files are known by their magic bytes, whatever their name, and
+// read as the plain file is: the same messages and totals, the byte counts of
+// the text. A stream that fails to decode ends the scan with the reason.
+TEST(PgnScan, CompressedFilesGiveThePlainFilesCheck) {
+    const std::string text = readfile(MIXED);
+    ScanRun plain = scanpath(MIXED, VERBOSE_WARNALL);
+    ASSERT_EQ(plain.rc, 0);
+    const Lines plainrest(plain.messages.begin() + 1, plain.messages.end());
+    const StreamFormat formats[] = {StreamFormat::GZIP, StreamFormat::BZIP2, StreamFormat::XZ, StreamFormat::ZSTD};
+    for (StreamFormat f : formats) {
+        const std::string packed = compressed(f, text);
+        const std::string path = tempfile(packed);
+        ScanRun run = scanpath(path, VERBOSE_WARNALL);
+        const std::string name = streamformatname(f);
+        EXPECT_EQ(run.rc, 0) << name;
+        ASSERT_FALSE(run.messages.empty()) << name;
+        EXPECT_EQ(run.messages[0], "Scanning file " + path + " containing " + std::to_string(packed.size()) +
+                                       " bytes of " + name + " data !");
+        EXPECT_EQ(Lines(run.messages.begin() + 1, run.messages.end()), plainrest) << name;
+
+        // Cut short: what was decoded is checked, then the scan fails.
+        ScanRun cut = scanpath(tempfile(packed.substr(0, packed.size() / 2)), VERBOSE_WARNALL);
+        EXPECT_EQ(cut.rc, 1) << name;
+        bool told = false;
+        for (const std::string &m : cut.messages) told |= m.rfind("Got error from " + name + " decompression of file", 0) == 0;
+        EXPECT_TRUE(told) << name;
+        EXPECT_EQ(cut.messages.back().rfind("Error in game ", 0), 0u) << name;
+    }
 }
 
 TEST(PgnScan, LineEndsDoNotChangeWhatIsRead) {
