@@ -47,28 +47,48 @@ bool isresulttag(const char *t) {
     return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0 && nameends(t, 6);
 }
 
-// Sets up the position of a FEN tag.
-int fentag(PgnGame *g, uint32_t seed) {
-    const char *t = rd.token;
-    if (g->fenseen) {
-        setmessage("Multiple FEN tags in PGN header in line %lu !\n", pgnlineno());
-        putmessage();
-        return pgnskipgame(g, 1);
-    }
-    const char *p = t + 3;
+// What quotedvalue found.
+constexpr int VALUE_OK = 0;
+constexpr int VALUE_NOSTART = 1;  // no opening quote behind the name
+constexpr int VALUE_NOEND = 2;    // no closing quote
+
+// The quoted value of the tag in the token whose name has namelength
+// characters, copied into out (size bytes) and its length into *length. A
+// value too long for out is cut; with whole, a cut value counts as having
+// no closing quote, since a record cut short must not be read.
+int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
+    const char *p = rd.token + namelength;
     while (isgap(*p)) p++;
-    if (*p != '"') {
-        setmessage("Missing start of string in FEN tag in line %lu !\n", pgnlineno());
-        putmessage();
-        return pgnskipgame(g, 1);
-    }
+    if (*p != '"') return VALUE_NOSTART;
     p++;
     int n = 0;
-    while (*p != '\0' && *p != '"' && n < FENTEXTSIZE - 1) g->fentext[n++] = *p++;
-    g->fentext[n] = '\0';
-    if (*p != '"') {
-        setmessage("Missing end of string in FEN tag in line %lu !\n", pgnlineno());
-        putmessage();
+    while (*p != '\0' && *p != '"') {
+        if (n == size - 1) {
+            if (whole) break;
+        } else {
+            out[n++] = *p;
+        }
+        p++;
+    }
+    out[n] = '\0';
+    *length = n;
+    return *p == '"' ? VALUE_OK : VALUE_NOEND;
+}
+
+// Sets up the position of a FEN tag.
+int fentag(PgnGame *g, uint32_t seed) {
+    if (g->fenseen) {
+        report("Multiple FEN tags in PGN header in line %lu !\n", pgnlineno());
+        return pgnskipgame(g, 1);
+    }
+    int n = 0;
+    const int found = quotedvalue(3, g->fentext, FENTEXTSIZE, true, &n);
+    if (found == VALUE_NOSTART) {
+        report("Missing start of string in FEN tag in line %lu !\n", pgnlineno());
+        return pgnskipgame(g, 1);
+    }
+    if (found == VALUE_NOEND) {
+        report("Missing end of string in FEN tag in line %lu !\n", pgnlineno());
         return pgnskipgame(g, 1);
     }
     printf("Got FEN tag <%s> !\n", g->fentext);
@@ -81,8 +101,7 @@ int fentag(PgnGame *g, uint32_t seed) {
     }
     placement[plen] = '\0';
     if (checkfen(placement, 1, seed) != 0) {
-        setmessage("Illegal first FEN field <%s> in line %lu !\n", placement, pgnlineno());
-        putmessage();
+        report("Illegal first FEN field <%s> in line %lu !\n", placement, pgnlineno());
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
@@ -101,37 +120,26 @@ int fentag(PgnGame *g, uint32_t seed) {
 
 // Reads the value of a Result tag.
 int resulttag(PgnGame *g) {
-    const char *p = rd.token + 6;
-    while (isgap(*p)) p++;
-    if (*p != '"') {
-        setmessage("Missing start of string in result tag in line %lu !\n", pgnlineno());
-        putmessage();
-        return pgnskipgame(g, 1);
-    }
-    p++;
     // A longer value is never a result; it is kept cut to the buffer.
     char text[RESULTTEXTSIZE];
     int n = 0;
-    while (*p != '\0' && *p != '"') {
-        if (n < RESULTTEXTSIZE - 1) text[n++] = *p;
-        p++;
+    const int found = quotedvalue(6, text, RESULTTEXTSIZE, false, &n);
+    if (found == VALUE_NOSTART) {
+        report("Missing start of string in result tag in line %lu !\n", pgnlineno());
+        return pgnskipgame(g, 1);
     }
-    text[n] = '\0';
-    if (*p != '"') {
-        setmessage("Missing end of string in result tag in line %lu !\n", pgnlineno());
-        putmessage();
+    if (found == VALUE_NOEND) {
+        report("Missing end of string in result tag in line %lu !\n", pgnlineno());
         return pgnskipgame(g, 1);
     }
     if (g->resulttagseen) {
-        setmessage("*** Warning: Got more than one result tag in line %lu !\n", pgnlineno());
-        putmessage();
+        report("*** Warning: Got more than one result tag in line %lu !\n", pgnlineno());
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
-        setmessage("*** Warning: Illegal result tag = %s in line %lu !\n", text, pgnlineno());
-        putmessage();
+        report("*** Warning: Illegal result tag = %s in line %lu !\n", text, pgnlineno());
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
     return GOON;
@@ -143,16 +151,14 @@ int playword(PgnGame *g, unsigned index) {
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
     if (position.omoves >= MAXGAMEPLIES) {
-        setmessage("*** Warning: Game with more than %lu moves in line %lu !\n",
-                   (unsigned long)MAXGAMEPLIES, pgnlineno());
-        putmessage();
+        report("*** Warning: Game with more than %lu moves in line %lu !\n",
+               (unsigned long)MAXGAMEPLIES, pgnlineno());
         return pgnskipgame(g, 0);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
     g->lastmove = position.movelist.move[index];
     if (playmove(index) != 0) {
-        setmessage("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
-        putmessage();
+        report("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
         return pgnskipgame(g, 0);
     }
     if (verbose & VERBOSE_ECHO) {
@@ -173,8 +179,7 @@ int playword(PgnGame *g, unsigned index) {
             size_t len = strlen(text);
             bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
             if (!stalemate) {
-                setmessage("\n*** Warning %s != %s in line %lu !\n", rd.token, text, pgnlineno());
-                putmessage();
+                report("\n*** Warning %s != %s in line %lu !\n", rd.token, text, pgnlineno());
             }
         }
     }
@@ -241,8 +246,7 @@ int pgngame(uint32_t verbose, uint32_t seed) {
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline();
             if (rc == 1) {
-                setmessage("Premature EOF found in line %lu !\n", pgnlineno());
-                putmessage();
+                report("Premature EOF found in line %lu !\n", pgnlineno());
                 return 1;
             }
             if (rc < 0) return pgnfatal(g);
@@ -273,14 +277,12 @@ int pgngame(uint32_t verbose, uint32_t seed) {
             int number = pgnnumber();
             if (number < 0) return pgnskipgame(g, 0);
             if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
-                setmessage("Missing '.' after move number in line %lu !\n", pgnlineno());
-                putmessage();
+                report("Missing '.' after move number in line %lu !\n", pgnlineno());
             }
             while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
             if (uint32_t(number) != position.movenum) {
-                setmessage("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
-                           unsigned(position.movenum), pgnlineno());
-                putmessage();
+                report("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
+                       unsigned(position.movenum), pgnlineno());
                 return pgnskipgame(g, 0);
             }
         } else if (c == ';') {

@@ -86,8 +86,7 @@ int pgnend(PgnGame *g) {
     // Step 2. The end token against the Result tag.
     int end = pgnresult(token);
     if (end == RESULT_HALF) {
-        setmessage("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
-        putmessage();
+        report("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
         end = RESULT_DRAW;
     }
     const int tag = g->tagresult;
@@ -97,37 +96,32 @@ int pgnend(PgnGame *g) {
     if (isresult(end)) {
         echo(g, token);
         if (isresult(tag) && tag != end) {
-            setmessage("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, pgnlineno());
-            putmessage();
+            report("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, pgnlineno());
             result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end : RESULT_QUERY;
         } else {
             result = end;
             if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {
-                setmessage("*** Warning: Result = '*' in line %lu !\n", pgnlineno());
-                putmessage();
+                report("*** Warning: Result = '*' in line %lu !\n", pgnlineno());
             }
         }
     } else if (end == RESULT_QUERY) {
         if (isresult(tag)) echo(g, g->resulttext);
         else echolineend(g);
-        setmessage("*** Warning: Result = '?' in line %lu !\n", pgnlineno());
-        putmessage();
+        report("*** Warning: Result = '?' in line %lu !\n", pgnlineno());
         result = isresult(tag) ? tag : RESULT_UNKNOWN;
     } else {
         if (isresult(tag)) {
             echo(g, g->resulttext);
             if (g->verbose & VERBOSE_WARNALL) {
-                setmessage("*** Warning: No end result in game %lu before line %lu !\n",
-                           (unsigned long)tot.games + 1, pgnlineno());
-                putmessage();
+                report("*** Warning: No end result in game %lu before line %lu !\n",
+                       (unsigned long)tot.games + 1, pgnlineno());
             }
             result = tag;
         } else if (content) {
             echolineend(g);
             if (g->verbose & VERBOSE_WARNALL) {
-                setmessage("*** Warning: No result in game %lu before line %lu !\n", (unsigned long)tot.games + 1,
-                           pgnlineno());
-                putmessage();
+                report("*** Warning: No result in game %lu before line %lu !\n", (unsigned long)tot.games + 1,
+                       pgnlineno());
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }
@@ -156,8 +150,7 @@ int pgnend(PgnGame *g) {
         st.histogram[g->plies < uint32_t(PGNHISTSIZE) ? g->plies : PGNHISTSIZE - 1]++;
     } else {
         st.histogram[0]++;
-        setmessage("*** Warning: Read game with no moves in line %lu !\n", pgnlineno());
-        putmessage();
+        report("*** Warning: Read game with no moves in line %lu !\n", pgnlineno());
     }
     tot.totalmoves += g->plies;
     if (g->plies > tot.maxmoves) {
@@ -169,8 +162,7 @@ int pgnend(PgnGame *g) {
 }
 
 int pgnfatal(const PgnGame *game) {
-    setmessage("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, pgnlineno(),
-               (unsigned long)rd.bytes);
-    putmessage();
+    report("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, pgnlineno(),
+           (unsigned long)rd.bytes);
     return -1;
 }

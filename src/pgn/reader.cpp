@@ -27,7 +27,7 @@ inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
 constexpr int NUMBERBEFOREDIGIT = 3275;
 
 // Emits the message in MessageBuffer and returns -1, for the failure paths.
-int reportfailure() {
+int failwithmessage() {
     putmessage();
     return -1;
 }
@@ -264,14 +264,14 @@ int pgnnumber() {
     size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
         setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-        return reportfailure();
+        return failwithmessage();
     }
     int value = 0;
     while (i < rd.linelen && digitchar(rd.linebuf[i])) {
         if (value > NUMBERBEFOREDIGIT) {
             rd.cursor = i;
             setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-            return reportfailure();
+            return failwithmessage();
         }
         value = value * 10 + (rd.linebuf[i] - '0');
         i++;
@@ -308,8 +308,7 @@ int pgntag(int *found) {
     rc = pgnskipws();
     if (rc < 0) return -1;
     if (rc == 1) {
-        setmessage("Premature EOF at line %lu !\n", (unsigned long)rd.line);
-        putmessage();
+        report("Premature EOF at line %lu !\n", (unsigned long)rd.line);
         return 0;
     }
 
@@ -375,11 +374,9 @@ int pgntag(int *found) {
     rd.token[n] = '\0';
     rd.toklen = n;
     if (instring) {
-        setmessage("*** Warning: No end of string found in line %lu !\n", (unsigned long)rd.line);
-        putmessage();
+        report("*** Warning: No end of string found in line %lu !\n", (unsigned long)rd.line);
     } else if (depth != 0) {
-        setmessage("*** Warning: Illegal '[]' nesting in line %lu !\n", (unsigned long)rd.line);
-        putmessage();
+        report("*** Warning: Illegal '[]' nesting in line %lu !\n", (unsigned long)rd.line);
     }
     return 0;
 }

@@ -22,14 +22,6 @@ constexpr uint64_t LINEPROGRESS = 128;   // games between progress lines with bi
 constexpr uint64_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
 constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
 
-// A failed system call: our line, then the system's reason.
-void callfailed(const char *call, const char *format, const char *path) {
-    int error = errno;
-    report(format, path);
-    errno = error;
-    syserror(call);
-}
-
 int fail() {
     report("Error in game %lu !\n", (unsigned long)tot.games);
     return 1;
@@ -85,13 +77,13 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
     tot.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
-        callfailed("stat", "Got error from stat on %s !\n", path);
+        reportfailure("stat", "Got error from stat on %s !\n", path);
         return fail();
     }
     static InStream in;
     if (streamopen(&in, path) != 0) {
         if (streamfault(&in) == StreamFault::OPEN) {
-            callfailed("open", "Got error from open on FEN file: %s !\n", path);
+            reportfailure("open", "Got error from open on FEN file: %s !\n", path);
         } else {
             // What the first read would have reported.
             pgnreset(&in, path);
@@ -152,7 +144,7 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     if (verbose & VERBOSE_STATS) printstats();
 
     if (streamclose(in) != 0) {
-        callfailed("close", "Got error from close on PGN file: %s !\n", path);
+        reportfailure("close", "Got error from close on PGN file: %s !\n", path);
         return fail();
     }
     return 0;

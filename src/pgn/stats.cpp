@@ -71,44 +71,32 @@ void movestats(Move move, int legal) {
 void printstats() {
     const PgnStats &s = pgnstats;
     auto line = [](const char *text) {
-        setmessage("%s", text);
-        putmessage();
+        report("%s", text);
     };
     line("\nTotal move statistics:\n");
-    setmessage("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
-               (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
-    putmessage();
-    setmessage("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
-               (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
-    putmessage();
-    setmessage("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
-               (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
-    putmessage();
-    setmessage("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
-               (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
-    putmessage();
-    setmessage("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
-               (unsigned long)s.longcastlings);
-    putmessage();
-    setmessage("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
-               (unsigned long)s.promrook);
-    putmessage();
-    setmessage("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
-               (unsigned long)s.promknight);
-    putmessage();
+    report("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
+           (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
+    report("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
+           (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
+    report("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
+           (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
+    report("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
+           (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
+    report("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
+           (unsigned long)s.longcastlings);
+    report("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
+           (unsigned long)s.promrook);
+    report("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
+           (unsigned long)s.promknight);
     line("\nTotal game statistics:\n");
-    setmessage("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
-               (unsigned long)s.blackwon);
-    putmessage();
-    setmessage("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
-               (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
-    putmessage();
-    setmessage("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
-               (unsigned long)s.whitestalemated);
-    putmessage();
-    setmessage("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
-               (unsigned long)s.blackstalemated);
-    putmessage();
+    report("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
+           (unsigned long)s.blackwon);
+    report("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
+           (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
+    report("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
+           (unsigned long)s.whitestalemated);
+    report("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
+           (unsigned long)s.blackstalemated);
     line("\nNumber of games with different lengths:");
 
     // Six entries a line; a full line is emitted when the seventh arrives.

@@ -72,3 +72,10 @@ void filefailure(const char *format, const char *path, const char *call) {
     errno = saved;
     syserror(call);
 }
+
+void reportfailure(const char *call, const char *format, const char *path) {
+    const int saved = errno;
+    report(format, path);
+    errno = saved;
+    syserror(call);
+}

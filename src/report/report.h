@@ -24,3 +24,6 @@ void syserror(const char *call);
 // Prints format with the path on stderr, then syserror(call) with the reason
 // the call left, whatever printing the line did to it.
 void filefailure(const char *format, const char *path, const char *call);
+// The same with the line through the message sink, as the PGN check's
+// messages go.
+void reportfailure(const char *call, const char *format, const char *path);
