@@ -144,7 +144,8 @@ void showmoved() {
 LineClass classifyline(const char *line, int length) {
     LineClass result{LineKind::EMPTY, 0, nullptr};
     if (length <= 0) return result;
-    if (isdecimal(line[0])) {
+    // Castling typed with zeros is a move, not move number 0.
+    if (isdecimal(line[0]) && castlingtext(line) == 0) {
         result.kind = LineKind::NUMBER;
         result.number = leadingnumber(line);
         return result;

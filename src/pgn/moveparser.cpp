@@ -293,6 +293,15 @@ Match parsefile(const char *b, const char *e, int promo) {
 
 }  // namespace
 
+int castlingtext(const char *text) {
+    const char *b = text;
+    while (isblank(*b)) b++;
+    const char *e = b;
+    while (*e) e++;
+    while (e > b && (isblank(e[-1]) || e[-1] == '+' || e[-1] == '#' || e[-1] == '!' || e[-1] == '?')) e--;
+    return castlingkind(b, e);
+}
+
 int parsemove(const char *text, unsigned *index) {
     *index = position.movelist.moves;  // no move: harmless if a caller used it
     if (text == nullptr) return 1;

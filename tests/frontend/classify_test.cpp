@@ -1,5 +1,5 @@
 // The rules that decide what a command line is, tried in their order: digits
-// first, then one-letter commands, then commands with an argument of the
+// first (unless the line is a castling), then one-letter commands, then commands with an argument of the
 // right form, and everything else of two or more characters as a move.
 #include <climits>
 #include <cstring>
@@ -37,6 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, ClassifyLine, testing::Values(
     LineCase{"7", LineKind::NUMBER, 0},
     LineCase{"12abc", LineKind::NUMBER, 0},
     LineCase{"1 e 4", LineKind::NUMBER, 0},
+    // Castling written with zeros is a move, legal or not.
+    LineCase{"0-0", LineKind::MOVE, 0}, LineCase{"0-0-0", LineKind::MOVE, 0},
+    LineCase{"O-0", LineKind::MOVE, 0}, LineCase{"0-0+", LineKind::MOVE, 0},
+    LineCase{"0-", LineKind::NUMBER, 0}, LineCase{"0-0-", LineKind::NUMBER, 0},
     // Every one-letter command, and letters that only take an argument.
     LineCase{"b", LineKind::COMMAND, 'b'}, LineCase{"d", LineKind::COMMAND, 'd'},
     LineCase{"f", LineKind::COMMAND, 'f'}, LineCase{"h", LineKind::COMMAND, 'h'},
