@@ -2,6 +2,8 @@
 // file argument tried as FEN or EPD, else scanned as PGN), then the command
 // loop. Not responsible for reading commands or carrying them out.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
@@ -13,24 +15,43 @@
 
 namespace {
 
+// The usage text, on stderr after a bad option and on stdout for --help.
+void printusage(FILE *out, const char *program) {
+    fprintf(out, "Usage: %s [<*.PGN, *.FEN or *.EPD file>] [-<options>]\n", program);
+    fprintf(out, "Legal options are:\n");
+    fprintf(out, "   -p        : Print messages to both stderr and stdout\n");
+    fprintf(out, "   -q        : Quit after scanning input file\n");
+    fprintf(out, "   -r        : Initial value for random algorithm\n");
+    fprintf(out, "   -s        : Print messages only to stdout\n");
+    fprintf(out, "   -v<number>: Set verbose level to <number> (default 4)\n");
+    fprintf(out, "      The numbers may be added. The numbers are:\n");
+    fprintf(out, "       1: Print PGN\n");
+    fprintf(out, "       2: Calculate number of legal moves in all positions\n");
+    fprintf(out, "       4: Print progress (default)\n");
+    fprintf(out, "       8: Print all warnings\n");
+    fprintf(out, "      16: Check PGN\n");
+    fprintf(out, "      32: Report result = '*'\n");
+    fprintf(out, "      64: Get statistics on all types of moves\n");
+}
+
 [[noreturn]] void usage(const char *program) {
     fflush(stdout);
-    fprintf(stderr, "Usage: %s [<*.PGN, *.FEN or *.EPD file>] [-<options>]\n", program);
-    fprintf(stderr, "Legal options are:\n");
-    fprintf(stderr, "   -p        : Print messages to both stderr and stdout\n");
-    fprintf(stderr, "   -q        : Quit after scanning input file\n");
-    fprintf(stderr, "   -r        : Initial value for random algorithm\n");
-    fprintf(stderr, "   -s        : Print messages only to stdout\n");
-    fprintf(stderr, "   -v<number>: Set verbose level to <number> (default 4)\n");
-    fprintf(stderr, "      The numbers may be added. The numbers are:\n");
-    fprintf(stderr, "       1: Print PGN\n");
-    fprintf(stderr, "       2: Calculate number of legal moves in all positions\n");
-    fprintf(stderr, "       4: Print progress (default)\n");
-    fprintf(stderr, "       8: Print all warnings\n");
-    fprintf(stderr, "      16: Check PGN\n");
-    fprintf(stderr, "      32: Report result = '*'\n");
-    fprintf(stderr, "      64: Get statistics on all types of moves\n");
+    printusage(stderr, program);
     errorexit();
+}
+
+// The two long options; any other argument that starts with "--" stays an
+// illegal option. Returns false for an argument that is neither.
+bool takelongoption(const char *program, const char *arg) {
+    if (strcmp(arg, "--help") == 0) {
+        printusage(stdout, program);
+        exit(0);
+    }
+    if (strcmp(arg, "--version") == 0) {
+        printf("chesscheck %s\n", CHESSCHECK_VERSION);
+        exit(0);
+    }
+    return false;
 }
 
 // Only the second character names the option, so -quiet is -q; the rest of
@@ -72,7 +93,7 @@ int main(int argc, char *argv[]) {
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)
-        if (argv[i][0] == '-') takeoption(program, argv[i]);
+        if (argv[i][0] == '-' && !takelongoption(program, argv[i])) takeoption(program, argv[i]);
 
     if (startposition(settings.seed) != 0) errorexit();
 
