@@ -102,10 +102,12 @@ int writefen(const char *path) {
     if (written < length) {
         filefailure("Got error from write to FEN file: %s !\n", path, "write");
         close(fd);
+        unlink(path);  // a half-written file would block every retry
         return 1;
     }
     if (close(fd) != 0) {
         filefailure("Got error from close on FEN file: %s !\n", path, "close");
+        unlink(path);
         return 1;
     }
     return 0;

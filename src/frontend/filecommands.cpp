@@ -4,25 +4,43 @@
 #include "frontend/filecommands.h"
 
 #include "fen/fen.h"
-#include "frontend/input.h"
 #include "frontend/session.h"
 #include "pgn/scan.h"
+#include "position/position.h"
 #include "report/settings.h"
 
+namespace {
+
+// The position from before a command that may fail partway. The record's
+// pointers lead into the global position's own arrays, so a copy put back
+// into it is whole again.
+Position saved;
+
+}  // namespace
+
+// A file that cannot be read, or that is no position, is reported and the
+// session goes on as it was: the game played so far is not lost.
 void readfencommand(const char *arg) {
-    int result = readfen(arg, 1, settings.seed);
-    if (result == 1) errorexit();
-    if (result == 0) enddeepening();
+    saved = position;
+    if (readfen(arg, 1, settings.seed) != 0) {
+        position = saved;
+        return;
+    }
+    enddeepening();
 }
 
-void writefencommand(const char *arg) {
-    if (writefen(arg) == 1) errorexit();
-}
+// A failure is reported by writefen, which leaves no file behind.
+void writefencommand(const char *arg) { writefen(arg); }
 
 // A scan leaves the final position of the file's last game, so the root
 // moves and scores that b keeps belong to another position: the deepening
-// starts afresh, as after r.
+// starts afresh, as after r. A scan that fails leaves the position of
+// before the command.
 void scanpgncommand(const char *arg) {
-    if (scanpgn(arg, settings.verbose, settings.seed) != 0) errorexit();
+    saved = position;
+    if (scanpgn(arg, settings.verbose, settings.seed) != 0) {
+        position = saved;
+        return;
+    }
     enddeepening();
 }

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "fen/fen.h"
@@ -101,6 +104,26 @@ TEST_F(FenFile, WriteNeverOverwrites) {
     std::string nodir = path("nodir/x.fen");
     c = capture([&] { EXPECT_EQ(writefen(nodir.c_str()), 1); });
     EXPECT_EQ(c.err, "Got error from open on FEN output file: " + nodir + " !\nopen: No such file or directory\n");
+}
+
+// A write that fails after the file was made (a full disk, a file size
+// limit) removes the file, so that the next try is not refused.
+TEST_F(FenFile, AFailedWriteLeavesNoFile) {
+    const std::string file = path("limited.fen");
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        if (freopen("/dev/null", "w", stdout) == nullptr) _exit(2);  // only the result counts
+        const int rc = writefen(file.c_str());
+        _exit(rc == 1 && access(file.c_str(), F_OK) != 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(access(file.c_str(), F_OK), 0);
 }
 
 TEST_F(FenFile, ReadFailuresAndTheReportFlag) {

@@ -47,7 +47,11 @@ TEST(PgnScan, RCommandUsesTheRunsSettings) {
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Got 2426 legal moves in 88 positons !"), messages.end());
-    EXPECT_EXIT(scanpgncommand("/nonexistent/games.pgn"), testing::ExitedWithCode(1), "Error exit");
+    // A scan that fails leaves the position of before the command.
+    setfen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    const PositionSnapshot before = snapshot();
+    capture([] { scanpgncommand("/nonexistent/games.pgn"); });
+    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
 }
 
 }  // namespace
