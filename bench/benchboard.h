@@ -29,10 +29,10 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
     }
     position.blackmove = blackmove;
     for (const char *c = castling; *c != '\0'; c++) {
-        if (*c == 'K') position.wshort = 1;
-        if (*c == 'Q') position.wlong = 1;
-        if (*c == 'k') position.bshort = 1;
-        if (*c == 'q') position.blong = 1;
+        if (*c == 'K') position.castle[WHITE][SHORTSIDE] = 1;
+        if (*c == 'Q') position.castle[WHITE][LONGSIDE] = 1;
+        if (*c == 'k') position.castle[BLACK][SHORTSIDE] = 1;
+        if (*c == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
     if (finishsetup() != 0) {
         std::fprintf(stderr, "benchmark position refused\n");

@@ -59,11 +59,15 @@ int makefenstr(char *buffer, int size) {
     fen.put(position.blackmove ? 'b' : 'w');
 
     fen.put(' ');
-    if (position.wshort) fen.put('K');
-    if (position.wlong) fen.put('Q');
-    if (position.bshort) fen.put('k');
-    if (position.blong) fen.put('q');
-    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) fen.put('-');
+    bool anyright = false;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            fen.put(CASTLELETTER[colour][side]);
+            anyright = true;
+        }
+    }
+    if (!anyright) fen.put('-');
 
     // Written whenever set, whether or not a capture there is possible.
     fen.put(' ');

@@ -68,10 +68,11 @@ void hasheditor() {
             }
             case 'C':
                 for (const char *p = line + 1; *p; p++) {
-                    if (*p == 'K') xorkey(work, zobrist.wshort);
-                    else if (*p == 'Q') xorkey(work, zobrist.wlong);
-                    else if (*p == 'k') xorkey(work, zobrist.bshort);
-                    else if (*p == 'q') xorkey(work, zobrist.blong);
+                    for (int colour = WHITE; colour <= BLACK; colour++) {
+                        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+                            if (*p == CASTLELETTER[colour][side]) xorkey(work, zobrist.castle[colour][side]);
+                        }
+                    }
                 }
                 break;
             case 'S': {

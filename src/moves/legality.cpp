@@ -138,7 +138,7 @@ uint32_t legalcount() {
     const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
     // makemove turns every move away while the history is full.
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     const PieceRecord *king = position.list[mover];
     // A list without its king first belongs to a set-up that failed; only
     // makemove knows what it answers there.
@@ -181,7 +181,7 @@ uint32_t legalcount() {
 
 int movelegal(Move m) {
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     const int enemy = mover ^ 1;
     const PieceRecord *king = position.list[mover];
     const PieceRecord &r = position.pieces[mover][movepiece(m)];

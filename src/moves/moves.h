@@ -34,6 +34,9 @@ constexpr Move makemoveword(int num, Square to, int flags) { return Move(num * 4
 constexpr bool ispromotion(Move m) { return movekind(m) >= KIND_PROMQ && movekind(m) <= KIND_PROMN; }
 // Piece type a promotion kind turns the pawn into.
 constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
+// The record of the piece a move of the current list moves, as it stands
+// before the move.
+inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomove()][movepiece(m)]; }
 
 // ---- movegen.cpp
 void genmoves();
@@ -65,12 +68,6 @@ struct LeafCount {
 LeafCount lastplycount();
 
 // ---- makemove.cpp
-// Home squares by colour, for castling.
-constexpr Square KINGHOME[2] = {0x40, 0x47};
-constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
-constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
-constexpr Square LONGCORNER[2] = {0x00, 0x07};
-constexpr Square LONGROOK[2] = {0x30, 0x37};
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();
 void pushunmade();

@@ -26,8 +26,6 @@ struct TextOut {
     }
 };
 
-PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
-
 char fileletter(Square sq) { return char('a' + filenum(sq)); }
 char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
 
@@ -51,14 +49,14 @@ int ambiguity(unsigned i) {
     MoveList &ml = position.movelist;
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
-    const PieceRecord &r = mover(m);
+    const PieceRecord &r = movingpiece(m);
     if (r.type == KING || r.type == PAWN) return 0;
     Square to = moveto(m);
     int candidates = 0, samefile = 0, samerank = 0;
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move e = ml.move[j];
         if (moveto(e) != to) continue;
-        const PieceRecord &er = mover(e);
+        const PieceRecord &er = movingpiece(e);
         if (er.type != r.type) continue;
         int illegal = makemove(e);
         unmakemove();
@@ -85,7 +83,7 @@ int movetext(unsigned i, char *buffer, int full) {
     } else if (kind == KIND_LONG) {
         out.put("O-O-O");
     } else {
-        const PieceRecord &r = mover(m);
+        const PieceRecord &r = movingpiece(m);
         bool capture = iscapture(m) || kind == KIND_EP;
         if (r.type == PAWN) {
             if (capture) out.put(fileletter(r.pos));
@@ -111,10 +109,10 @@ int movetext(unsigned i, char *buffer, int full) {
     } else if (!full || position.omoves >= unsigned(MAXHISTORY)) {
         // With the history full the replies cannot be made, so mate and
         // stalemate cannot be told: only the check mark is given.
-        if (incheck(position.blackmove)) out.put('+');
+        if (incheck(sidetomove())) out.put('+');
         unmakemove();
     } else {
-        bool check = incheck(position.blackmove);
+        bool check = incheck(sidetomove());
         if (!haslegalmove()) out.put(check ? '#' : '=');
         else if (check) out.put('+');
         unmakemove();

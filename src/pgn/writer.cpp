@@ -41,7 +41,9 @@ constexpr uint32_t STARTMOVES = 20;  // words in the start position's MoveList
 
 // Hmove is not looked at: the clock does not change what the game is.
 int isstartpos() {
-    if (!position.wshort || !position.wlong || !position.bshort || !position.blong) return 0;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        if (!position.castle[colour][SHORTSIDE] || !position.castle[colour][LONGSIDE]) return 0;
+    }
     if (position.enpassant != 0 || position.blackmove != 0) return 0;
     if (position.movelist.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
     return isstartlist(WHITE) && isstartlist(BLACK) ? 1 : 0;

@@ -9,6 +9,7 @@ namespace {
 
 const char *const colourname[2] = {"white", "black"};
 const char *const Colourname[2] = {"White", "Black"};
+const char *const sidename[2] = {"short", "long"};
 
 // A cell read that stays inside the board array whatever the square.
 uint8_t cellat(unsigned sq) { return sq < unsigned(BOARDSIZE) ? position.board[sq] : OFFBOARD; }
@@ -132,23 +133,16 @@ unsigned checkposition() {
         }
     }
 
-    // Step 9. A castling flag needs its king and rook at home (e1 0x40, h1
-    // 0x70, a1 0x00; e8 0x47, h8 0x77, a8 0x07).
-    if (position.wshort && (!holds(0x40, WHITE, KING) || !holds(0x70, WHITE, ROOK))) {
-        printf("Inconsistent white short castling flag !\n");
-        faults++;
-    }
-    if (position.wlong && (!holds(0x40, WHITE, KING) || !holds(0x00, WHITE, ROOK))) {
-        printf("Inconsistent white long castling flag !\n");
-        faults++;
-    }
-    if (position.bshort && (!holds(0x47, BLACK, KING) || !holds(0x77, BLACK, ROOK))) {
-        printf("Inconsistent black short castling flag !\n");
-        faults++;
-    }
-    if (position.blong && (!holds(0x47, BLACK, KING) || !holds(0x07, BLACK, ROOK))) {
-        printf("Inconsistent black long castling flag !\n");
-        faults++;
+    // Step 9. A castling flag needs its king and rook at home.
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            const Square corner = side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour];
+            if (!holds(KINGHOME[colour], colour, KING) || !holds(corner, colour, ROOK)) {
+                printf("Inconsistent %s %s castling flag !\n", colourname[colour], sidename[side]);
+                faults++;
+            }
+        }
     }
 
     // Step 10. An en passant square lies behind a pawn that just made its
@@ -207,11 +201,11 @@ unsigned checkposition() {
                 if (t.keys[i] == diff) printf("Error from %s move at pos %02X !\n", t.name, unsigned(i));
             }
         }
-        const HashKey castling[2][2] = {{zobrist.wshort, zobrist.wlong}, {zobrist.bshort, zobrist.blong}};
+        // The castling keys are reported by side index (0 short, 1 long).
         for (int colour = WHITE; colour <= BLACK; colour++) {
-            for (int i = 0; i < 2; i++) {
-                if (castling[colour][i] == diff) {
-                    printf("Error from %s castling move at pos %02X !\n", Colourname[colour], unsigned(i));
+            for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+                if (zobrist.castle[colour][side] == diff) {
+                    printf("Error from %s castling move at pos %02X !\n", Colourname[colour], unsigned(side));
                 }
             }
         }

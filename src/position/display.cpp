@@ -31,11 +31,15 @@ void showboard() {
     printf("%s", FILES);
 
     printf("Castling: ");
-    if (position.wshort) putchar('K');
-    if (position.wlong) putchar('Q');
-    if (position.bshort) putchar('k');
-    if (position.blong) putchar('q');
-    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) putchar('-');
+    bool anyright = false;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            putchar(CASTLELETTER[colour][side]);
+            anyright = true;
+        }
+    }
+    if (!anyright) putchar('-');
     if (position.enpassant != 0) {
         printf(", En passant pos: %c%c, ", 'A' + filenum(position.enpassant), '1' + ranknum(position.enpassant));
     } else {
@@ -70,8 +74,9 @@ void dumpposition() {
             printf("pos=%02X, type=%d, num=%d\n", unsigned(r->pos), int(r->type), int(r->num));
         }
     }
-    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove, position.wshort,
-           position.wlong, position.bshort, position.blong);
+    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove,
+           position.castle[WHITE][SHORTSIDE], position.castle[WHITE][LONGSIDE], position.castle[BLACK][SHORTSIDE],
+           position.castle[BLACK][LONGSIDE]);
     printf("enpassant=%02X, ", unsigned(position.enpassant));
     printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", position.movelist.moves, position.omoves, position.unmade,
            position.movenum);

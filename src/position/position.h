@@ -28,6 +28,19 @@ constexpr Square makesquare(int file, int rank) { return Square(file * 16 + rank
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;
 
+// Castling sides index the castling arrays by [colour][side].
+constexpr int SHORTSIDE = 0;  // towards the h-file
+constexpr int LONGSIDE = 1;   // towards the a-file
+// Rights in FEN order (K Q k q), as the records and the status line write them.
+constexpr char CASTLELETTER[2][2] = {{'K', 'Q'}, {'k', 'q'}};
+
+// Home squares by colour, for castling.
+constexpr Square KINGHOME[2] = {0x40, 0x47};
+constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
+constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
+constexpr Square LONGCORNER[2] = {0x00, 0x07};
+constexpr Square LONGROOK[2] = {0x30, 0x37};
+
 // Piece types (the 3-bit type field of a cell and of a record).
 constexpr int KING = 1;
 constexpr int QUEEN = 2;
@@ -103,7 +116,7 @@ struct Position {
     uint8_t npieces[2];          // records handed out so far = next free piece number
     PieceRecord *list[2];        // list heads; the king is always first
     int32_t blackmove;           // 1 when Black is to move
-    int32_t wshort, wlong, bshort, blong;  // castling rights still held
+    int32_t castle[2][2];        // [colour][side]: 1 while that castling right is held
     Square enpassant;            // square skipped by the last double step, 0 for none
     HashKey hash;                // always equal to fullhash()
     MoveList movelist;
@@ -120,6 +133,10 @@ struct Position {
 
 // The one global position.
 extern Position position;
+
+// blackmove is only ever 0 or 1, so it is the colour index itself.
+static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
+inline int sidetomove() { return position.blackmove; }
 
 // ---- position.cpp: list operations
 // Insert a record (pos and type set) into the colour's list at its sorted place.
@@ -139,7 +156,7 @@ inline void relinkpiece(PieceRecord *r, int colour) {
 struct ZobristTables {
     HashKey piece[2][8][BOARDSIZE];  // [colour][type][square]; types 0 and 7 unused (zero)
     HashKey ep[BOARDSIZE];     // en passant target square
-    HashKey wshort, wlong, bshort, blong;
+    HashKey castle[2][2];      // [colour][side], held right
     HashKey side;              // Black to move
 };
 extern ZobristTables zobrist;
