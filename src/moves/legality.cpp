@@ -25,7 +25,7 @@ void attackdetail::findchecksandpins(KingState &k, int mover) {
     for (int8_t &p : k.pinstep) p = 0;
     for (const PieceRecord *r = position.list[enemy]; r != nullptr; r = r->next) {
         const int p = r->pos;
-        const uint8_t bit = bits[r->type & 7];
+        const uint8_t bit = bits[r->type & TYPEMASK];
         if ((p & 0x88) != 0 || (attacktable.reach[diffindex(p, sq)] & bit) == 0) continue;
         if ((bit & SLIDERBITS) == 0) {
             k.nchecks++;
@@ -119,7 +119,7 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
     const uint8_t cell = position.board[kingsq];
     position.board[kingsq] = EMPTY;
     for (const PieceRecord *r = position.list[enemy]; r != nullptr && left > 0; r = r->next) {
-        const uint8_t bit = bits[r->type & 7];
+        const uint8_t bit = bits[r->type & TYPEMASK];
         if ((r->pos & 0x88) != 0 || (neartable.reach[diffindex(r->pos, kingsq)] & bit) == 0) continue;
         for (int j = 0; j < n; j++) {
             if (!hit[j] && reaches(r->pos, Square(target[j]), bit)) {
@@ -204,7 +204,7 @@ int movelegal(Move m) {
     const Square kingsq = king->pos;
     bool safe = true;
     for (const PieceRecord *e = position.list[enemy]; e != nullptr; e = e->next) {
-        if (e != taken && reaches(e->pos, kingsq, bits[e->type & 7])) {
+        if (e != taken && reaches(e->pos, kingsq, bits[e->type & TYPEMASK])) {
             safe = false;
             break;
         }

@@ -25,7 +25,7 @@ inline void restoreflag(int colour, int side) {
 
 inline PieceRecord *recordat(int colour, Square sq) { return &position.pieces[colour][cellnum(position.board[sq])]; }
 
-inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & 0x7F]); }
+inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & SQUAREMASK]); }
 
 inline bool movesapawn(Move m) { return movingpiece(m).type == PAWN; }
 
@@ -61,7 +61,7 @@ int makemove(Move m) {
                          HistoryEntry(moveflags(m)) |
                          HistoryEntry(position.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
                          HistoryEntry(position.castle[c][LONGSIDE] != 0) << HIST_LONG_BIT |
-                         HistoryEntry(position.enpassant & 0x7F) << HIST_EP_SHIFT;
+                         HistoryEntry(position.enpassant & SQUAREMASK) << HIST_EP_SHIFT;
 
     // Step 1. Side and old en passant keys out; the mover's piece keys.
     if (position.enpassant != 0) xorep(position.enpassant);
@@ -77,10 +77,10 @@ int makemove(Move m) {
         if (X->type == ROOK) {
             if (position.castle[o][SHORTSIDE] && X->pos == SHORTCORNER[o]) {
                 dropflag(o, SHORTSIDE);
-                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
+                entry |= histbit(HIST_ROOKCAPT_BIT);
             } else if (position.castle[o][LONGSIDE] && X->pos == LONGCORNER[o]) {
                 dropflag(o, LONGSIDE);
-                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
+                entry |= histbit(HIST_ROOKCAPT_BIT);
             }
         }
         xorpiecekey(o, X->type, X->pos);
@@ -175,9 +175,9 @@ void unmakemove() {
     const HistoryEntry e = position.history[--position.omoves];
     const int c = sidetomove() ^ 1;  // the side that made the top move
     const int o = c ^ 1;
-    const int n = (e >> HIST_NUM_SHIFT) & 15;
-    const Square f = Square((e >> HIST_FROM_SHIFT) & 0x7F);
-    const int kind = movekind(Move(e));
+    const int n = histnum(e);
+    const Square f = histfrom(e);
+    const int kind = histkind(e);
     PieceRecord *R = &position.pieces[c][n];
     const Square t = R->pos;
 
@@ -192,10 +192,10 @@ void unmakemove() {
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
     if (e & CAPTURE) {
-        PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+        PieceRecord *X = &position.pieces[o][histcaptnum(e)];
         relinkpiece(X, o);
         putcell(X, o);
-        if (e & (HistoryEntry(1) << HIST_ROOKCAPT_BIT)) {
+        if (e & histbit(HIST_ROOKCAPT_BIT)) {
             if (t == LONGCORNER[o]) restoreflag(o, LONGSIDE);
             else restoreflag(o, SHORTSIDE);
         }
@@ -221,7 +221,7 @@ void unmakemove() {
             break;
         }
         case KIND_EP: {
-            PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+            PieceRecord *X = &position.pieces[o][histcaptnum(e)];
             relinkpiece(X, o);
             const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
             putcell(X, o);
@@ -244,12 +244,12 @@ void unmakemove() {
     }
 
     // Step 4. The mover's castling rights, move number, side, en passant.
-    if (e & (HistoryEntry(1) << HIST_SHORT_BIT)) restoreflag(c, SHORTSIDE);
-    if (e & (HistoryEntry(1) << HIST_LONG_BIT)) restoreflag(c, LONGSIDE);
+    if (e & histbit(HIST_SHORT_BIT)) restoreflag(c, SHORTSIDE);
+    if (e & histbit(HIST_LONG_BIT)) restoreflag(c, LONGSIDE);
     if (c == BLACK) position.movenum--;
     position.blackmove = c;
     if (position.enpassant != 0) xorep(position.enpassant);
-    position.enpassant = Square((e >> HIST_EP_SHIFT) & 0x7F);
+    position.enpassant = histep(e);
     if (position.enpassant != 0) xorep(position.enpassant);
 }
 
@@ -259,9 +259,9 @@ void unmakemove() {
 void pushunmade() {
     if (position.omoves == 0 || position.unmade >= unsigned(MAXHISTORY)) return;
     const HistoryEntry e = position.history[position.omoves - 1];
-    const int n = (e >> HIST_NUM_SHIFT) & 15;
+    const int n = histnum(e);
     const int c = sidetomove() ^ 1;  // the side that made the top move
-    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, moveflags(Move(e)));
+    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, histflags(e));
 }
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and

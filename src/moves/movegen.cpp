@@ -17,11 +17,13 @@ namespace {
 
 // The word of base (a piece number alone, from makemoveword) to a square,
 // with flag bits.
-inline Move word(Move base, int target, int flags) { return Move(base | target << 5 | flags); }
+inline Move word(Move base, int target, int flags) { return Move(base | target << MOVETOPOS | flags); }
 
 // For an on-board square: occupied by the side not to move. The colour bit
 // is tested in place: cellcolour's shift costs the black generator code.
-template <int C> inline bool isenemy(uint8_t cell) { return cell != EMPTY && (cell & 8) != C * 8; }
+template <int C> inline bool isenemy(uint8_t cell) {
+    return cell != EMPTY && (cell & CELLCOLOURBIT) != colourbit(C);
+}
 
 // A promoting pawn gives four words, queen first.
 inline Move *addpawnmove(Move *out, Move base, int target, int capture, bool promotion) {

@@ -14,6 +14,11 @@ const char *const sidename[2] = {"short", "long"};
 // A cell read that stays inside the board array whatever the square.
 uint8_t cellat(unsigned sq) { return sq < unsigned(BOARDSIZE) ? position.board[sq] : OFFBOARD; }
 
+// The whole low nibble of a square, where ranknum keeps three bits: an
+// off-board square with nibble 8 or 15 is on no rank.
+unsigned rownibble(unsigned sq) { return sq & 0x0F; }
+constexpr unsigned H8 = makesquare(7, 7);  // the highest on-board square
+
 // Whether the square holds a piece of the colour and type, whatever its number.
 bool holds(unsigned sq, int colour, int type) { return cellkind(cellat(sq)) == makecell(0, colour, type); }
 
@@ -47,11 +52,9 @@ unsigned checklist(int colour, unsigned *listcount) {
             printf("Illegal type %u of %s piece number %u !\n", unsigned(r->type), colourname[colour], unsigned(r->num));
             faults++;
         }
-        // The whole rank nibble: an off-board pos with nibble 8 or 15 is no row.
-        const int rownibble = r->pos & 0x0F;
-        if (r->type == PAWN && (rownibble == 0 || rownibble == 7)) {
-            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], rownibble + 1,
-                   unsigned(r->pos));
+        const int row = int(rownibble(r->pos));
+        if (r->type == PAWN && (row == 0 || row == 7)) {
+            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], row + 1, unsigned(r->pos));
             faults++;
         }
         count++;
@@ -150,7 +153,7 @@ unsigned checkposition() {
     const unsigned ep = position.enpassant;
     if (ep != 0) {
         if (position.blackmove) {
-            if ((ep & 0x0F) != 2 || ep > 0x77) {
+            if (rownibble(ep) != 2 || ep > H8) {
                 printf("Inconsistent white en passant pos = %02X !\n", ep);
                 faults++;
             }
@@ -159,7 +162,7 @@ unsigned checkposition() {
                 faults++;
             }
         } else {
-            if ((ep & 0x0F) != 5 || ep > 0x77) {
+            if (rownibble(ep) != 5 || ep > H8) {
                 printf("Inconsistent black en passant pos = %02X !\n", ep);
                 faults++;
             }

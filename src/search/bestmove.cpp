@@ -59,7 +59,7 @@ int evaluate() {
     int sum[2] = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
-            sum[colour] += piecevalue[r->type & 7];
+            sum[colour] += piecevalue[r->type & TYPEMASK];
             if (r->type == PAWN) {
                 // Advanced pawns gain the square of the ranks they have left behind.
                 int rank = colour == WHITE ? ranknum(r->pos) : 7 - ranknum(r->pos);

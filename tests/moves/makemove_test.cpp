@@ -67,7 +67,7 @@ TEST(Makemove, EnPassantCaptureRemovesThePawnBehindTheTarget) {
     ASSERT_EQ(makemove(m), 0);
     EXPECT_EQ(position.board[0x34], EMPTY);
     EXPECT_EQ(celltype(position.board[0x35]), PAWN);
-    EXPECT_EQ(int((position.history[0] >> HIST_CAPTNUM_SHIFT) & 15), victim);
+    EXPECT_EQ(histcaptnum(position.history[0]), victim);
     EXPECT_EQ(position.list[BLACK]->next, nullptr);
     EXPECT_EQ(position.hash, fullhash());
     unmakemove();
@@ -140,7 +140,7 @@ TEST(Makemove, CastlingRightsLostByMovesAndCaptures) {
         EXPECT_EQ(position.castle[WHITE][LONGSIDE], c.wlong) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[BLACK][SHORTSIDE], c.bshort) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[BLACK][LONGSIDE], c.blong) << c.fen << " " << c.move;
-        EXPECT_EQ(int((position.history[0] >> HIST_ROOKCAPT_BIT) & 1), c.rookbit) << c.fen << " " << c.move;
+        EXPECT_EQ(int((position.history[0] & histbit(HIST_ROOKCAPT_BIT)) != 0), c.rookbit) << c.fen << " " << c.move;
         EXPECT_EQ(position.hash, fullhash()) << c.fen << " " << c.move;
         unmakemove();
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen << " " << c.move;
