@@ -19,11 +19,7 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
         } else if (*p >= '1' && *p <= '8') {
             file += *p - '0';
         } else {
-            static const char letters[] = "kqrbnp";
-            int type = 0;
-            for (int t = 0; t < 6; t++) {
-                if ((*p | 0x20) == letters[t]) type = t + 1;
-            }
+            const int type = lettertype(*p);
             placepiece(type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
         }
     }

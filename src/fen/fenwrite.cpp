@@ -11,10 +11,6 @@
 
 namespace {
 
-// FEN letter by the low four bits of a board cell; '?' marks a kind that a
-// sound board never holds, so a broken board still gives one byte per square.
-const char FENLETTER[17] = "?KQRBNP??kqrbnp?";
-
 // Builds the text into a caller's buffer and never writes past its capacity.
 struct FenText {
     char *buffer;
@@ -49,7 +45,7 @@ int makefenstr(char *buffer, int size) {
             }
             if (empty > 0) fen.put(char('0' + empty));
             empty = 0;
-            fen.put(FENLETTER[cellkind(cell)]);
+            fen.put(kindletter(cell));  // '?' keeps a broken board at one byte a square
         }
         if (empty > 0) fen.put(char('0' + empty));
         if (rank > 0) fen.put('/');

@@ -83,17 +83,8 @@ void hasheditor() {
                 }
                 char letter = line[3];
                 int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
-                int type = 0;
-                switch (letter | 0x20) {
-                    case 'k': type = KING; break;
-                    case 'q': type = QUEEN; break;
-                    case 'r': type = ROOK; break;
-                    case 'b': type = BISHOP; break;
-                    case 'n': type = KNIGHT; break;
-                    case 'p': type = PAWN; break;
-                    case 'e': printf("Not implemented, use store of current piece !\n"); break;
-                    default: break;
-                }
+                const int type = lettertype(letter);
+                if ((letter | LOWERCASEBIT) == 'e') printf("Not implemented, use store of current piece !\n");
                 if (type != 0) xorkey(work, zobrist.piece[colour][type][sq]);
                 break;
             }

@@ -29,8 +29,9 @@ constexpr Move makemoveword(int num, Square to, int flags) {
     return Move((num << MOVEPIECEPOS) + (to << MOVETOPOS) + flags);
 }
 constexpr bool ispromotion(Move m) { return movekind(m) >= KIND_PROMQ && movekind(m) <= KIND_PROMN; }
-// Piece type a promotion kind turns the pawn into.
+// Piece type a promotion kind turns the pawn into, and back.
 constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
+constexpr int promokind(int type) { return type - QUEEN + KIND_PROMQ; }
 // The record of the piece a move of the current list moves, as it stands
 // before the move.
 inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomove()][movepiece(m)]; }

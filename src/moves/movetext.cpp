@@ -8,11 +8,6 @@
 
 namespace {
 
-// Letters by piece type; a pawn writes none (type 0 and 7 never occur).
-constexpr char PIECELETTER[8] = {0, 'K', 'Q', 'R', 'B', 'N', 0, 0};
-// Promotion letters by kind - KIND_PROMQ.
-constexpr char PROMOLETTER[4] = {'Q', 'R', 'B', 'N'};
-
 // Bounded writer into a caller's text buffer of MOVETEXTSIZE bytes: the
 // longest text fits, and a word from a broken list can only be cut short.
 struct TextOut {
@@ -87,7 +82,7 @@ int movetext(unsigned i, char *buffer, int full) {
         bool capture = iscapture(m) || kind == KIND_EP;
         if (r.type == PAWN) {
             if (capture) out.put(fileletter(r.pos));
-        } else if (r.type < 8 && PIECELETTER[r.type]) {
+        } else if (r.type >= KING && r.type < PAWN) {  // a pawn writes no letter
             out.put(PIECELETTER[r.type]);
         }
         int amb = ambiguity(i);
@@ -99,7 +94,7 @@ int movetext(unsigned i, char *buffer, int full) {
         out.put(rankdigit(to));
         if (ispromotion(m)) {
             out.put('=');
-            out.put(PROMOLETTER[kind - KIND_PROMQ]);
+            out.put(PIECELETTER[promotype(kind)]);
         }
     }
 

@@ -28,28 +28,10 @@ int filefrom(char c) { return (c | 0x20) - 'a' + 1; }  // either case
 int rankfrom(char c) { return c - '0'; }
 Square squareof(int file, int rank) { return makesquare(file - 1, rank - 1); }
 
-// Promotion kind for a trailing piece letter, 0 for none.
+// Promotion kind for a trailing piece letter in either case, 0 for none.
 int promotionkind(char c) {
-    switch (c) {
-        case 'Q': case 'q': return KIND_PROMQ;
-        case 'R': case 'r': return KIND_PROMR;
-        case 'B': case 'b': return KIND_PROMB;
-        case 'N': case 'n': return KIND_PROMN;
-        default: return 0;
-    }
-}
-
-// Piece type of a piece letter in either case, 0 for any other character.
-int lettertype(char c) {
-    switch (c) {
-        case 'K': case 'k': return KING;
-        case 'Q': case 'q': return QUEEN;
-        case 'R': case 'r': return ROOK;
-        case 'N': case 'n': return KNIGHT;
-        case 'B': case 'b': return BISHOP;
-        case 'P': case 'p': return PAWN;
-        default: return 0;
-    }
+    const int type = lettertype(c);
+    return type >= QUEEN && type <= KNIGHT ? promokind(type) : 0;
 }
 
 // Piece type named by the character in front of a target square, 0 when it

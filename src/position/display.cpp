@@ -10,12 +10,16 @@ namespace {
 const char *const BORDER = "    +---+---+---+---+---+---+---+---+\n";
 const char *const FILES = "      A   B   C   D   E   F   G   H\n";
 
-// Texts by coloured kind; 7, 8 and 15 cannot occur in a sound position and
-// show as "@@@" so a corrupted board is still drawn.
-const char *const kindtext[16] = {
-    "|   ", "| K ", "| Q ", "| R ", "| B ", "| N ", "| P ", "|@@@",
-    "|@@@", "| *k", "| *q", "| *r", "| *b", "| *n", "| *p", "|@@@",
-};
+// One square of the picture, by the cell's coloured kind. The kinds without
+// a type (7, 8 and 15) cannot occur in a sound position and show as "@@@",
+// so a corrupted board is still drawn.
+void showcell(uint8_t cell) {
+    const int type = celltype(cell);
+    if (cellkind(cell) == 0) printf("|   ");
+    else if (type < KING || type > PAWN) printf("|@@@");
+    else if (cellcolour(cell) == WHITE) printf("| %c ", PIECELETTER[type]);
+    else printf("| *%c", kindletter(cell));
+}
 
 }  // namespace
 
@@ -24,7 +28,7 @@ void showboard() {
     for (int rank = 7; rank >= 0; rank--) {
         printf("%s", BORDER);
         printf("%2d  ", rank + 1);
-        for (int file = 0; file < 8; file++) printf("%s", kindtext[cellkind(position.board[makesquare(file, rank)])]);
+        for (int file = 0; file < 8; file++) showcell(position.board[makesquare(file, rank)]);
         printf("| %2d\n", rank + 1);
     }
     printf("%s", BORDER);

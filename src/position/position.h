@@ -32,8 +32,6 @@ constexpr int BLACK = 1;
 // Castling sides index the castling arrays by [colour][side].
 constexpr int SHORTSIDE = 0;  // towards the h-file
 constexpr int LONGSIDE = 1;   // towards the a-file
-// Rights in FEN order (K Q k q), as the records and the status line write them.
-constexpr char CASTLELETTER[2][2] = {{'K', 'Q'}, {'k', 'q'}};
 
 // Home squares by colour, for castling.
 constexpr Square KINGHOME[2] = {0x40, 0x47};
@@ -76,6 +74,37 @@ constexpr uint8_t makecell(int num, int colour, int type) {
 constexpr bool ispiece(uint8_t cell, int colour) {
     return cell != EMPTY && cell != OFFBOARD && cellcolour(cell) == colour;
 }
+
+// Piece letters by type, as FEN, the move text and the board picture write
+// them: White's here, Black's in lower case. '?' stands for the types 0 and
+// 7 that a sound position never holds.
+constexpr char PIECELETTER[8] = {'?', 'K', 'Q', 'R', 'B', 'N', 'P', '?'};
+constexpr int LOWERCASEBIT = 0x20;  // 'K' | LOWERCASEBIT is 'k'; '?' has it already
+// The FEN letter of a cell's coloured kind.
+constexpr char kindletter(uint8_t cell) {
+    return char(PIECELETTER[celltype(cell)] | (cellcolour(cell) == BLACK ? LOWERCASEBIT : 0));
+}
+// The castling rights by [colour][side] as FEN and the status line write
+// them: K Q k q, the letters of the king and the queen.
+constexpr char CASTLELETTER[2][2] = {
+    {PIECELETTER[KING], PIECELETTER[QUEEN]},
+    {char(PIECELETTER[KING] | LOWERCASEBIT), char(PIECELETTER[QUEEN] | LOWERCASEBIT)},
+};
+// The type a piece letter names in either case, 0 for any other character;
+// the move parser asks for every piece letter of a game, so it is one read.
+struct LetterTypes {
+    uint8_t type[256];  // by the byte's unsigned value
+};
+constexpr LetterTypes makelettertypes() {
+    LetterTypes t{};
+    for (int type = KING; type <= PAWN; type++) {
+        t.type[uint8_t(PIECELETTER[type])] = uint8_t(type);
+        t.type[uint8_t(PIECELETTER[type] | LOWERCASEBIT)] = uint8_t(type);
+    }
+    return t;
+}
+inline constexpr LetterTypes LETTERTYPES = makelettertypes();
+constexpr int lettertype(char c) { return LETTERTYPES.type[uint8_t(c)]; }
 
 // Capacities of the fixed arrays.
 constexpr int BOARDSIZE = 128;     // 0x88 cells: every Square below 0x80, on the board or not
