@@ -19,20 +19,16 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
         } else if (*p >= '1' && *p <= '8') {
             file += *p - '0';
         } else {
-            static const char letters[] = "kqrbnp";
-            int type = 0;
-            for (int t = 0; t < 6; t++) {
-                if ((*p | 0x20) == letters[t]) type = t + 1;
-            }
+            const int type = lettertype(*p);
             placepiece(type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
         }
     }
     position.blackmove = blackmove;
     for (const char *c = castling; *c != '\0'; c++) {
-        if (*c == 'K') position.wshort = 1;
-        if (*c == 'Q') position.wlong = 1;
-        if (*c == 'k') position.bshort = 1;
-        if (*c == 'q') position.blong = 1;
+        if (*c == 'K') position.castle[WHITE][SHORTSIDE] = 1;
+        if (*c == 'Q') position.castle[WHITE][LONGSIDE] = 1;
+        if (*c == 'k') position.castle[BLACK][SHORTSIDE] = 1;
+        if (*c == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
     if (finishsetup() != 0) {
         std::fprintf(stderr, "benchmark position refused\n");

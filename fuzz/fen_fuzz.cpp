@@ -28,7 +28,7 @@ int setup(const char *bytes, int length, int report) {
 
 bool samestate(const Position &a, const Position &b) {
     return memcmp(a.board, b.board, sizeof a.board) == 0 && a.blackmove == b.blackmove &&
-           a.wshort == b.wshort && a.wlong == b.wlong && a.bshort == b.bshort && a.blong == b.blong &&
+           memcmp(a.castle, b.castle, sizeof a.castle) == 0 &&
            a.enpassant == b.enpassant && a.hash == b.hash && a.Hmove == b.Hmove && a.movenum == b.movenum &&
            a.movelist.moves == b.movelist.moves &&
            memcmp(a.movelist.move, b.movelist.move, a.movelist.moves * sizeof(Move)) == 0;

@@ -43,8 +43,8 @@ bool unchanged(const Position &a, const Position &b) {
     if (memcmp(a.pieces, b.pieces, sizeof a.pieces) != 0) return false;
     if (memcmp(a.npieces, b.npieces, sizeof a.npieces) != 0) return false;
     if (a.list[0] != b.list[0] || a.list[1] != b.list[1]) return false;
-    if (a.blackmove != b.blackmove || a.wshort != b.wshort || a.wlong != b.wlong || a.bshort != b.bshort ||
-        a.blong != b.blong || a.enpassant != b.enpassant)
+    if (a.blackmove != b.blackmove || memcmp(a.castle, b.castle, sizeof a.castle) != 0 ||
+        a.enpassant != b.enpassant)
         return false;
     if (a.hash != b.hash || a.omoves != b.omoves || a.unmade != b.unmade || a.movenum != b.movenum ||
         a.Hmove != b.Hmove || a.hmovedepth != b.hmovedepth || a.refused != b.refused)

@@ -51,7 +51,9 @@ int fentail(const char *text, int length, int report) {
     else if (word[0] == 'b') position.blackmove = 1;
     else return tailerror(4, report);
 
-    position.wshort = position.wlong = position.bshort = position.blong = 0;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 0;
+    }
     position.enpassant = 0;
     position.Hmove = 0;
     position.movenum = 1;
@@ -66,10 +68,10 @@ int fentail(const char *text, int length, int report) {
             int32_t *flag;
             int twice;
             switch (*c) {
-            case 'K': flag = &position.wshort; twice = 7; break;
-            case 'Q': flag = &position.wlong; twice = 8; break;
-            case 'k': flag = &position.bshort; twice = 9; break;
-            case 'q': flag = &position.blong; twice = 10; break;
+            case 'K': flag = &position.castle[WHITE][SHORTSIDE]; twice = 7; break;
+            case 'Q': flag = &position.castle[WHITE][LONGSIDE]; twice = 8; break;
+            case 'k': flag = &position.castle[BLACK][SHORTSIDE]; twice = 9; break;
+            case 'q': flag = &position.castle[BLACK][LONGSIDE]; twice = 10; break;
             default: return tailerror(11, report);
             }
             if (*flag) return tailerror(twice, report);

@@ -14,15 +14,7 @@ constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
 // Piece type of a FEN letter, 0 for any other character.
 int fenpiecetype(char c, int *colour) {
     *colour = (c >= 'a' && c <= 'z') ? BLACK : WHITE;
-    switch (c) {
-    case 'K': case 'k': return KING;
-    case 'Q': case 'q': return QUEEN;
-    case 'R': case 'r': return ROOK;
-    case 'B': case 'b': return BISHOP;
-    case 'N': case 'n': return KNIGHT;
-    case 'P': case 'p': return PAWN;
-    default: return 0;
-    }
+    return lettertype(c);
 }
 
 // Reports checkfen error number on the character at pos (the terminating

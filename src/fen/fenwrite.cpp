@@ -11,10 +11,6 @@
 
 namespace {
 
-// FEN letter by the low four bits of a board cell; '?' marks a kind that a
-// sound board never holds, so a broken board still gives one byte per square.
-const char FENLETTER[17] = "?KQRBNP??kqrbnp?";
-
 // Builds the text into a caller's buffer and never writes past its capacity.
 struct FenText {
     char *buffer;
@@ -49,7 +45,7 @@ int makefenstr(char *buffer, int size) {
             }
             if (empty > 0) fen.put(char('0' + empty));
             empty = 0;
-            fen.put(FENLETTER[cellkind(cell)]);
+            fen.put(kindletter(cell));  // '?' keeps a broken board at one byte a square
         }
         if (empty > 0) fen.put(char('0' + empty));
         if (rank > 0) fen.put('/');
@@ -59,11 +55,15 @@ int makefenstr(char *buffer, int size) {
     fen.put(position.blackmove ? 'b' : 'w');
 
     fen.put(' ');
-    if (position.wshort) fen.put('K');
-    if (position.wlong) fen.put('Q');
-    if (position.bshort) fen.put('k');
-    if (position.blong) fen.put('q');
-    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) fen.put('-');
+    bool anyright = false;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            fen.put(CASTLELETTER[colour][side]);
+            anyright = true;
+        }
+    }
+    if (!anyright) fen.put('-');
 
     // Written whenever set, whether or not a capture there is possible.
     fen.put(' ');

@@ -68,10 +68,11 @@ void hasheditor() {
             }
             case 'C':
                 for (const char *p = line + 1; *p; p++) {
-                    if (*p == 'K') xorkey(work, zobrist.wshort);
-                    else if (*p == 'Q') xorkey(work, zobrist.wlong);
-                    else if (*p == 'k') xorkey(work, zobrist.bshort);
-                    else if (*p == 'q') xorkey(work, zobrist.blong);
+                    for (int colour = WHITE; colour <= BLACK; colour++) {
+                        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+                            if (*p == CASTLELETTER[colour][side]) xorkey(work, zobrist.castle[colour][side]);
+                        }
+                    }
                 }
                 break;
             case 'S': {
@@ -82,17 +83,8 @@ void hasheditor() {
                 }
                 char letter = line[3];
                 int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
-                int type = 0;
-                switch (letter | 0x20) {
-                    case 'k': type = KING; break;
-                    case 'q': type = QUEEN; break;
-                    case 'r': type = ROOK; break;
-                    case 'b': type = BISHOP; break;
-                    case 'n': type = KNIGHT; break;
-                    case 'p': type = PAWN; break;
-                    case 'e': printf("Not implemented, use store of current piece !\n"); break;
-                    default: break;
-                }
+                const int type = lettertype(letter);
+                if ((letter | LOWERCASEBIT) == 'e') printf("Not implemented, use store of current piece !\n");
                 if (type != 0) xorkey(work, zobrist.piece[colour][type][sq]);
                 break;
             }

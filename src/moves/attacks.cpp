@@ -13,7 +13,7 @@ int diagattack(Square f, Square t) { return reaches(f, t, typebit(BISHOP)); }
 int attacked(Square t, int colour) {
     const uint8_t *bits = TYPEBITS[colour & 1];
     for (const PieceRecord *r = position.list[colour & 1]; r != nullptr; r = r->next) {
-        if (reaches(r->pos, t, bits[r->type & 7])) return 1;
+        if (reaches(r->pos, t, bits[r->type & TYPEMASK])) return 1;
     }
     return 0;
 }
@@ -22,7 +22,7 @@ namespace attackdetail {
 
 bool boardattacked(int sq, int by) {
     const uint8_t *board = position.board;
-    const int bit = by * 8;
+    const int bit = colourbit(by);
     for (int j : KNIGHTJUMPS) {
         const int s = sq + j;
         if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) return true;

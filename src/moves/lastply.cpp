@@ -72,8 +72,8 @@ bool castlelegal(const PieceRecord *king, int kind) {
 
 void countking(LeafCount &n, const PieceRecord *king) {
     uint8_t *board = position.board;
-    const int32_t shortflag = mover == WHITE ? position.wshort : position.bshort;
-    const int32_t longflag = mover == WHITE ? position.wlong : position.blong;
+    const int32_t shortflag = position.castle[mover][SHORTSIDE];
+    const int32_t longflag = position.castle[mover][LONGSIDE];
     const int home = KINGHOME[mover];
     if (shortflag && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
         n.pseudo++;
@@ -139,7 +139,7 @@ void countjumps(LeafCount &n, int from, int pin, bool free) {
 }  // namespace
 
 LeafCount lastplycount() {
-    mover = position.blackmove ? BLACK : WHITE;
+    mover = sidetomove();
     enemy = mover ^ 1;
     const PieceRecord *king = position.list[mover];
     kingstate.kingsq = king->pos;

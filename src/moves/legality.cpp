@@ -25,7 +25,7 @@ void attackdetail::findchecksandpins(KingState &k, int mover) {
     for (int8_t &p : k.pinstep) p = 0;
     for (const PieceRecord *r = position.list[enemy]; r != nullptr; r = r->next) {
         const int p = r->pos;
-        const uint8_t bit = bits[r->type & 7];
+        const uint8_t bit = bits[r->type & TYPEMASK];
         if ((p & 0x88) != 0 || (attacktable.reach[diffindex(p, sq)] & bit) == 0) continue;
         if ((bit & SLIDERBITS) == 0) {
             k.nchecks++;
@@ -119,7 +119,7 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
     const uint8_t cell = position.board[kingsq];
     position.board[kingsq] = EMPTY;
     for (const PieceRecord *r = position.list[enemy]; r != nullptr && left > 0; r = r->next) {
-        const uint8_t bit = bits[r->type & 7];
+        const uint8_t bit = bits[r->type & TYPEMASK];
         if ((r->pos & 0x88) != 0 || (neartable.reach[diffindex(r->pos, kingsq)] & bit) == 0) continue;
         for (int j = 0; j < n; j++) {
             if (!hit[j] && reaches(r->pos, Square(target[j]), bit)) {
@@ -138,7 +138,7 @@ uint32_t legalcount() {
     const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
     // makemove turns every move away while the history is full.
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     const PieceRecord *king = position.list[mover];
     // A list without its king first belongs to a set-up that failed; only
     // makemove knows what it answers there.
@@ -181,7 +181,7 @@ uint32_t legalcount() {
 
 int movelegal(Move m) {
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     const int enemy = mover ^ 1;
     const PieceRecord *king = position.list[mover];
     const PieceRecord &r = position.pieces[mover][movepiece(m)];
@@ -204,7 +204,7 @@ int movelegal(Move m) {
     const Square kingsq = king->pos;
     bool safe = true;
     for (const PieceRecord *e = position.list[enemy]; e != nullptr; e = e->next) {
-        if (e != taken && reaches(e->pos, kingsq, bits[e->type & 7])) {
+        if (e != taken && reaches(e->pos, kingsq, bits[e->type & TYPEMASK])) {
             safe = false;
             break;
         }

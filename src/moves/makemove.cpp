@@ -6,34 +6,28 @@
 
 namespace {
 
-inline int32_t &shortflag(int colour) { return colour == WHITE ? position.wshort : position.bshort; }
-inline int32_t &longflag(int colour) { return colour == WHITE ? position.wlong : position.blong; }
-inline const HashKey &shortkey(int colour) { return colour == WHITE ? zobrist.wshort : zobrist.bshort; }
-inline const HashKey &longkey(int colour) { return colour == WHITE ? zobrist.wlong : zobrist.blong; }
-
 // Withdraws a castling right that is still held, with its key.
-inline void dropflag(int32_t &flag, const HashKey &key) {
+inline void dropflag(int colour, int side) {
+    int32_t &flag = position.castle[colour][side];
     if (flag) {
         flag = 0;
-        xorkey(position.hash, key);
+        xorkey(position.hash, zobrist.castle[colour][side]);
     }
 }
 // Gives back a castling right that is not held now, with its key.
-inline void restoreflag(int32_t &flag, const HashKey &key) {
+inline void restoreflag(int colour, int side) {
+    int32_t &flag = position.castle[colour][side];
     if (!flag) {
         flag = 1;
-        xorkey(position.hash, key);
+        xorkey(position.hash, zobrist.castle[colour][side]);
     }
 }
 
 inline PieceRecord *recordat(int colour, Square sq) { return &position.pieces[colour][cellnum(position.board[sq])]; }
 
-inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & 0x7F]); }
+inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & SQUAREMASK]); }
 
-// The piece a move word names, as it stands before the move.
-inline bool movesapawn(Move m) {
-    return position.pieces[position.blackmove ? BLACK : WHITE][movepiece(m)].type == PAWN;
-}
+inline bool movesapawn(Move m) { return movingpiece(m).type == PAWN; }
 
 // The halfmove clock after a command-level move: a capture or any pawn move
 // resets it.
@@ -56,7 +50,7 @@ int makemove(Move m) {
         position.refused++;
         return 1;
     }
-    const int c = position.blackmove ? BLACK : WHITE;
+    const int c = sidetomove();
     const int o = c ^ 1;
     const int n = movepiece(m);
     const Square t = moveto(m);
@@ -64,9 +58,10 @@ int makemove(Move m) {
     PieceRecord *R = &position.pieces[c][n];
     const Square f = R->pos;
     HistoryEntry entry = HistoryEntry(n) << HIST_NUM_SHIFT | HistoryEntry(f) << HIST_FROM_SHIFT |
-                         HistoryEntry(moveflags(m)) | HistoryEntry(shortflag(c) != 0) << HIST_SHORT_BIT |
-                         HistoryEntry(longflag(c) != 0) << HIST_LONG_BIT |
-                         HistoryEntry(position.enpassant & 0x7F) << HIST_EP_SHIFT;
+                         HistoryEntry(moveflags(m)) |
+                         HistoryEntry(position.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
+                         HistoryEntry(position.castle[c][LONGSIDE] != 0) << HIST_LONG_BIT |
+                         HistoryEntry(position.enpassant & SQUAREMASK) << HIST_EP_SHIFT;
 
     // Step 1. Side and old en passant keys out; the mover's piece keys.
     if (position.enpassant != 0) xorep(position.enpassant);
@@ -80,12 +75,12 @@ int makemove(Move m) {
     if (iscapture(m)) {
         PieceRecord *X = recordat(o, t);
         if (X->type == ROOK) {
-            if (shortflag(o) && X->pos == SHORTCORNER[o]) {
-                dropflag(shortflag(o), shortkey(o));
-                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
-            } else if (longflag(o) && X->pos == LONGCORNER[o]) {
-                dropflag(longflag(o), longkey(o));
-                entry |= HistoryEntry(1) << HIST_ROOKCAPT_BIT;
+            if (position.castle[o][SHORTSIDE] && X->pos == SHORTCORNER[o]) {
+                dropflag(o, SHORTSIDE);
+                entry |= histbit(HIST_ROOKCAPT_BIT);
+            } else if (position.castle[o][LONGSIDE] && X->pos == LONGCORNER[o]) {
+                dropflag(o, LONGSIDE);
+                entry |= histbit(HIST_ROOKCAPT_BIT);
             }
         }
         xorpiecekey(o, X->type, X->pos);
@@ -102,8 +97,8 @@ int makemove(Move m) {
             shiftpiece(rook, SHORTROOK[c]);
             xorpiecekey(c, ROOK, SHORTCORNER[c]);
             xorpiecekey(c, ROOK, SHORTROOK[c]);
-            dropflag(shortflag(c), shortkey(c));
-            dropflag(longflag(c), longkey(c));
+            dropflag(c, SHORTSIDE);
+            dropflag(c, LONGSIDE);
             castleresult = attacked(KINGHOME[c], o) || attacked(SHORTROOK[c], o);
             break;
         }
@@ -112,18 +107,18 @@ int makemove(Move m) {
             shiftpiece(rook, LONGROOK[c]);
             xorpiecekey(c, ROOK, LONGCORNER[c]);
             xorpiecekey(c, ROOK, LONGROOK[c]);
-            dropflag(longflag(c), longkey(c));
-            dropflag(shortflag(c), shortkey(c));
+            dropflag(c, LONGSIDE);
+            dropflag(c, SHORTSIDE);
             castleresult = attacked(KINGHOME[c], o) || attacked(LONGROOK[c], o);
             break;
         }
         case KIND_KING:
-            dropflag(shortflag(c), shortkey(c));
-            dropflag(longflag(c), longkey(c));
+            dropflag(c, SHORTSIDE);
+            dropflag(c, LONGSIDE);
             break;
         case KIND_ROOK:
-            if (shortflag(c) && f == SHORTCORNER[c]) dropflag(shortflag(c), shortkey(c));
-            else if (longflag(c) && f == LONGCORNER[c]) dropflag(longflag(c), longkey(c));
+            if (position.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(c, SHORTSIDE);
+            else if (position.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(c, LONGSIDE);
             break;
         case KIND_DOUBLE: {
             // Set only when an enemy pawn stands beside the arrival square,
@@ -178,11 +173,11 @@ void unmakemove() {
     }
     if (position.omoves == 0) return;
     const HistoryEntry e = position.history[--position.omoves];
-    const int c = position.blackmove ? WHITE : BLACK;
+    const int c = sidetomove() ^ 1;  // the side that made the top move
     const int o = c ^ 1;
-    const int n = (e >> HIST_NUM_SHIFT) & 15;
-    const Square f = Square((e >> HIST_FROM_SHIFT) & 0x7F);
-    const int kind = movekind(Move(e));
+    const int n = histnum(e);
+    const Square f = histfrom(e);
+    const int kind = histkind(e);
     PieceRecord *R = &position.pieces[c][n];
     const Square t = R->pos;
 
@@ -197,12 +192,12 @@ void unmakemove() {
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
     if (e & CAPTURE) {
-        PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+        PieceRecord *X = &position.pieces[o][histcaptnum(e)];
         relinkpiece(X, o);
         putcell(X, o);
-        if (e & (HistoryEntry(1) << HIST_ROOKCAPT_BIT)) {
-            if (t == LONGCORNER[o]) restoreflag(longflag(o), longkey(o));
-            else restoreflag(shortflag(o), shortkey(o));
+        if (e & histbit(HIST_ROOKCAPT_BIT)) {
+            if (t == LONGCORNER[o]) restoreflag(o, LONGSIDE);
+            else restoreflag(o, SHORTSIDE);
         }
         xorpiecekey(o, X->type, t);
     } else {
@@ -226,7 +221,7 @@ void unmakemove() {
             break;
         }
         case KIND_EP: {
-            PieceRecord *X = &position.pieces[o][(e >> HIST_CAPTNUM_SHIFT) & 15];
+            PieceRecord *X = &position.pieces[o][histcaptnum(e)];
             relinkpiece(X, o);
             const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
             putcell(X, o);
@@ -249,12 +244,12 @@ void unmakemove() {
     }
 
     // Step 4. The mover's castling rights, move number, side, en passant.
-    if (e & (HistoryEntry(1) << HIST_SHORT_BIT)) restoreflag(shortflag(c), shortkey(c));
-    if (e & (HistoryEntry(1) << HIST_LONG_BIT)) restoreflag(longflag(c), longkey(c));
+    if (e & histbit(HIST_SHORT_BIT)) restoreflag(c, SHORTSIDE);
+    if (e & histbit(HIST_LONG_BIT)) restoreflag(c, LONGSIDE);
     if (c == BLACK) position.movenum--;
     position.blackmove = c;
     if (position.enpassant != 0) xorep(position.enpassant);
-    position.enpassant = Square((e >> HIST_EP_SHIFT) & 0x7F);
+    position.enpassant = histep(e);
     if (position.enpassant != 0) xorep(position.enpassant);
 }
 
@@ -264,9 +259,9 @@ void unmakemove() {
 void pushunmade() {
     if (position.omoves == 0 || position.unmade >= unsigned(MAXHISTORY)) return;
     const HistoryEntry e = position.history[position.omoves - 1];
-    const int n = (e >> HIST_NUM_SHIFT) & 15;
-    const int c = position.blackmove ? WHITE : BLACK;
-    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, moveflags(Move(e)));
+    const int n = histnum(e);
+    const int c = sidetomove() ^ 1;  // the side that made the top move
+    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, histflags(e));
 }
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and

@@ -17,11 +17,13 @@ namespace {
 
 // The word of base (a piece number alone, from makemoveword) to a square,
 // with flag bits.
-inline Move word(Move base, int target, int flags) { return Move(base | target << 5 | flags); }
+inline Move word(Move base, int target, int flags) { return Move(base | target << MOVETOPOS | flags); }
 
 // For an on-board square: occupied by the side not to move. The colour bit
 // is tested in place: cellcolour's shift costs the black generator code.
-template <int C> inline bool isenemy(uint8_t cell) { return cell != EMPTY && (cell & 8) != C * 8; }
+template <int C> inline bool isenemy(uint8_t cell) {
+    return cell != EMPTY && (cell & CELLCOLOURBIT) != colourbit(C);
+}
 
 // A promoting pawn gives four words, queen first.
 inline Move *addpawnmove(Move *out, Move base, int target, int capture, bool promotion) {
@@ -63,8 +65,8 @@ template <int C> inline Move *genstep(Move *out, const uint8_t *board, Move base
 // attacked squares are tested by makemove after the move.
 template <int C> inline Move *genking(Move *out, const uint8_t *board, Move base, int from) {
     const int home = C == WHITE ? 0 : 7;  // rank of the back row
-    const bool shortright = C == WHITE ? position.wshort : position.bshort;
-    const bool longright = C == WHITE ? position.wlong : position.blong;
+    const bool shortright = position.castle[C][SHORTSIDE];
+    const bool longright = position.castle[C][LONGSIDE];
     if (shortright && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY) {
         *out++ = word(base, makesquare(6, home), KIND_SHORT);
     }
@@ -172,7 +174,8 @@ constexpr int GENCACHESLOTS = 64;  // depths told apart; deeper ones share slots
 struct GenCacheEntry {
     HashKey hash;       // key of the position last generated at this depth
     bool full;          // the fields below hold that position and its list
-    int32_t blackmove, wshort, wlong, bshort, blong;
+    int32_t blackmove;
+    int32_t castle[2][2];
     Square enpassant;
     uint8_t board[BOARDSIZE];
     uint32_t nrecords;                 // records of the side's list
@@ -185,11 +188,11 @@ GenCacheEntry gencache[GENCACHESLOTS];
 
 inline uint32_t recordstate(const PieceRecord *r) { return uint32_t(r->pos) | uint32_t(r->type) << 8 | uint32_t(r->num) << 16; }
 
-inline const PieceRecord *sidelist() { return position.list[position.blackmove ? BLACK : WHITE]; }
+inline const PieceRecord *sidelist() { return position.list[sidetomove()]; }
 
 bool samesource(const GenCacheEntry &e) {
-    if (e.blackmove != position.blackmove || e.wshort != position.wshort || e.wlong != position.wlong ||
-        e.bshort != position.bshort || e.blong != position.blong || e.enpassant != position.enpassant ||
+    if (e.blackmove != position.blackmove || memcmp(e.castle, position.castle, sizeof e.castle) != 0 ||
+        e.enpassant != position.enpassant ||
         memcmp(e.board, position.board, sizeof e.board) != 0) {
         return false;
     }
@@ -219,10 +222,7 @@ void keep(GenCacheEntry &e) {
     }
     e.nrecords = k;
     e.blackmove = position.blackmove;
-    e.wshort = position.wshort;
-    e.wlong = position.wlong;
-    e.bshort = position.bshort;
-    e.blong = position.blong;
+    memcpy(e.castle, position.castle, sizeof e.castle);
     e.enpassant = position.enpassant;
     memcpy(e.board, position.board, sizeof e.board);
     e.moves = moves;

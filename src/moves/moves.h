@@ -5,13 +5,8 @@
 
 #include "position/position.h"
 
-// Move word (16 bits):
-//   bits 0-3   kind (below)
-//   bit 4      capture bit (16): the target holds an enemy piece; never for en passant
-//   bits 5-11  target square
-//   bits 12-15 number of the moving piece (side to move)
-// A move names neither origin nor colour: it is read against the position it
-// was generated for.
+// The kinds and fields of the move word, whose layout and widths are in
+// position/position.h.
 constexpr int KIND_NORMAL = 0;     // queen, bishop, knight; pawn steps and captures
 constexpr int KIND_SHORT = 1;      // short castling
 constexpr int KIND_LONG = 2;       // long castling
@@ -23,17 +18,23 @@ constexpr int KIND_PROMQ = 7;      // promotions: 7 queen, 8 rook, 9 bishop, 10 
 constexpr int KIND_PROMR = 8;
 constexpr int KIND_PROMB = 9;
 constexpr int KIND_PROMN = 10;
-constexpr int CAPTURE = 16;
+constexpr int CAPTURE = 1 << MOVEKINDBITS;  // 16
 
-constexpr int movekind(Move m) { return m & 15; }
-constexpr int moveflags(Move m) { return m & 31; }
+constexpr int movekind(Move m) { return m & MOVEKINDMASK; }
+constexpr int moveflags(Move m) { return m & MOVEFLAGMASK; }
 constexpr bool iscapture(Move m) { return (m & CAPTURE) != 0; }
-constexpr Square moveto(Move m) { return Square((m >> 5) & 0x7F); }
-constexpr int movepiece(Move m) { return m >> 12; }
-constexpr Move makemoveword(int num, Square to, int flags) { return Move(num * 4096 + to * 32 + flags); }
+constexpr Square moveto(Move m) { return Square((m >> MOVETOPOS) & SQUAREMASK); }
+constexpr int movepiece(Move m) { return m >> MOVEPIECEPOS; }
+constexpr Move makemoveword(int num, Square to, int flags) {
+    return Move((num << MOVEPIECEPOS) + (to << MOVETOPOS) + flags);
+}
 constexpr bool ispromotion(Move m) { return movekind(m) >= KIND_PROMQ && movekind(m) <= KIND_PROMN; }
-// Piece type a promotion kind turns the pawn into.
+// Piece type a promotion kind turns the pawn into, and back.
 constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
+constexpr int promokind(int type) { return type - QUEEN + KIND_PROMQ; }
+// The record of the piece a move of the current list moves, as it stands
+// before the move.
+inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomove()][movepiece(m)]; }
 
 // ---- movegen.cpp
 void genmoves();
@@ -65,12 +66,6 @@ struct LeafCount {
 LeafCount lastplycount();
 
 // ---- makemove.cpp
-// Home squares by colour, for castling.
-constexpr Square KINGHOME[2] = {0x40, 0x47};
-constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
-constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
-constexpr Square LONGCORNER[2] = {0x00, 0x07};
-constexpr Square LONGROOK[2] = {0x30, 0x37};
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();
 void pushunmade();

@@ -8,11 +8,6 @@
 
 namespace {
 
-// Letters by piece type; a pawn writes none (type 0 and 7 never occur).
-constexpr char PIECELETTER[8] = {0, 'K', 'Q', 'R', 'B', 'N', 0, 0};
-// Promotion letters by kind - KIND_PROMQ.
-constexpr char PROMOLETTER[4] = {'Q', 'R', 'B', 'N'};
-
 // Bounded writer into a caller's text buffer of MOVETEXTSIZE bytes: the
 // longest text fits, and a word from a broken list can only be cut short.
 struct TextOut {
@@ -25,8 +20,6 @@ struct TextOut {
         while (*s) put(*s++);
     }
 };
-
-PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
 
 char fileletter(Square sq) { return char('a' + filenum(sq)); }
 char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
@@ -51,14 +44,14 @@ int ambiguity(unsigned i) {
     MoveList &ml = position.movelist;
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
-    const PieceRecord &r = mover(m);
+    const PieceRecord &r = movingpiece(m);
     if (r.type == KING || r.type == PAWN) return 0;
     Square to = moveto(m);
     int candidates = 0, samefile = 0, samerank = 0;
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move e = ml.move[j];
         if (moveto(e) != to) continue;
-        const PieceRecord &er = mover(e);
+        const PieceRecord &er = movingpiece(e);
         if (er.type != r.type) continue;
         int illegal = makemove(e);
         unmakemove();
@@ -85,11 +78,11 @@ int movetext(unsigned i, char *buffer, int full) {
     } else if (kind == KIND_LONG) {
         out.put("O-O-O");
     } else {
-        const PieceRecord &r = mover(m);
+        const PieceRecord &r = movingpiece(m);
         bool capture = iscapture(m) || kind == KIND_EP;
         if (r.type == PAWN) {
             if (capture) out.put(fileletter(r.pos));
-        } else if (r.type < 8 && PIECELETTER[r.type]) {
+        } else if (r.type >= KING && r.type < PAWN) {  // a pawn writes no letter
             out.put(PIECELETTER[r.type]);
         }
         int amb = ambiguity(i);
@@ -101,7 +94,7 @@ int movetext(unsigned i, char *buffer, int full) {
         out.put(rankdigit(to));
         if (ispromotion(m)) {
             out.put('=');
-            out.put(PROMOLETTER[kind - KIND_PROMQ]);
+            out.put(PIECELETTER[promotype(kind)]);
         }
     }
 
@@ -111,10 +104,10 @@ int movetext(unsigned i, char *buffer, int full) {
     } else if (!full || position.omoves >= unsigned(MAXHISTORY)) {
         // With the history full the replies cannot be made, so mate and
         // stalemate cannot be told: only the check mark is given.
-        if (incheck(position.blackmove)) out.put('+');
+        if (incheck(sidetomove())) out.put('+');
         unmakemove();
     } else {
-        bool check = incheck(position.blackmove);
+        bool check = incheck(sidetomove());
         if (!haslegalmove()) out.put(check ? '#' : '=');
         else if (check) out.put('+');
         unmakemove();

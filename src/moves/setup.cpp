@@ -17,7 +17,9 @@ int startposition(uint32_t seed) {
         for (int i = 0; i < 8; i++) placepiece(backtype[i], makesquare(backfile[i], backrank), colour);
         for (int file = 0; file < 8; file++) placepiece(PAWN, makesquare(file, pawnrank), colour);
     }
-    position.wshort = position.wlong = position.bshort = position.blong = 1;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 1;
+    }
     position.enpassant = 0;
     position.blackmove = 0;
     return finishsetup();
@@ -30,7 +32,7 @@ int startposition(uint32_t seed) {
 int finishsetup() {
     position.hash = fullhash();
     if (checkposition() != 0) return 1;
-    if (incheck(position.blackmove ^ 1)) {
+    if (incheck(sidetomove() ^ 1)) {
         printf("Illegal position: the side not to move is in check !\n");
         return 1;
     }

@@ -28,28 +28,10 @@ int filefrom(char c) { return (c | 0x20) - 'a' + 1; }  // either case
 int rankfrom(char c) { return c - '0'; }
 Square squareof(int file, int rank) { return makesquare(file - 1, rank - 1); }
 
-// Promotion kind for a trailing piece letter, 0 for none.
+// Promotion kind for a trailing piece letter in either case, 0 for none.
 int promotionkind(char c) {
-    switch (c) {
-        case 'Q': case 'q': return KIND_PROMQ;
-        case 'R': case 'r': return KIND_PROMR;
-        case 'B': case 'b': return KIND_PROMB;
-        case 'N': case 'n': return KIND_PROMN;
-        default: return 0;
-    }
-}
-
-// Piece type of a piece letter in either case, 0 for any other character.
-int lettertype(char c) {
-    switch (c) {
-        case 'K': case 'k': return KING;
-        case 'Q': case 'q': return QUEEN;
-        case 'R': case 'r': return ROOK;
-        case 'N': case 'n': return KNIGHT;
-        case 'B': case 'b': return BISHOP;
-        case 'P': case 'p': return PAWN;
-        default: return 0;
-    }
+    const int type = lettertype(c);
+    return type >= QUEEN && type <= KNIGHT ? promokind(type) : 0;
 }
 
 // Piece type named by the character in front of a target square, 0 when it
@@ -60,8 +42,6 @@ int indicatortype(char c) {
     if (isfileletter(c) || u <= 'H' || u >= 128) return PAWN;
     return 0;
 }
-
-const PieceRecord &mover(Move m) { return position.pieces[position.blackmove][movepiece(m)]; }
 
 // What makemove would answer for the candidate, found without making it.
 bool islegal(Move m) { return movelegal(m) != 0; }
@@ -77,7 +57,7 @@ Match matchmoves(int promo, int castle, int type, Square target, int sfile, int 
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
         if (moveto(m) != target) continue;
-        const PieceRecord &p = mover(m);
+        const PieceRecord &p = movingpiece(m);
         if (p.type != type) continue;
         if (sfile != NONE && srank != NONE) {
             if (p.pos != squareof(sfile, srank)) continue;
@@ -107,7 +87,7 @@ BishopCount bishopsto(Square target, int srank) {
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
         if (moveto(m) != target) continue;
-        const PieceRecord &p = mover(m);
+        const PieceRecord &p = movingpiece(m);
         if (p.type != BISHOP || !islegal(m)) continue;
         b.count++;
         b.last = int(j);
@@ -129,7 +109,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
     const MoveList &ml = position.movelist;
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
-        if (moveto(m) != target || mover(m).pos != from) continue;
+        if (moveto(m) != target || movingpiece(m).pos != from) continue;
         if (promo != 0 && movekind(m) != promo) continue;
         if (islegal(m)) count(r, j);
     }
@@ -154,7 +134,7 @@ Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char ind
         Move m = ml.move[j];
         if (moveto(m) != target) continue;
         if (promo != 0 && movekind(m) != promo) continue;
-        const PieceRecord &p = mover(m);
+        const PieceRecord &p = movingpiece(m);
         if (p.type == BISHOP) {
             if (srank != NONE && ranknum(p.pos) != srank - 1) continue;
             if (islegal(m)) count(bishop, j);
@@ -176,7 +156,7 @@ Match matchfile(int promo, int type, int tfile, int sfile) {
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
         if (filenum(moveto(m)) != tfile - 1) continue;
-        const PieceRecord &p = mover(m);
+        const PieceRecord &p = movingpiece(m);
         if (p.type != type) continue;
         if (sfile != NONE && filenum(p.pos) != sfile - 1) continue;
         if (promo != 0 && movekind(m) != promo) continue;
@@ -258,7 +238,7 @@ Match parsesquare(const char *b, const char *e, int promo) {
         // The piece on the named square decides, not the letter naming its file:
         // a1a8 is a rook move, b7b8 a queen promotion.
         uint8_t cell = position.board[squareof(sfile, srank)];
-        if (ispiece(cell, position.blackmove) && celltype(cell) == PAWN && farrank(target))
+        if (ispiece(cell, sidetomove()) && celltype(cell) == PAWN && farrank(target))
             promo = KIND_PROMQ;
     } else if (type == PAWN && farrank(target)) {
         promo = KIND_PROMQ;
@@ -338,7 +318,7 @@ int parsemove(const char *text, unsigned *index) {
         int castle = castlingkind(b, e);
         if (castle == 0 || promo != 0) return 1;
         // The king's two steps from its home square.
-        const Square home = KINGHOME[position.blackmove ? BLACK : WHITE];
+        const Square home = KINGHOME[sidetomove()];
         const Square target = Square(home + (castle == KIND_SHORT ? 2 * RIGHT : 2 * LEFT));
         r = matchmoves(0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {

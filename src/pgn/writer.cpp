@@ -12,25 +12,26 @@ namespace {
 
 struct StartPiece {
     int type;
-    Square pos;
+    int file;
 };
 
 // The list order that the sorted insertion gives the start position's
-// pieces: by type, king first, and within a type by descending square.
-constexpr StartPiece STARTLIST[2][MAXPIECES] = {
-    {{KING, 0x40}, {QUEEN, 0x30}, {ROOK, 0x70}, {ROOK, 0x00}, {BISHOP, 0x50}, {BISHOP, 0x20},
-     {KNIGHT, 0x60}, {KNIGHT, 0x10}, {PAWN, 0x71}, {PAWN, 0x61}, {PAWN, 0x51}, {PAWN, 0x41},
-     {PAWN, 0x31}, {PAWN, 0x21}, {PAWN, 0x11}, {PAWN, 0x01}},
-    {{KING, 0x47}, {QUEEN, 0x37}, {ROOK, 0x77}, {ROOK, 0x07}, {BISHOP, 0x57}, {BISHOP, 0x27},
-     {KNIGHT, 0x67}, {KNIGHT, 0x17}, {PAWN, 0x76}, {PAWN, 0x66}, {PAWN, 0x56}, {PAWN, 0x46},
-     {PAWN, 0x36}, {PAWN, 0x26}, {PAWN, 0x16}, {PAWN, 0x06}},
+// pieces, the same for both colours: by type, king first, and within a type
+// by descending square. The pieces stand on the back rank, the pawns on the
+// rank in front of it.
+constexpr StartPiece STARTLIST[MAXPIECES] = {
+    {KING, 4}, {QUEEN, 3}, {ROOK, 7}, {ROOK, 0}, {BISHOP, 5}, {BISHOP, 2}, {KNIGHT, 6}, {KNIGHT, 1},
+    {PAWN, 7}, {PAWN, 6},  {PAWN, 5}, {PAWN, 4}, {PAWN, 3},   {PAWN, 2},   {PAWN, 1},   {PAWN, 0},
 };
 
 bool isstartlist(int colour) {
+    const int backrank = ranknum(KINGHOME[colour]);
+    const int pawnrank = colour == WHITE ? backrank + UP : backrank + DOWN;
     const PieceRecord *r = position.list[colour];
     for (int i = 0; i < MAXPIECES; i++, r = r->next) {
-        if (r == nullptr || r->type != STARTLIST[colour][i].type || r->pos != STARTLIST[colour][i].pos)
-            return false;
+        const StartPiece &p = STARTLIST[i];
+        const Square home = makesquare(p.file, p.type == PAWN ? pawnrank : backrank);
+        if (r == nullptr || r->type != p.type || r->pos != home) return false;
     }
     return r == nullptr;
 }
@@ -41,7 +42,9 @@ constexpr uint32_t STARTMOVES = 20;  // words in the start position's MoveList
 
 // Hmove is not looked at: the clock does not change what the game is.
 int isstartpos() {
-    if (!position.wshort || !position.wlong || !position.bshort || !position.blong) return 0;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        if (!position.castle[colour][SHORTSIDE] || !position.castle[colour][LONGSIDE]) return 0;
+    }
     if (position.enpassant != 0 || position.blackmove != 0) return 0;
     if (position.movelist.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
     return isstartlist(WHITE) && isstartlist(BLACK) ? 1 : 0;

@@ -9,9 +9,15 @@ namespace {
 
 const char *const colourname[2] = {"white", "black"};
 const char *const Colourname[2] = {"White", "Black"};
+const char *const sidename[2] = {"short", "long"};
 
 // A cell read that stays inside the board array whatever the square.
 uint8_t cellat(unsigned sq) { return sq < unsigned(BOARDSIZE) ? position.board[sq] : OFFBOARD; }
+
+// The whole low nibble of a square, where ranknum keeps three bits: an
+// off-board square with nibble 8 or 15 is on no rank.
+unsigned rownibble(unsigned sq) { return sq & 0x0F; }
+constexpr unsigned H8 = makesquare(7, 7);  // the highest on-board square
 
 // Whether the square holds a piece of the colour and type, whatever its number.
 bool holds(unsigned sq, int colour, int type) { return cellkind(cellat(sq)) == makecell(0, colour, type); }
@@ -46,11 +52,9 @@ unsigned checklist(int colour, unsigned *listcount) {
             printf("Illegal type %u of %s piece number %u !\n", unsigned(r->type), colourname[colour], unsigned(r->num));
             faults++;
         }
-        // The whole rank nibble: an off-board pos with nibble 8 or 15 is no row.
-        const int rownibble = r->pos & 0x0F;
-        if (r->type == PAWN && (rownibble == 0 || rownibble == 7)) {
-            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], rownibble + 1,
-                   unsigned(r->pos));
+        const int row = int(rownibble(r->pos));
+        if (r->type == PAWN && (row == 0 || row == 7)) {
+            printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[colour], row + 1, unsigned(r->pos));
             faults++;
         }
         count++;
@@ -132,23 +136,16 @@ unsigned checkposition() {
         }
     }
 
-    // Step 9. A castling flag needs its king and rook at home (e1 0x40, h1
-    // 0x70, a1 0x00; e8 0x47, h8 0x77, a8 0x07).
-    if (position.wshort && (!holds(0x40, WHITE, KING) || !holds(0x70, WHITE, ROOK))) {
-        printf("Inconsistent white short castling flag !\n");
-        faults++;
-    }
-    if (position.wlong && (!holds(0x40, WHITE, KING) || !holds(0x00, WHITE, ROOK))) {
-        printf("Inconsistent white long castling flag !\n");
-        faults++;
-    }
-    if (position.bshort && (!holds(0x47, BLACK, KING) || !holds(0x77, BLACK, ROOK))) {
-        printf("Inconsistent black short castling flag !\n");
-        faults++;
-    }
-    if (position.blong && (!holds(0x47, BLACK, KING) || !holds(0x07, BLACK, ROOK))) {
-        printf("Inconsistent black long castling flag !\n");
-        faults++;
+    // Step 9. A castling flag needs its king and rook at home.
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            const Square corner = side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour];
+            if (!holds(KINGHOME[colour], colour, KING) || !holds(corner, colour, ROOK)) {
+                printf("Inconsistent %s %s castling flag !\n", colourname[colour], sidename[side]);
+                faults++;
+            }
+        }
     }
 
     // Step 10. An en passant square lies behind a pawn that just made its
@@ -156,7 +153,7 @@ unsigned checkposition() {
     const unsigned ep = position.enpassant;
     if (ep != 0) {
         if (position.blackmove) {
-            if ((ep & 0x0F) != 2 || ep > 0x77) {
+            if (rownibble(ep) != 2 || ep > H8) {
                 printf("Inconsistent white en passant pos = %02X !\n", ep);
                 faults++;
             }
@@ -165,7 +162,7 @@ unsigned checkposition() {
                 faults++;
             }
         } else {
-            if ((ep & 0x0F) != 5 || ep > 0x77) {
+            if (rownibble(ep) != 5 || ep > H8) {
                 printf("Inconsistent black en passant pos = %02X !\n", ep);
                 faults++;
             }
@@ -207,11 +204,11 @@ unsigned checkposition() {
                 if (t.keys[i] == diff) printf("Error from %s move at pos %02X !\n", t.name, unsigned(i));
             }
         }
-        const HashKey castling[2][2] = {{zobrist.wshort, zobrist.wlong}, {zobrist.bshort, zobrist.blong}};
+        // The castling keys are reported by side index (0 short, 1 long).
         for (int colour = WHITE; colour <= BLACK; colour++) {
-            for (int i = 0; i < 2; i++) {
-                if (castling[colour][i] == diff) {
-                    printf("Error from %s castling move at pos %02X !\n", Colourname[colour], unsigned(i));
+            for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+                if (zobrist.castle[colour][side] == diff) {
+                    printf("Error from %s castling move at pos %02X !\n", Colourname[colour], unsigned(side));
                 }
             }
         }

@@ -10,12 +10,16 @@ namespace {
 const char *const BORDER = "    +---+---+---+---+---+---+---+---+\n";
 const char *const FILES = "      A   B   C   D   E   F   G   H\n";
 
-// Texts by coloured kind; 7, 8 and 15 cannot occur in a sound position and
-// show as "@@@" so a corrupted board is still drawn.
-const char *const kindtext[16] = {
-    "|   ", "| K ", "| Q ", "| R ", "| B ", "| N ", "| P ", "|@@@",
-    "|@@@", "| *k", "| *q", "| *r", "| *b", "| *n", "| *p", "|@@@",
-};
+// One square of the picture, by the cell's coloured kind. The kinds without
+// a type (7, 8 and 15) cannot occur in a sound position and show as "@@@",
+// so a corrupted board is still drawn.
+void showcell(uint8_t cell) {
+    const int type = celltype(cell);
+    if (cellkind(cell) == 0) printf("|   ");
+    else if (type < KING || type > PAWN) printf("|@@@");
+    else if (cellcolour(cell) == WHITE) printf("| %c ", PIECELETTER[type]);
+    else printf("| *%c", kindletter(cell));
+}
 
 }  // namespace
 
@@ -24,18 +28,22 @@ void showboard() {
     for (int rank = 7; rank >= 0; rank--) {
         printf("%s", BORDER);
         printf("%2d  ", rank + 1);
-        for (int file = 0; file < 8; file++) printf("%s", kindtext[cellkind(position.board[makesquare(file, rank)])]);
+        for (int file = 0; file < 8; file++) showcell(position.board[makesquare(file, rank)]);
         printf("| %2d\n", rank + 1);
     }
     printf("%s", BORDER);
     printf("%s", FILES);
 
     printf("Castling: ");
-    if (position.wshort) putchar('K');
-    if (position.wlong) putchar('Q');
-    if (position.bshort) putchar('k');
-    if (position.blong) putchar('q');
-    if (!position.wshort && !position.wlong && !position.bshort && !position.blong) putchar('-');
+    bool anyright = false;
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (!position.castle[colour][side]) continue;
+            putchar(CASTLELETTER[colour][side]);
+            anyright = true;
+        }
+    }
+    if (!anyright) putchar('-');
     if (position.enpassant != 0) {
         printf(", En passant pos: %c%c, ", 'A' + filenum(position.enpassant), '1' + ranknum(position.enpassant));
     } else {
@@ -70,8 +78,9 @@ void dumpposition() {
             printf("pos=%02X, type=%d, num=%d\n", unsigned(r->pos), int(r->type), int(r->num));
         }
     }
-    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove, position.wshort,
-           position.wlong, position.bshort, position.blong);
+    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove,
+           position.castle[WHITE][SHORTSIDE], position.castle[WHITE][LONGSIDE], position.castle[BLACK][SHORTSIDE],
+           position.castle[BLACK][LONGSIDE]);
     printf("enpassant=%02X, ", unsigned(position.enpassant));
     printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", position.movelist.moves, position.omoves, position.unmade,
            position.movenum);

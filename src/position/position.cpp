@@ -13,11 +13,11 @@ Position position;
 // square. A record goes before the first one of a higher type, or of the same
 // type on a lower or equal square.
 void insertpiece(PieceRecord *r, int colour) {
-    const int type = r->type & 7;
+    const int type = r->type & TYPEMASK;
     PieceRecord *before = nullptr;
     PieceRecord *at = position.list[colour];
     while (at != nullptr) {
-        const int attype = at->type & 7;
+        const int attype = at->type & TYPEMASK;
         if (attype > type || (attype == type && at->pos <= r->pos)) break;
         before = at;
         at = at->next;

@@ -9,9 +9,10 @@
 // A square is file * 16 + rank (a1 = 0x00, e1 = 0x40, h8 = 0x77); it is on
 // the board exactly when (square & 0x88) == 0.
 using Square = uint8_t;
-
-// The 16-bit move word; its layout is documented in moves/moves.h.
-using Move = uint16_t;
+// Every square below 0x80 fits the 7-bit square fields of the packed words
+// (a move's target; a history entry's origin and en passant square).
+constexpr int SQUAREBITS = 7;
+constexpr int SQUAREMASK = (1 << SQUAREBITS) - 1;
 
 // Board steps in 8-bit square arithmetic.
 constexpr int UP = 1;      // one rank towards Black
@@ -28,7 +29,19 @@ constexpr Square makesquare(int file, int rank) { return Square(file * 16 + rank
 constexpr int WHITE = 0;
 constexpr int BLACK = 1;
 
-// Piece types (the 3-bit type field of a cell and of a record).
+// Castling sides index the castling arrays by [colour][side].
+constexpr int SHORTSIDE = 0;  // towards the h-file
+constexpr int LONGSIDE = 1;   // towards the a-file
+
+// Home squares by colour, for castling.
+constexpr Square KINGHOME[2] = {0x40, 0x47};
+constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
+constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
+constexpr Square LONGCORNER[2] = {0x00, 0x07};
+constexpr Square LONGROOK[2] = {0x30, 0x37};
+
+// Piece types (the 3-bit type field of a cell and of a record; TYPEMASK
+// keeps a broken record's type inside tables of eight).
 constexpr int KING = 1;
 constexpr int QUEEN = 2;
 constexpr int ROOK = 3;
@@ -36,23 +49,66 @@ constexpr int BISHOP = 4;
 constexpr int KNIGHT = 5;
 constexpr int PAWN = 6;
 
-// Board cell: bits 0-2 type, bit 3 colour, bits 4-7 piece number.
+// Board cell (8 bits): bits 0-2 type, bit 3 colour, bits 4-7 piece number.
 // 0x00 is an empty square, 0xFF an off-board cell.
+constexpr int CELLTYPEBITS = 3;
+constexpr int TYPEMASK = (1 << CELLTYPEBITS) - 1;
+constexpr int CELLCOLOURPOS = CELLTYPEBITS;
+constexpr int CELLNUMPOS = CELLCOLOURPOS + 1;
+constexpr int CELLCOLOURBIT = 1 << CELLCOLOURPOS;
+constexpr int KINDMASK = (1 << CELLNUMPOS) - 1;  // type and colour: the coloured kind
+constexpr int PIECENUMBITS = 8 - CELLNUMPOS;     // also the width of a piece number in a move
+constexpr int PIECENUMMASK = (1 << PIECENUMBITS) - 1;
 constexpr uint8_t EMPTY = 0x00;
 constexpr uint8_t OFFBOARD = 0xFF;
-constexpr int celltype(uint8_t cell) { return cell & 7; }
-constexpr int cellcolour(uint8_t cell) { return (cell >> 3) & 1; }
-constexpr int cellnum(uint8_t cell) { return cell >> 4; }
-constexpr int cellkind(uint8_t cell) { return cell & 0x0F; }  // coloured kind
-constexpr uint8_t makecell(int num, int colour, int type) { return uint8_t(num * 16 + colour * 8 + type); }
+constexpr int celltype(uint8_t cell) { return cell & TYPEMASK; }
+constexpr int cellcolour(uint8_t cell) { return (cell >> CELLCOLOURPOS) & 1; }
+constexpr int cellnum(uint8_t cell) { return cell >> CELLNUMPOS; }
+constexpr int cellkind(uint8_t cell) { return cell & KINDMASK; }
+// The colour's value of the colour bit in place, as cellkind sees it.
+constexpr int colourbit(int colour) { return colour << CELLCOLOURPOS; }
+constexpr uint8_t makecell(int num, int colour, int type) {
+    return uint8_t((num << CELLNUMPOS) + colourbit(colour) + type);
+}
 // True when the cell holds a piece of the given colour.
 constexpr bool ispiece(uint8_t cell, int colour) {
     return cell != EMPTY && cell != OFFBOARD && cellcolour(cell) == colour;
 }
 
+// Piece letters by type, as FEN, the move text and the board picture write
+// them: White's here, Black's in lower case. '?' stands for the types 0 and
+// 7 that a sound position never holds.
+constexpr char PIECELETTER[8] = {'?', 'K', 'Q', 'R', 'B', 'N', 'P', '?'};
+constexpr int LOWERCASEBIT = 0x20;  // 'K' | LOWERCASEBIT is 'k'; '?' has it already
+// The FEN letter of a cell's coloured kind.
+constexpr char kindletter(uint8_t cell) {
+    return char(PIECELETTER[celltype(cell)] | (cellcolour(cell) == BLACK ? LOWERCASEBIT : 0));
+}
+// The castling rights by [colour][side] as FEN and the status line write
+// them: K Q k q, the letters of the king and the queen.
+constexpr char CASTLELETTER[2][2] = {
+    {PIECELETTER[KING], PIECELETTER[QUEEN]},
+    {char(PIECELETTER[KING] | LOWERCASEBIT), char(PIECELETTER[QUEEN] | LOWERCASEBIT)},
+};
+// The type a piece letter names in either case, 0 for any other character;
+// the move parser asks for every piece letter of a game, so it is one read.
+struct LetterTypes {
+    uint8_t type[256];  // by the byte's unsigned value
+};
+constexpr LetterTypes makelettertypes() {
+    LetterTypes t{};
+    for (int type = KING; type <= PAWN; type++) {
+        t.type[uint8_t(PIECELETTER[type])] = uint8_t(type);
+        t.type[uint8_t(PIECELETTER[type] | LOWERCASEBIT)] = uint8_t(type);
+    }
+    return t;
+}
+inline constexpr LetterTypes LETTERTYPES = makelettertypes();
+constexpr int lettertype(char c) { return LETTERTYPES.type[uint8_t(c)]; }
+
 // Capacities of the fixed arrays.
 constexpr int BOARDSIZE = 128;     // 0x88 cells: every Square below 0x80, on the board or not
-constexpr int MAXPIECES = 16;       // records per colour (4-bit number)
+constexpr int MAXPIECES = 1 << PIECENUMBITS;  // records per colour: 16
 constexpr int MAXMOVES = 256;       // moves a MoveList may report
 constexpr int MOVESTORE = 512;      // room in the array: more than any 16-piece side can generate
 constexpr int MAXHISTORY = 1024;    // history, redo and halfmove stacks
@@ -74,12 +130,29 @@ inline bool operator==(HashKey a, HashKey b) { return a.hi == b.hi && a.lo == b.
 inline bool operator!=(HashKey a, HashKey b) { return !(a == b); }
 inline void xorkey(HashKey &k, HashKey x) { k.hi ^= x.hi; k.lo ^= x.lo; }
 
+// Move word (16 bits): the kinds and the accessors are moves/moves.h's.
+//   bits 0-3   kind
+//   bit 4      capture bit: the target holds an enemy piece; never for en passant
+//   bits 5-11  target square
+//   bits 12-15 number of the moving piece (side to move)
+// A move names neither origin nor colour: it is read against the position it
+// was generated for.
+using Move = uint16_t;
+constexpr int MOVEKINDBITS = 4;
+constexpr int MOVEKINDMASK = (1 << MOVEKINDBITS) - 1;
+constexpr int MOVEFLAGBITS = MOVEKINDBITS + 1;  // kind and capture bit
+constexpr int MOVEFLAGMASK = (1 << MOVEFLAGBITS) - 1;
+constexpr int MOVETOPOS = MOVEFLAGBITS;
+constexpr int MOVEPIECEPOS = MOVETOPOS + SQUAREBITS;
+static_assert(MOVEPIECEPOS + PIECENUMBITS == 16, "the move word is 16 bits");
+
 struct MoveList {
     uint32_t moves;          // number of words in move, at most MAXMOVES in a valid position
     Move move[MOVESTORE];    // pseudo-legal moves of the side to move, in generation order
 };
 
-// History entry (32 bits), pushed by makemove:
+// History entry (32 bits), pushed by makemove. Its low 16 bits are a move
+// word with the origin in place of the target:
 //   bits 0-4   flag bits of the move (kind and capture bit)
 //   bits 5-11  origin square of the moving piece
 //   bits 12-15 moving piece's number
@@ -89,13 +162,21 @@ struct MoveList {
 //   bit 25     the move cleared an opponent castling flag by capturing a rook at home
 //   bits 26-29 captured piece's number
 using HistoryEntry = uint32_t;
-constexpr int HIST_FROM_SHIFT = 5;
-constexpr int HIST_NUM_SHIFT = 12;
-constexpr int HIST_SHORT_BIT = 16;
-constexpr int HIST_LONG_BIT = 17;
-constexpr int HIST_EP_SHIFT = 18;
-constexpr int HIST_ROOKCAPT_BIT = 25;
-constexpr int HIST_CAPTNUM_SHIFT = 26;
+constexpr int HIST_FROM_SHIFT = MOVETOPOS;
+constexpr int HIST_NUM_SHIFT = MOVEPIECEPOS;
+constexpr int HIST_SHORT_BIT = HIST_NUM_SHIFT + PIECENUMBITS;
+constexpr int HIST_LONG_BIT = HIST_SHORT_BIT + 1;
+constexpr int HIST_EP_SHIFT = HIST_LONG_BIT + 1;
+constexpr int HIST_ROOKCAPT_BIT = HIST_EP_SHIFT + SQUAREBITS;
+constexpr int HIST_CAPTNUM_SHIFT = HIST_ROOKCAPT_BIT + 1;
+static_assert(HIST_CAPTNUM_SHIFT + PIECENUMBITS <= 32, "the history entry is 32 bits");
+constexpr HistoryEntry histbit(int bit) { return HistoryEntry(1) << bit; }
+constexpr int histkind(HistoryEntry e) { return int(e & MOVEKINDMASK); }
+constexpr int histflags(HistoryEntry e) { return int(e & MOVEFLAGMASK); }
+constexpr Square histfrom(HistoryEntry e) { return Square((e >> HIST_FROM_SHIFT) & SQUAREMASK); }
+constexpr int histnum(HistoryEntry e) { return int((e >> HIST_NUM_SHIFT) & PIECENUMMASK); }
+constexpr Square histep(HistoryEntry e) { return Square((e >> HIST_EP_SHIFT) & SQUAREMASK); }
+constexpr int histcaptnum(HistoryEntry e) { return int((e >> HIST_CAPTNUM_SHIFT) & PIECENUMMASK); }
 
 struct Position {
     uint8_t board[BOARDSIZE];
@@ -103,7 +184,7 @@ struct Position {
     uint8_t npieces[2];          // records handed out so far = next free piece number
     PieceRecord *list[2];        // list heads; the king is always first
     int32_t blackmove;           // 1 when Black is to move
-    int32_t wshort, wlong, bshort, blong;  // castling rights still held
+    int32_t castle[2][2];        // [colour][side]: 1 while that castling right is held
     Square enpassant;            // square skipped by the last double step, 0 for none
     HashKey hash;                // always equal to fullhash()
     MoveList movelist;
@@ -120,6 +201,10 @@ struct Position {
 
 // The one global position.
 extern Position position;
+
+// blackmove is only ever 0 or 1, so it is the colour index itself.
+static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
+inline int sidetomove() { return position.blackmove; }
 
 // ---- position.cpp: list operations
 // Insert a record (pos and type set) into the colour's list at its sorted place.
@@ -139,7 +224,7 @@ inline void relinkpiece(PieceRecord *r, int colour) {
 struct ZobristTables {
     HashKey piece[2][8][BOARDSIZE];  // [colour][type][square]; types 0 and 7 unused (zero)
     HashKey ep[BOARDSIZE];     // en passant target square
-    HashKey wshort, wlong, bshort, blong;
+    HashKey castle[2][2];      // [colour][side], held right
     HashKey side;              // Black to move
 };
 extern ZobristTables zobrist;

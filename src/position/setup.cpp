@@ -20,8 +20,8 @@ void clearposition(uint32_t seed) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         position.npieces[colour] = 0;
         position.list[colour] = nullptr;
+        position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 0;
     }
-    position.wshort = position.wlong = position.bshort = position.blong = 0;
     position.enpassant = 0;
     position.hash = HashKey{0, 0};
 }

@@ -56,7 +56,8 @@ HashKey mtnextkey() {
 
 // The drawing order is part of the tool's output (keys are printed), so it is
 // fixed: per cell, pawn to king alternating white and black, then en passant;
-// then the castling keys and the side key. Off-board cells get keys too.
+// then the castling keys (white and black short, then white and black long)
+// and the side key. Off-board cells get keys too.
 // Every set-up calls this (once per game of a PGN file), always with the
 // run's one seed; as nothing but this routine draws from the generator, the
 // tables of a seed already drawn are the same and are kept.
@@ -75,10 +76,10 @@ void makekeys(uint32_t seed) {
         }
         zobrist.ep[s] = mtnextkey();
     }
-    zobrist.wshort = mtnextkey();
-    zobrist.bshort = mtnextkey();
-    zobrist.wlong = mtnextkey();
-    zobrist.blong = mtnextkey();
+    for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+        zobrist.castle[WHITE][side] = mtnextkey();
+        zobrist.castle[BLACK][side] = mtnextkey();
+    }
     zobrist.side = mtnextkey();
 }
 
@@ -94,10 +95,11 @@ HashKey fullhash() {
         }
     }
     if (position.enpassant != 0 && position.enpassant < BOARDSIZE) xorkey(h, zobrist.ep[position.enpassant]);
-    if (position.wshort) xorkey(h, zobrist.wshort);
-    if (position.wlong) xorkey(h, zobrist.wlong);
-    if (position.bshort) xorkey(h, zobrist.bshort);
-    if (position.blong) xorkey(h, zobrist.blong);
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (position.castle[colour][side]) xorkey(h, zobrist.castle[colour][side]);
+        }
+    }
     if (position.blackmove) xorkey(h, zobrist.side);
     return h;
 }

@@ -40,8 +40,7 @@ constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 bool isforcing(Move m) {
     if (ispromotion(m)) return true;
     if (!iscapture(m)) return false;
-    int mover = position.pieces[position.blackmove][movepiece(m)].type;
-    return celltype(position.board[moveto(m)]) < mover;
+    return celltype(position.board[moveto(m)]) < movingpiece(m).type;
 }
 
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
@@ -60,7 +59,7 @@ int evaluate() {
     int sum[2] = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
-            sum[colour] += piecevalue[r->type & 7];
+            sum[colour] += piecevalue[r->type & TYPEMASK];
             if (r->type == PAWN) {
                 // Advanced pawns gain the square of the ranks they have left behind.
                 int rank = colour == WHITE ? ranknum(r->pos) : 7 - ranknum(r->pos);
@@ -297,7 +296,7 @@ int bestply(int d) {
 
     // Step 3. No root move was legal.
     if (workcount == 0) {
-        if (incheck(position.blackmove)) {
+        if (incheck(sidetomove())) {
             printf("You win !\n");
             return -2;
         }

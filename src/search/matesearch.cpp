@@ -184,8 +184,8 @@ int matedefend(uint32_t a) {
 }
 
 int matesearch(uint32_t n, int *move, int *count) {
-    const int win = matedcode(position.blackmove ^ 1);
-    const int lost = matedcode(position.blackmove);
+    const int win = matedcode(sidetomove() ^ 1);
+    const int lost = matedcode(sidetomove());
     const uint32_t rootslot = rootentry();
 
     *count = 0;

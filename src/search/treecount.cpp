@@ -31,7 +31,7 @@ int dumpbase;
 // Whether the side to move is in check. A side without a list (no position
 // that passed its set-up has one) has no king to attack.
 bool sidetomoveincheck() {
-    const int s = position.blackmove ? BLACK : WHITE;
+    const int s = sidetomove();
     const PieceRecord *k = position.list[s];
     return k != nullptr && attacked(k->pos, s ^ 1);
 }
@@ -84,7 +84,7 @@ void slowleafparent() {
 // counttree (0): the current position and its moves as end nodes. Returns
 // true when it regenerated the MoveList (the caller's list is then gone).
 bool leafparent() {
-    const PieceRecord *king = position.list[position.blackmove ? BLACK : WHITE];
+    const PieceRecord *king = position.list[sidetomove()];
     if (king == nullptr || king->type != KING) {
         slowleafparent();
         return true;

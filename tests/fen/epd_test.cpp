@@ -39,10 +39,10 @@ TEST(Fentail, FenRecordFields) {
         Captured out = capture([&] { EXPECT_EQ(tail(c.text), 0) << c.text; });
         EXPECT_EQ(out.out + out.err, "") << c.text;
         EXPECT_EQ(position.blackmove, c.blackmove) << c.text;
-        EXPECT_EQ(position.wshort, c.wshort) << c.text;
-        EXPECT_EQ(position.wlong, c.wlong) << c.text;
-        EXPECT_EQ(position.bshort, c.bshort) << c.text;
-        EXPECT_EQ(position.blong, c.blong) << c.text;
+        EXPECT_EQ(position.castle[WHITE][SHORTSIDE], c.wshort) << c.text;
+        EXPECT_EQ(position.castle[WHITE][LONGSIDE], c.wlong) << c.text;
+        EXPECT_EQ(position.castle[BLACK][SHORTSIDE], c.bshort) << c.text;
+        EXPECT_EQ(position.castle[BLACK][LONGSIDE], c.blong) << c.text;
         EXPECT_EQ(position.enpassant, c.enpassant) << c.text;
         EXPECT_EQ(position.Hmove, c.hmove) << c.text;
         EXPECT_EQ(position.movenum, c.movenum) << c.text;
@@ -177,12 +177,12 @@ TEST(Fentail, EveryErrorNumber) {
 TEST(Fentail, FlagsSetBeforeAnErrorStay) {
     EXPECT_EQ(tail("b Kqk", 0), 1);  // no en passant field
     EXPECT_EQ(position.blackmove, 1);
-    EXPECT_EQ(position.wshort, 1);
-    EXPECT_EQ(position.blong, 1);
-    EXPECT_EQ(position.bshort, 1);
+    EXPECT_EQ(position.castle[WHITE][SHORTSIDE], 1);
+    EXPECT_EQ(position.castle[BLACK][LONGSIDE], 1);
+    EXPECT_EQ(position.castle[BLACK][SHORTSIDE], 1);
     EXPECT_EQ(tail("w KK", 0), 1);
-    EXPECT_EQ(position.wshort, 1);
-    EXPECT_EQ(position.bshort, 0);  // the defaults were written after the side
+    EXPECT_EQ(position.castle[WHITE][SHORTSIDE], 1);
+    EXPECT_EQ(position.castle[BLACK][SHORTSIDE], 0);  // the defaults were written after the side
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(HashEditorTest, CastlingLettersRemoveTheRights) {
     setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1");
     HashKey nocastling = position.hash;
     setfen(START);
-    HashKey white = start ^ zobrist.wshort ^ zobrist.wlong;
+    HashKey white = start ^ zobrist.castle[WHITE][SHORTSIDE] ^ zobrist.castle[WHITE][LONGSIDE];
     // A lone C does nothing; other letters are skipped.
     EXPECT_EQ(std::string(INTRO) + prompt(start) + prompt(start) + prompt(white) + prompt(nocastling),
               run("C\nCK-Q\nCkxq\nq\n"));

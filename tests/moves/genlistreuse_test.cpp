@@ -27,7 +27,7 @@ struct EditCase {
 
 TEST(GenListReuse, EditsThatKeepTheKeyGiveAFreshList) {
     const EditCase cases[] = {
-        {"castling flag", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", [] { position.wshort = 0; },
+        {"castling flag", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", [] { position.castle[WHITE][SHORTSIDE] = 0; },
          "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1"},
         {"en passant", "4k3/8/8/3pP3/8/8/8/4K3 w - - 0 1", [] { position.enpassant = 0x35; },
          "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"},

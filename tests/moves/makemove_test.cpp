@@ -67,7 +67,7 @@ TEST(Makemove, EnPassantCaptureRemovesThePawnBehindTheTarget) {
     ASSERT_EQ(makemove(m), 0);
     EXPECT_EQ(position.board[0x34], EMPTY);
     EXPECT_EQ(celltype(position.board[0x35]), PAWN);
-    EXPECT_EQ(int((position.history[0] >> HIST_CAPTNUM_SHIFT) & 15), victim);
+    EXPECT_EQ(histcaptnum(position.history[0]), victim);
     EXPECT_EQ(position.list[BLACK]->next, nullptr);
     EXPECT_EQ(position.hash, fullhash());
     unmakemove();
@@ -106,8 +106,8 @@ TEST(Makemove, CastlingMovesTheRookAndDropsBothRights) {
     EXPECT_EQ(cellkind(position.board[0x60]), KING);
     EXPECT_EQ(cellkind(position.board[0x50]), ROOK);
     EXPECT_EQ(position.board[0x70], EMPTY);
-    EXPECT_EQ(position.wshort | position.wlong, 0);
-    EXPECT_EQ(position.bshort & position.blong, 1);
+    EXPECT_EQ(position.castle[WHITE][SHORTSIDE] | position.castle[WHITE][LONGSIDE], 0);
+    EXPECT_EQ(position.castle[BLACK][SHORTSIDE] & position.castle[BLACK][LONGSIDE], 1);
     EXPECT_EQ(position.hash, fullhash());
     EXPECT_EQ(checkposition(), 0u);
     unmakemove();
@@ -136,11 +136,11 @@ TEST(Makemove, CastlingRightsLostByMovesAndCaptures) {
         setfen(c.fen);
         const PositionSnapshot before = snapshot();
         ASSERT_EQ(makemove(word(c.move)), 0) << c.fen << " " << c.move;
-        EXPECT_EQ(position.wshort, c.wshort) << c.fen << " " << c.move;
-        EXPECT_EQ(position.wlong, c.wlong) << c.fen << " " << c.move;
-        EXPECT_EQ(position.bshort, c.bshort) << c.fen << " " << c.move;
-        EXPECT_EQ(position.blong, c.blong) << c.fen << " " << c.move;
-        EXPECT_EQ(int((position.history[0] >> HIST_ROOKCAPT_BIT) & 1), c.rookbit) << c.fen << " " << c.move;
+        EXPECT_EQ(position.castle[WHITE][SHORTSIDE], c.wshort) << c.fen << " " << c.move;
+        EXPECT_EQ(position.castle[WHITE][LONGSIDE], c.wlong) << c.fen << " " << c.move;
+        EXPECT_EQ(position.castle[BLACK][SHORTSIDE], c.bshort) << c.fen << " " << c.move;
+        EXPECT_EQ(position.castle[BLACK][LONGSIDE], c.blong) << c.fen << " " << c.move;
+        EXPECT_EQ(int((position.history[0] & histbit(HIST_ROOKCAPT_BIT)) != 0), c.rookbit) << c.fen << " " << c.move;
         EXPECT_EQ(position.hash, fullhash()) << c.fen << " " << c.move;
         unmakemove();
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen << " " << c.move;

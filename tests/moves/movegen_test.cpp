@@ -10,7 +10,7 @@ namespace {
 
 // The whole list, or only the words of the piece standing on a square.
 std::string listtext(int fromsquare = -1) {
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     std::string text;
     for (uint32_t i = 0; i < position.movelist.moves; i++) {
         const Move m = position.movelist.move[i];
@@ -77,7 +77,7 @@ TEST(Genmoves, BlackShortCastlingWord) {
     placepiece(ROOK, 0x77, BLACK);
     placepiece(KING, 0x40, WHITE);
     position.blackmove = 1;
-    position.bshort = 1;
+    position.castle[BLACK][SHORTSIDE] = 1;
     ASSERT_EQ(finishsetup(), 0);
     EXPECT_EQ(position.movelist.move[0], 0x0CE1);
 }

@@ -43,7 +43,7 @@ const PerftCase perftcases[] = {
 std::string breakdown(int depth) {
     std::string text;
     genmoves();
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     for (uint32_t i = 0; i < position.movelist.moves; i++) {
         const Move m = position.movelist.move[i];
         const Square from = position.pieces[mover][movepiece(m)].pos;

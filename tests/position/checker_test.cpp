@@ -157,8 +157,8 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
         {&zobrist.side, "Error from Side to move move at pos 00 !\n"},
         {&zobrist.piece[WHITE][PAWN][0x41], "Error from White pawn move at pos 41 !\n"},
         {&zobrist.piece[BLACK][KING][0x47], "Error from Black king move at pos 47 !\n"},
-        {&zobrist.blong, "Error from Black castling move at pos 01 !\n"},
-        {&zobrist.wshort, "Error from White castling move at pos 00 !\n"},
+        {&zobrist.castle[BLACK][LONGSIDE], "Error from Black castling move at pos 01 !\n"},
+        {&zobrist.castle[WHITE][SHORTSIDE], "Error from White castling move at pos 00 !\n"},
         {&zobrist.ep[0x55], "Error from En passant square move at pos 55 !\n"},
     };
     const HashKey correct = position.hash;

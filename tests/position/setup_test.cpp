@@ -15,7 +15,9 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
     EXPECT_EQ(position.list[BLACK], nullptr);
     EXPECT_EQ(position.npieces[WHITE], 0);
     EXPECT_EQ(position.npieces[BLACK], 0);
-    EXPECT_EQ(position.wshort | position.wlong | position.bshort | position.blong, 0);
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        EXPECT_EQ(position.castle[colour][SHORTSIDE] | position.castle[colour][LONGSIDE], 0);
+    }
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(position.hash, (HashKey{0, 0}));
     EXPECT_EQ(position.omoves | position.unmade | position.movelist.moves | position.Hmove | position.hmovedepth, 0u);

@@ -72,7 +72,7 @@ inline void referencecount(int depth, Counters &c) {
     referenceprogress(c);
     if (!anylegal) {
         c.termnodes++;
-        const int side = position.blackmove ? BLACK : WHITE;
+        const int side = sidetomove();
         const bool check = incheck(side);
         if (side == BLACK) (check ? c.whitewins : c.staleb)++;
         else (check ? c.blackwins : c.stalew)++;

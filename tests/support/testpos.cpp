@@ -59,10 +59,10 @@ int trysetfen(const char *fen, uint32_t seed) {
     if (*p != '\0') p++;
     p = skipblanks(p);
     for (; *p != '\0' && *p != ' '; p++) {
-        if (*p == 'K') position.wshort = 1;
-        if (*p == 'Q') position.wlong = 1;
-        if (*p == 'k') position.bshort = 1;
-        if (*p == 'q') position.blong = 1;
+        if (*p == 'K') position.castle[WHITE][SHORTSIDE] = 1;
+        if (*p == 'Q') position.castle[WHITE][LONGSIDE] = 1;
+        if (*p == 'k') position.castle[BLACK][SHORTSIDE] = 1;
+        if (*p == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
     p = skipblanks(p);
     if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') {
@@ -102,7 +102,7 @@ uint64_t perft(int depth) {
 }
 
 std::string wordtext(Move m) {
-    const int mover = position.blackmove ? BLACK : WHITE;
+    const int mover = sidetomove();
     const Square from = position.pieces[mover][movepiece(m)].pos;
     std::string text;
     text += char('a' + filenum(from));
@@ -141,10 +141,7 @@ PositionSnapshot snapshot() {
         s.listlen[c] = len;
     }
     s.blackmove = position.blackmove;
-    s.wshort = position.wshort;
-    s.wlong = position.wlong;
-    s.bshort = position.bshort;
-    s.blong = position.blong;
+    memcpy(s.castle, position.castle, sizeof s.castle);
     s.enpassant = position.enpassant;
     s.hash = position.hash;
     s.omoves = position.omoves;
@@ -178,9 +175,7 @@ std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &
         }
     }
     if (a.blackmove != b.blackmove) return "blackmove differs";
-    if (a.wshort != b.wshort || a.wlong != b.wlong || a.bshort != b.bshort || a.blong != b.blong) {
-        return "castling flags differ";
-    }
+    if (memcmp(a.castle, b.castle, sizeof a.castle) != 0) return "castling flags differ";
     if (a.enpassant != b.enpassant) return "enpassant differs";
     if (a.hash != b.hash) return "hash differs";
     if (a.omoves != b.omoves) return "omoves differs";

@@ -42,7 +42,8 @@ struct PositionSnapshot {
     uint8_t npieces[2];
     uint8_t listnum[2][MAXPIECES];  // record numbers in list order
     int listlen[2];
-    int32_t blackmove, wshort, wlong, bshort, blong;
+    int32_t blackmove;
+    int32_t castle[2][2];
     Square enpassant;
     HashKey hash;
     uint32_t omoves, movenum;
