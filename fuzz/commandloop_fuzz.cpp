@@ -41,6 +41,7 @@
 #include "report/report.h"
 #include "report/settings.h"
 #include "fuzz/fuzzsupport.h"
+#include "moves/moves.h"
 #include "position/position.h"
 
 // The inline 8-bit counters of the coverage instrumentation (counters.cpp).
@@ -192,7 +193,7 @@ void childdeath() {
     stdout = fdopen(1, "w");
     stderr = fdopen(2, "w");
     setvbuf(stderr, nullptr, _IONBF, 0);
-    if (startposition(seed) != 0) errorexit();
+    if (startposition(settings.seed) != 0) errorexit();
     commandloop();
     exit(0);
 }

@@ -13,6 +13,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
+#include "moves/moves.h"
 #include "position/position.h"
 
 namespace {
