@@ -30,18 +30,35 @@ uint32_t rootentry() {
     return slot;
 }
 
+// The slot of a node that must leave the table alone: hashfix and hashstore
+// write nothing at an index past the table.
+constexpr uint32_t NOSLOT = HASHENTRIES;
+
 // The table step at node entry, defend telling matedefend from mateattack.
 // Returns 1 with result set when the entry decides the node, else 0 with slot
-// holding the entry the node writes.
+// holding the entry the node writes (NOSLOT for none).
 int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode();
     uint32_t found = 0;
     *slot = hashprobe(&found);
     if (found == 0) return 0;
     if (entryfixed(found)) {
-        repcut++;  // a repetition on the current path counts as no result
-        *result = RES_NONE;
-        return 1;
+        if (defend) {
+            // The attacker's move went back to a position on the path: a
+            // wasted tempo; a mate this way is a mate from the earlier visit,
+            // which has more moves left.
+            repcut++;
+            *result = RES_NONE;
+            return 1;
+        }
+        // The defender's reply went back: the attacker, with fewer moves
+        // left, may still mate from here, so the position is searched. The
+        // slot stays the ancestor's: it keeps the path marked and the slot
+        // from being replaced, and the ancestor's own result, written when
+        // it leaves, would overwrite anything stored here anyway.
+        research++;
+        *slot = NOSLOT;
+        return 0;
     }
     const uint32_t p = entryply(found);
     const int res = entryres(found);

@@ -72,6 +72,8 @@ uint32_t hashprobe(uint32_t *found) {
     return base + uint32_t(chosen);
 }
 
+// An index past the table writes nothing, here and in hashstore: a node
+// that must leave its slot alone passes one.
 void hashfix(uint32_t index) {
     if (index >= HASHENTRIES) return;
     transtable.entry[index].word = keycheck(position.hash) | FIXMASK;

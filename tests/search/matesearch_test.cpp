@@ -130,7 +130,8 @@ TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
 
 // What a node does with the entry it finds for its own position: which cut
 // it takes, which counter and which Ply statistic it raises, and whether it
-// searches and rewrites the entry as done with its own depth.
+// searches and rewrites the entry as done with its own depth. A repetition
+// is searched at an attacker node but leaves the entry to the ancestor.
 TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     struct Case {
         const char *name;
@@ -145,7 +146,7 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     };
     // White to move with Qf8 mating; as defender White always escapes.
     const Case cases[] = {
-        {"repetition on the path", 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
+        {"repetition on the path", 0, 0, 1, 0, 0, 1, 2, 1, 0, 0, 0, 1, 0},
         {"mate found with fewer moves", 0, 0, 0, 2, 0, 1, 2, 0, 0, 1, 0, 0, 0},
         {"stalemate found with fewer moves", 0, 0, 0, 3, 0, 2, 3, 0, 0, 1, 0, 0, 0},
         {"no result with fewer moves", 0, 0, 0, 0, 0, 1, 2, 1, 0, 0, 0, 1, 0},
@@ -189,10 +190,13 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         EXPECT_EQ(other[c.ply], 0u);
         if (c.searched) {
             EXPECT_GT(nnodes, 1u);
+        } else {
+            EXPECT_EQ(nnodes, 1u);
+        }
+        if (c.searched && !c.fixed) {
             EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS |
                                   (c.defend ? DEFENDMASK : 0));
         } else {
-            EXPECT_EQ(nnodes, 1u);
             EXPECT_EQ(e.word, planted.word);
         }
         EXPECT_EQ(e.hi, planted.hi);
