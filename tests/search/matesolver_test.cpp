@@ -10,7 +10,9 @@
 #include <string>
 
 #include "moves/moves.h"
-#include "search/search.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
 #include "support/testpos.h"
 
 namespace {
