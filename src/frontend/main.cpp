@@ -3,13 +3,17 @@
 // loop. Not responsible for reading commands or carrying them out.
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
 #include "frontend/input.h"
 #include "moves/moves.h"
+#include "pgn/collection.h"
 #include "pgn/scan.h"
+#include "report/report.h"
 #include "report/settings.h"
 #include "stream/instream.h"
 
@@ -32,6 +36,8 @@ void printusage(FILE *out, const char *program) {
     fprintf(out, "      16: Check PGN\n");
     fprintf(out, "      32: Report result = '*'\n");
     fprintf(out, "      64: Get statistics on all types of moves\n");
+    fprintf(out, "   --report=<file>: Write a JSON line for every game with a message\n");
+    fprintf(out, "   --good=<file>, --bad=<file>: Write the games without and with messages\n");
 }
 
 [[noreturn]] void usage(const char *program) {
@@ -40,9 +46,41 @@ void printusage(FILE *out, const char *program) {
     errorexit();
 }
 
-// The two long options; any other argument that starts with "--" stays an
-// illegal option. Returns false for an argument that is neither.
+// The files of --report, --good and --bad, made new at start-up: an
+// existing file is never overwritten, as with w.
+int reportfd = -1, goodfd = -1, badfd = -1;
+
+int makeoutput(const char *path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) return fd;
+    fflush(stdout);
+    if (errno == EEXIST) fprintf(stderr, "Output file: %s already exists !\n", path);
+    else filefailure("Got error from open on output file: %s !\n", path, "open");
+    errorexit();
+}
+
+// The value of a long option "--name=value", or null when arg is another.
+const char *longvalue(const char *arg, const char *name) {
+    const size_t n = strlen(name);
+    return strncmp(arg, name, n) == 0 && arg[n] == '=' ? arg + n + 1 : nullptr;
+}
+
+// The long options; any other argument that starts with "--" stays an
+// illegal option. Returns false for an argument that is none of them.
 bool takelongoption(const char *program, const char *arg) {
+    const char *value;
+    if ((value = longvalue(arg, "--report")) != nullptr && reportfd < 0) {
+        reportfd = makeoutput(value);
+        return true;
+    }
+    if ((value = longvalue(arg, "--good")) != nullptr && goodfd < 0) {
+        goodfd = makeoutput(value);
+        return true;
+    }
+    if ((value = longvalue(arg, "--bad")) != nullptr && badfd < 0) {
+        badfd = makeoutput(value);
+        return true;
+    }
     if (strcmp(arg, "--help") == 0) {
         printusage(stdout, program);
         exit(0);
@@ -95,6 +133,7 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; i++)
         if (argv[i][0] == '-' && !takelongoption(program, argv[i])) takeoption(program, argv[i]);
 
+    collectionopen(reportfd, goodfd, badfd);
     if (startposition(settings.seed) != 0) errorexit();
 
     for (int i = 1; i < argc; i++) {

@@ -15,6 +15,9 @@
 #include "pgn/verbose.h"
 #include "report/report.h"
 
+void (*pgnstarthook)(uint64_t line, uint64_t byte, uint64_t linebyte) = nullptr;
+void (*pgntaghook)(const char *token) = nullptr;
+
 namespace {
 
 PgnReader &rd = pgnreader;
@@ -233,7 +236,9 @@ int pgngame(uint32_t verbose, uint32_t seed) {
         if (rc == 1) return 1;
         if (rc < 0) return pgnfatal(g);
         if (rd.overlong) return giveup(g, 1);
+        if (pgnstarthook != nullptr) pgnstarthook(rd.itemline, rd.itembyte, rd.itemlinebyte);
         if (!found) break;
+        if (pgntaghook != nullptr) pgntaghook(rd.token);
         g->tagsseen = 1;
         if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
         if (isfentag(rd.token)) {

@@ -24,6 +24,11 @@ struct PgnGame {
     uint32_t verbose;
 };
 
+// Told where the game being read starts (its first tag, or its first move),
+// and each tag as read, when set: the collection report listens here.
+extern void (*pgnstarthook)(uint64_t line, uint64_t byte, uint64_t linebyte);
+extern void (*pgntaghook)(const char *token);
+
 // Reads and replays one game: 0 a game was read or given up (count it), 1
 // end of file, 100 nothing that counts as a game, -1 the input failed
 // (reported). No fault of the text ends the scan.

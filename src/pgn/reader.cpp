@@ -69,6 +69,8 @@ void pgnreset(InStream *in, const char *path) {
     rd.in = in;
     rd.path = path;
     rd.overlong = 0;
+    rd.linestart = rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
+    rd.captured = 0;
     rd.fill = 0;
     rd.readpos = 0;
     rd.eof = 0;
@@ -82,8 +84,16 @@ void pgnreset(InStream *in, const char *path) {
     rd.token[0] = '\0';
 }
 
+void pgncaptureflush() {
+    if (rd.capture != nullptr && rd.readpos > rd.captured) {
+        rd.capture(rd.buffer + rd.captured, rd.readpos - rd.captured);
+        rd.captured = rd.readpos;
+    }
+}
+
 int pgngetc() {
     if (rd.readpos >= rd.fill) {
+        pgncaptureflush();
         const long n = rd.in != nullptr ? streamread(rd.in, rd.buffer, sizeof rd.buffer) : 0;
         if (n == 0) {
             rd.lookahead = 0;
@@ -106,6 +116,7 @@ int pgngetc() {
         }
         rd.fill = uint32_t(n);
         rd.readpos = 0;
+        rd.captured = 0;
     }
     rd.lookahead = rd.buffer[rd.readpos++];
     rd.bytes++;
@@ -136,6 +147,7 @@ int pgngetline() {
     rd.linebuf[0] = '\0';
     if (rd.eof) return 1;
     rd.line++;
+    rd.linestart = rd.bytes - 1;  // the lookahead is the line's first byte
     size_t len = 0;
     bool dropping = false;  // the line outgrew the cap: its bytes are passed over
     int rc = 0;
@@ -302,6 +314,11 @@ int pgntag(int *found) {
     rd.token[0] = '\0';
     int rc = pgnskipws();
     if (rc != 0) return rc;
+    rd.itemline = rd.line;
+    rd.itembyte = rd.linestart + rd.cursor;
+    size_t lead = 0;
+    while (lead < rd.cursor && isgap(rd.linebuf[lead])) lead++;
+    rd.itemlinebyte = lead == rd.cursor ? rd.linestart : rd.itembyte;
     if (rd.linebuf[rd.cursor] != '[') return 0;
     *found = 1;
     rd.cursor++;

@@ -25,6 +25,12 @@ struct PgnReader {
     char lookahead;            // byte read last: between lines the first of the next line
     int eof;                   // a read call returned no bytes
     int overlong;              // a line past PGNLINECAP was reported and dropped: the game is given up
+    uint64_t linestart;        // offset of the current line's first byte in the file
+    uint64_t itemline;         // where pgntag last found a tag or the first word of a move text:
+    uint64_t itembyte;         //   its line and offset,
+    uint64_t itemlinebyte;     //   and the offset of its line when only blanks stand before it
+    void (*capture)(const char *bytes, uint64_t length);  // gets every byte in order, when set
+    uint32_t captured;         // bytes of buffer already handed to capture
     uint64_t line;             // lines read so far; the current line has this number
     uint64_t bytes;            // bytes taken from buffer since the file was opened
     char *linebuf;             // current line without terminator, zero-terminated
@@ -43,6 +49,8 @@ inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
 // Forgets any previous file; the next pgngetc reads from the start of in.
 void pgnreset(InStream *in, const char *path);
 int pgngetc();
+// Hands every byte read so far to the capture hook.
+void pgncaptureflush();
 int pgngetline();
 int pgnskipws();
 // Whether the current line begins with a tag ([Name "value"]), blanks

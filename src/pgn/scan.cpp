@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "pgn/collection.h"
 #include "pgn/game.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
@@ -65,11 +66,24 @@ void progress(uint32_t verbose, const InStream *in, double size) {
     }
 }
 
+// The collection report's hooks: the messages with the line they were
+// printed in, the start and tags of each game, the file's bytes.
+void messagetocollection(const char *text) { collectionmessage(text, rd.line); }
+
+void hookcollection(bool on) {
+    messagehook = on ? messagetocollection : nullptr;
+    pgnstarthook = on ? collectionstart : nullptr;
+    pgntaghook = on ? collectiontag : nullptr;
+    rd.capture = on ? collectionbytes : nullptr;
+}
+
 // The UTF-8 byte-order mark some editors write first.
 bool startswithbom(InStream *in) {
     const char *head = nullptr;
     return streampeek(in, &head, 3) == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
+
+int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed);
 
 }  // namespace
 
@@ -99,6 +113,23 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     tot.games = 0;
 
     pgnreset(in, path);
+    const bool collecting = collectionactive();
+    if (collecting) {
+        collectionbegin(path);
+        hookcollection(true);
+    }
+    const int rc = scanstream(in, path, verbose, seed);
+    if (collecting) {
+        pgncaptureflush();
+        collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes);
+        hookcollection(false);
+    }
+    return rc;
+}
+
+namespace {
+
+int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) {
     const bool bom = startswithbom(in);
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
@@ -120,8 +151,14 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     tot = PgnTotals{};
 
+    const bool collecting = collectionactive();
     for (;;) {
+        if (collecting) collectioncall();
         rc = pgngame(verbose, seed);
+        if (collecting) {
+            pgncaptureflush();
+            collectioncalldone(rc, tot.games + 1);
+        }
         if (rc == 0) {
             tot.games++;
             progress(verbose, in, size);
@@ -131,6 +168,8 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
             return closefail(in);
         }
     }
+    // The report's game records end here: the totals belong to none.
+    if (collecting) messagehook = nullptr;
 
     report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
            (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
@@ -149,3 +188,5 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     }
     return 0;
 }
+
+}  // namespace

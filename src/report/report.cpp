@@ -9,6 +9,7 @@
 #include "report/settings.h"
 
 char MessageBuffer[MESSAGESIZE];
+void (*messagehook)(const char *text) = nullptr;
 
 namespace {
 
@@ -50,6 +51,7 @@ void putmessage() {
     size_t n = strlen(MessageBuffer);
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
+    if (messagehook != nullptr) messagehook(MessageBuffer);
     if (settings.alsostdout) printf("%s\n", MessageBuffer);
     if (settings.stdoutonly) return;
     if (n < MESSAGEWIDTH) {

@@ -17,6 +17,9 @@ void putmessage();
 void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Appends to the text in MessageBuffer, never past its end.
 void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Called with each finished message before it is printed, when set: the
+// collection report of the PGN check listens here.
+extern void (*messagehook)(const char *text);
 // setmessage and putmessage in one call: the usual way to print a message.
 void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Prints "<call>: <system's reason>\n" on stderr for the last failed call.

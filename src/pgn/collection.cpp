@@ -1,0 +1,373 @@
+// The collection keeper's outputs of a PGN check: one JSON line for every
+// game that got a message and a summary line per file (--report), and each
+// game's original bytes written to the bad file when it got a message, to
+// the good file otherwise (--good, --bad).
+//
+// A game is known to be one only when pgngame returns it counted, and its
+// bytes run from its first tag to the byte before the next game's first tag;
+// so each game is kept pending until the next one is counted or the file
+// ends, and messages that come between two games (a stray word between
+// them, say) belong to the game before, whose bytes hold that text.
+// Memory grows with the longest game, never with the file.
+#include "pgn/collection.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int reportfile = -1, goodfile = -1, badfile = -1;
+
+// The families of the check's messages, by the start of their text. The
+// words are part of the report's format: keep them stable.
+struct Family {
+    const char *start;
+    const char *kind;
+};
+const Family FAMILIES[] = {
+    {"***** Illegal move", "illegal-move"},
+    {"*** Warning: end = ", "illegal-move"},
+    {"*** Warning: Illegal PGN syntax", "syntax"},
+    {"*** Warning: Illegal '[]' nesting", "syntax"},
+    {"*** Warning: No end of string", "syntax"},
+    {"Missing '.' after move number", "syntax"},
+    {"Illegal number", "syntax"},
+    {"Read move number", "move-number"},
+    {"*** Warning: Illegal result tag", "bad-result-tag"},
+    {"*** Warning: Got more than one result tag", "bad-result-tag"},
+    {"Missing start of string in result tag", "bad-result-tag"},
+    {"Missing end of string in result tag", "bad-result-tag"},
+    {"*** Warning: No end result", "no-result"},
+    {"*** Warning: No result", "no-result"},
+    {"*** Warning: Result tag: ", "result-mismatch"},
+    {"*** Warning: Result=", "result-mismatch"},
+    {"*** Warning: Real result", "result-mismatch"},
+    {"*** Warning: Result = '*'", "unfinished"},
+    {"*** Warning: Result = '?'", "unknown-result"},
+    {"*** Warning: Read game with no moves", "no-moves"},
+    {"*** Warning: Game with more than", "too-long"},
+    {"*** Warning ", "notation"},
+    {"Multiple FEN tags", "bad-fen"},
+    {"Missing start of string in FEN tag", "bad-fen"},
+    {"Missing end of string in FEN tag", "bad-fen"},
+    {"Illegal first FEN field", "bad-fen"},
+    {"--- Skipped", "skipped"},
+    {"Block to ", "unclosed-block"},
+    {"Line ", "long-line"},
+    {"Error in move", "unreadable"},
+    {"Premature EOF", "truncated"},
+    {"Unexpected EOF", "truncated"},
+    {"Internal error", "internal"},
+};
+
+const char *kindof(const std::string &text) {
+    for (const Family &f : FAMILIES)
+        if (text.compare(0, strlen(f.start), f.start) == 0) return f.kind;
+    return "other";
+}
+
+struct Message {
+    uint64_t line;
+    std::string text;
+};
+
+// One game as the report and the split see it.
+struct GameRecord {
+    bool open = false;         // a game is pending
+    uint64_t number = 0;
+    uint64_t line = 0, byte = 0;
+    std::vector<std::string> tags;
+    std::vector<Message> messages;
+    bool skipped = false;
+};
+
+// The scan of one file.
+struct FileState {
+    std::string path;
+    GameRecord game;                   // the pending game
+    std::vector<Message> calltext;     // messages of the current pgngame call
+    std::vector<std::string> calltags;
+    bool callstarted = false;          // the call saw its first tag or move
+    uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
+    std::string bytes;                 // bytes not yet written, from offset byteswritten
+    uint64_t byteswritten = 0;         // offset of bytes[0]
+    bool pendingbad = false;           // the bytes before the pending game go to the bad file
+    uint64_t faulty = 0, skipped = 0;
+};
+FileState state;
+bool active = false;
+std::string reportout;  // report text not yet written
+
+int writeall(int fd, const char *data, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(fd, data, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        data += n;
+        length -= size_t(n);
+    }
+    return 0;
+}
+
+constexpr size_t FLUSHSIZE = 1 << 16;
+
+void flushreport(bool all) {
+    if (reportfile < 0 || reportout.empty() || (!all && reportout.size() < FLUSHSIZE)) return;
+    writeall(reportfile, reportout.data(), reportout.size());
+    reportout.clear();
+}
+
+// A JSON string: valid UTF-8 passes as it is; a byte that is not part of a
+// valid sequence, and every control character, is written as \u00XX, so
+// that every line is valid JSON whatever the file holds.
+void putjson(std::string &out, const std::string &text) {
+    out += '"';
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
+    const size_t n = text.size();
+    char escape[8];
+    for (size_t i = 0; i < n;) {
+        const unsigned c = s[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+            i++;
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+            i++;
+            continue;
+        }
+        if (c < 0x80) {
+            out += char(c);
+            i++;
+            continue;
+        }
+        // The length and the range of the second byte of a valid sequence.
+        size_t len = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        }
+        bool valid = len > 0 && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
+        for (size_t k = 2; valid && k < len; k++) valid = s[i + k] >= 0x80 && s[i + k] <= 0xBF;
+        if (valid) {
+            out.append(text, i, len);
+            i += len;
+        } else {
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+            i++;
+        }
+    }
+    out += '"';
+}
+
+// Name and value of a tag as the reader keeps it: Name "value" with the
+// value's quotes and backslashes escaped.
+void splittag(const std::string &token, std::string *name, std::string *value) {
+    size_t i = 0;
+    while (i < token.size() && token[i] != ' ' && token[i] != '"') i++;
+    *name = token.substr(0, i);
+    while (i < token.size() && token[i] == ' ') i++;
+    value->clear();
+    if (i >= token.size() || token[i] != '"') {
+        *value = token.substr(i);
+        return;
+    }
+    for (i++; i < token.size(); i++) {
+        const char c = token[i];
+        if (c == '\\' && i + 1 < token.size()) {
+            *value += token[++i];
+        } else if (c == '"') {
+            break;
+        } else {
+            *value += c;
+        }
+    }
+}
+
+void putnumber(std::string &out, uint64_t value) { out += std::to_string(value); }
+
+void writegameline(const GameRecord &g) {
+    if (reportfile < 0) return;
+    std::string &out = reportout;
+    out += "{\"game\": ";
+    putnumber(out, g.number);
+    out += ", \"line\": ";
+    putnumber(out, g.line);
+    out += ", \"byte\": ";
+    putnumber(out, g.byte);
+    out += ", \"tags\": {";
+    std::string name, value;
+    for (size_t k = 0; k < g.tags.size(); k++) {
+        splittag(g.tags[k], &name, &value);
+        if (k > 0) out += ", ";
+        putjson(out, name);
+        out += ": ";
+        putjson(out, value);
+    }
+    out += "}, \"messages\": [";
+    for (size_t k = 0; k < g.messages.size(); k++) {
+        if (k > 0) out += ", ";
+        out += "{\"line\": ";
+        putnumber(out, g.messages[k].line);
+        out += ", \"kind\": ";
+        putjson(out, kindof(g.messages[k].text));
+        out += ", \"text\": ";
+        putjson(out, g.messages[k].text);
+        out += '}';
+    }
+    out += "]}\n";
+    flushreport(false);
+}
+
+// Hands the bytes before offset on to the file they belong to.
+void passbytes(uint64_t upto, bool bad) {
+    if (upto <= state.byteswritten) return;
+    uint64_t n = upto - state.byteswritten;
+    if (n > state.bytes.size()) n = state.bytes.size();
+    const int fd = bad ? badfile : goodfile;
+    if (fd >= 0) writeall(fd, state.bytes.data(), size_t(n));
+    state.bytes.erase(0, size_t(n));
+    state.byteswritten += n;
+}
+
+// The pending game is complete: its report line, its tallies.
+void closegame() {
+    GameRecord &g = state.game;
+    if (!g.open) return;
+    const bool faulty = !g.messages.empty();
+    if (faulty) {
+        state.faulty++;
+        if (g.skipped) state.skipped++;
+        writegameline(g);
+    }
+    state.pendingbad = faulty;
+    g = GameRecord{};
+}
+
+}  // namespace
+
+void collectionopen(int reportfd, int goodfd, int badfd) {
+    reportfile = reportfd;
+    goodfile = goodfd;
+    badfile = badfd;
+    active = reportfd >= 0 || goodfd >= 0 || badfd >= 0;
+}
+
+bool collectionactive() { return active; }
+
+void collectionbegin(const char *path) {
+    state = FileState{};
+    state.path = path;
+}
+
+void collectioncall() {
+    state.calltext.clear();
+    state.calltags.clear();
+    state.callstarted = false;
+}
+
+void collectionmessage(const char *message, uint64_t line) {
+    // A message may start with line feeds that only make room on a terminal.
+    while (*message == '\n') message++;
+    std::string text(message);
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    state.calltext.push_back(Message{line, std::move(text)});
+}
+
+void collectiontag(const char *token) { state.calltags.push_back(token); }
+
+void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte) {
+    if (state.callstarted) return;
+    state.callstarted = true;
+    state.callline = line;
+    state.callbyte = byte;
+    state.callstartbyte = startbyte;
+}
+
+void collectioncalldone(int rc, uint64_t number) {
+    GameRecord &g = state.game;
+    // A game counted, or the last one given up at the end of the file.
+    const bool newgame = rc == 0 || (rc == 1 && state.callstarted && !state.calltext.empty());
+    if (!newgame) {
+        // Nothing that counts as a game: its messages and bytes are the
+        // pending game's (or, before the first game, go with the first).
+        if (g.open) {
+            for (Message &m : state.calltext) {
+                if (m.text.rfind("--- Skipped", 0) == 0) g.skipped = true;
+                g.messages.push_back(std::move(m));
+            }
+        } else {
+            g.messages.insert(g.messages.end(), state.calltext.begin(), state.calltext.end());
+        }
+        state.calltext.clear();
+        return;
+    }
+    std::vector<Message> before;
+    if (!g.open) before.swap(g.messages);  // messages that came before the first game
+    closegame();
+    passbytes(state.callstartbyte, state.pendingbad);
+    state.game.open = true;
+    state.game.number = number;
+    state.game.line = state.callline;
+    state.game.byte = state.callbyte;
+    state.game.tags.swap(state.calltags);
+    state.game.messages.swap(before);
+    for (Message &m : state.calltext) {
+        if (m.text.rfind("--- Skipped", 0) == 0) state.game.skipped = true;
+        state.game.messages.push_back(std::move(m));
+    }
+    state.calltext.clear();
+}
+
+void collectionbytes(const char *bytes, uint64_t length) {
+    if (goodfile < 0 && badfile < 0) return;
+    state.bytes.append(bytes, size_t(length));
+}
+
+void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes) {
+    // Messages of a last call that was no game belong to the pending one.
+    collectioncalldone(100, 0);
+    closegame();
+    passbytes(state.byteswritten + state.bytes.size(), state.pendingbad);
+    if (reportfile >= 0) {
+        std::string &out = reportout;
+        out += "{\"summary\": {\"file\": ";
+        putjson(out, state.path);
+        out += ", \"games\": ";
+        putnumber(out, games);
+        out += ", \"moves\": ";
+        putnumber(out, moves);
+        out += ", \"lines\": ";
+        putnumber(out, lines);
+        out += ", \"bytes\": ";
+        putnumber(out, bytes);
+        out += ", \"faulty\": ";
+        putnumber(out, state.faulty);
+        out += ", \"skipped\": ";
+        putnumber(out, state.skipped);
+        out += "}}\n";
+    }
+    flushreport(true);
+}
+
+int collectionflush() {
+    flushreport(true);
+    return 0;
+}

@@ -1,0 +1,36 @@
+// The collection keeper's outputs of a PGN check: a JSON Lines report of
+// every game that got a message (--report) and the games' original bytes
+// split into a good and a bad file (--good, --bad). The check itself does
+// not change: the scan hands over each game's messages, tags, start and
+// bytes through the hooks below, and a game counts as faulty when the check
+// gave it a message at the run's verbose level.
+#pragma once
+
+#include <cstdint>
+
+// The files, opened by the front end at start-up; -1 for an output not
+// asked for. Any of them turns the hooks on.
+void collectionopen(int reportfd, int goodfd, int badfd);
+// Whether any output was asked for: the scan calls the hooks only then.
+bool collectionactive();
+
+// The scan of one file begins; path is named in its summary.
+void collectionbegin(const char *path);
+// A pgngame call is about to start: messages and tags from here on are its.
+void collectioncall();
+// A message the check printed (the message sink's hook) in the given line.
+void collectionmessage(const char *text, uint64_t line);
+// A tag pair of the game being read, as the reader normalised it.
+void collectiontag(const char *token);
+// Where the game being read starts: the line and byte of its first tag, or
+// of its first move when it has none; startbyte is where its bytes begin.
+void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte);
+// The pgngame call ended with rc; number is the game number its messages use.
+void collectioncalldone(int rc, uint64_t number);
+// Raw bytes of the file in order, from its first byte (the reader's hook).
+void collectionbytes(const char *bytes, uint64_t length);
+// The scan reached the end of its file (or failed): the last game, the rest
+// of the bytes, and the summary line.
+void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes);
+// Writes what is buffered; 0, or -1 with errno set.
+int collectionflush();
