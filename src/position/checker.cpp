@@ -149,11 +149,12 @@ unsigned checkposition() {
     }
 
     // Step 10. An en passant square lies behind a pawn that just made its
-    // double step.
+    // double step, which needs the square it passed and the one it started
+    // from to be empty now.
     const unsigned ep = position.enpassant;
     if (ep != 0) {
         if (position.blackmove) {
-            if (rownibble(ep) != 2 || ep > H8) {
+            if (rownibble(ep) != 2 || ep > H8 || cellat(ep) != EMPTY || cellat(ep - 1) != EMPTY) {
                 printf("Inconsistent white en passant pos = %02X !\n", ep);
                 faults++;
             }
@@ -162,7 +163,7 @@ unsigned checkposition() {
                 faults++;
             }
         } else {
-            if (rownibble(ep) != 5 || ep > H8) {
+            if (rownibble(ep) != 5 || ep > H8 || cellat(ep) != EMPTY || cellat(ep + 1) != EMPTY) {
                 printf("Inconsistent black en passant pos = %02X !\n", ep);
                 faults++;
             }
