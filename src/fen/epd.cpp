@@ -10,7 +10,7 @@ namespace {
 
 constexpr int IDTEXTSIZE = 256;  // 255 characters of id operand
 constexpr int BMTEXTSIZE = 512;  // 511 characters of joined bm operands
-constexpr int MAXCOUNTER = 9999;
+constexpr int MAXCOUNTER = int(MAXRECORDMOVENUM);
 
 const char FENTOOBIG[] = "Too big element in FEN line !\n";
 const char EPDTOOBIG[] = "Too big element in EPD line !\n";

@@ -112,7 +112,10 @@ constexpr int MAXPIECES = 1 << PIECENUMBITS;  // records per colour: 16
 constexpr int MAXMOVES = 256;       // moves a MoveList may report
 constexpr int MOVESTORE = 512;      // room in the array: more than any 16-piece side can generate
 constexpr int MAXHISTORY = 1024;    // history, redo and halfmove stacks
-constexpr unsigned MAXMOVENUM = 1000;
+// The largest move number a FEN or EPD record holds, and the largest the
+// checker admits: such a record's number plus the moves the history can add.
+constexpr unsigned MAXRECORDMOVENUM = 9999;
+constexpr unsigned MAXMOVENUM = MAXRECORDMOVENUM + MAXHISTORY / 2 + 1;
 
 struct PieceRecord {
     PieceRecord *prev;  // previous record in the colour's list, null for the head
