@@ -88,43 +88,38 @@ int quiesce(int bound) {
         // Step 4. Quiet moves are never searched but are counted in both
         // passes, which also tells a mate or stalemate from a quiet position.
         bool legal = false;
-        bool stop = false;
-        for (int pass = 0; pass < 2 && !stop; pass++) {
-            for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
-                Move m = position.movelist.move[i];
-                if (isquiet(m)) {
-                    if (makemove(m) == 0) {
-                        legal = true;
-                        countnode();
-                        ++qnodes;
-                    }
-                    unmakemove();
-                    continue;
+        for (int pass = 0; pass < 2; pass++) {
+            const auto picked = [pass](uint32_t i) {
+                const Move m = position.movelist.move[i];
+                return isquiet(m) || isforcing(m) == (pass == 0);
+            };
+            const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
+                if (isquiet(position.movelist.move[i])) {
+                    countnode();
+                    ++qnodes;
+                    return WALK_NEXT;
                 }
-                if (isforcing(m) != (pass == 0)) continue;
-                if (makemove(m) != 0) {
-                    unmakemove();
-                    continue;
-                }
-                legal = true;
                 int v;
+                int step;
                 if (qdepth >= QSTATICDEPTH) {
                     v = position.blackmove ? -evaluate() : evaluate();
                     countnode();
                     ++qnodes;
                     ++enodes;
-                    unmakemove();
+                    step = WALK_NEXT;
                 } else {
                     genmoves();
                     v = quiesce(-s);
-                    unmakemove();
-                    genmoves();
+                    step = WALK_RELIST;
                 }
                 if (v < s) {
                     s = v;
-                    if (v <= bound) stop = true;
+                    if (v <= bound) step |= WALK_STOP;
                 }
-            }
+                return step;
+            });
+            if (walk.legal != 0) legal = true;
+            if (walk.stopped) break;
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
@@ -152,15 +147,9 @@ int bestsearch(int n, int bound) {
 
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
-    bool stop = false;
-    for (int pass = 0; pass < 2 && !stop; pass++) {
-        for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
-            Move m = position.movelist.move[i];
-            if (isforcing(m) != (pass == 0)) continue;
-            if (makemove(m) != 0) {
-                unmakemove();
-                continue;
-            }
+    for (int pass = 0; pass < 2; pass++) {
+        const auto picked = [pass](uint32_t i) { return isforcing(position.movelist.move[i]) == (pass == 0); };
+        const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
             int r;
             if (n > 0) {
                 genmoves();
@@ -170,16 +159,16 @@ int bestsearch(int n, int bound) {
                 genmoves();
                 r = quiesce(-min);
             }
-            unmakemove();
-            genmoves();
-            legal = true;
             if (r < min) {
                 min = r;
                 best = int(i);
                 for (int k = 0; k < n; k++) line[k] = pv[k];
-                if (r <= bound) stop = true;
+                if (r <= bound) return WALK_RELIST | WALK_STOP;
             }
-        }
+            return WALK_RELIST;
+        });
+        if (walk.legal != 0) legal = true;
+        if (walk.stopped) break;
     }
 
     int result;

@@ -87,6 +87,15 @@ int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*se
     return r;
 }
 
+// The pick of the root walks: each move's text, with its mate or stalemate
+// mark, is written into text before the move is made.
+auto rootmovetext(char *text) {
+    return [text](uint32_t i) {
+        movetext(i, text, 1);
+        return true;
+    };
+}
+
 void printreport(uint32_t n) {
     printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)nhcheck,
            (unsigned long)newc1, (unsigned long)hitc1, (unsigned long)coll1);
@@ -192,13 +201,8 @@ int matesearch(uint32_t n, int *move, int *count) {
     int best = RES_NONE;
     int legal = 0;
     const uint32_t total = position.movelist.moves;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        char text[MOVETEXTSIZE];
-        movetext(i, text, 1);
-        if (makemove(position.movelist.move[i])) {
-            unmakemove();
-            continue;
-        }
+    char text[MOVETEXTSIZE];
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
         legal++;
         const int r = searchroot(legal, i, total, text, matedefend, n);
         if (r == win) {
@@ -213,9 +217,8 @@ int matesearch(uint32_t n, int *move, int *count) {
         } else {
             printf("No mate\n");
         }
-        unmakemove();
-        genmoves();
-    }
+        return WALK_RELIST;
+    });
 
     hashstore(rootslot, best, n);
     printreport(n);
@@ -232,25 +235,16 @@ int avoidmate(uint32_t n, int *move, int *count) {
     *count = 0;
     int legal = 0;
     const uint32_t total = position.movelist.moves;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        char text[MOVETEXTSIZE];
-        movetext(i, text, 1);
-        if (makemove(position.movelist.move[i])) {
-            unmakemove();
-            continue;
-        }
+    char text[MOVETEXTSIZE];
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
         legal++;
         if (n > 0) {
-            const int r = searchroot(legal, i, total, text, mateattack, n - 1);
-            unmakemove();
-            genmoves();
-            if (r == mated) {
+            if (searchroot(legal, i, total, text, mateattack, n - 1) == mated) {
                 printf("Mated\n");
-                continue;
+                return WALK_RELIST;
             }
         } else {
             // Every legal move avoids a mate in 0.
-            unmakemove();
             enodes++;
             countnode();
             printf("Move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
@@ -260,7 +254,8 @@ int avoidmate(uint32_t n, int *move, int *count) {
         result = 0;
         rootres = RES_NONE;
         printf("MATE avoided !\n");
-    }
+        return n > 0 ? WALK_RELIST : WALK_NEXT;
+    });
     if (legal == 0) {
         if (incheck(defender)) {
             printf("Mated\n");

@@ -64,21 +64,15 @@ inline void addendnodes(uint64_t n) {
 // head of its list. Regenerates the MoveList for the current position.
 void slowleafparent() {
     genmoves();
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
-        unmakemove();
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([](uint32_t) {
         enodes++;
         countnode();
-    }
+        return WALK_NEXT;
+    });
+    illnodes += walk.illegal;
+    totmoves += walk.legal;
     countnode();
-    if (!anylegal) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(sidetomoveincheck());
 }
 
 // counttree (0): the current position and its moves as end nodes. Returns
@@ -107,29 +101,17 @@ void counttree(int depth) {
         leafparent();
         return;
     }
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
-        if (depth == 1) {
-            // The leaf parent leaves the MoveList alone unless it says so.
-            const bool regenerated = leafparent();
-            unmakemove();
-            if (regenerated) genmoves();
-        } else {
-            genmoves();
-            counttree(depth - 1);
-            unmakemove();
-            genmoves();
-        }
-    }
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([depth](uint32_t) {
+        // The leaf parent leaves the MoveList alone unless it says so.
+        if (depth == 1) return leafparent() ? WALK_RELIST : WALK_NEXT;
+        genmoves();
+        counttree(depth - 1);
+        return WALK_RELIST;
+    });
+    illnodes += walk.illegal;
+    totmoves += walk.legal;
     countnode();
-    if (!anylegal) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(sidetomoveincheck());
 }
 
 // Expands split + 1 plies and counts depth + 1 plies below each leaf of that
@@ -137,8 +119,8 @@ void counttree(int depth) {
 // startnum are only named. With a negative depth each leaf is one end node.
 void countnodes(int split, int depth, uint32_t startnum) {
     const int start = pathlength;
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
+    // Each move's text goes on the path before the move is made.
+    const auto path = [start](uint32_t i) {
         char text[MOVETEXTSIZE];
         const int len = movetext(i, text, 0);
         if (start + 1 + len < PATHSIZE) {
@@ -149,36 +131,27 @@ void countnodes(int split, int depth, uint32_t startnum) {
             pathlength = start;
         }
         nodepath[pathlength] = '\0';
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            Illoss++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
+        return true;
+    };
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(path, [=](uint32_t) {
         if (split > 0) {
             genmoves();
             countnodes(split - 1, depth, startnum);
-            unmakemove();
-            genmoves();
-            continue;
+            return WALK_RELIST;
         }
         countsdone++;
         if (countsdone < startnum) {
             printf("%3lu: %s -> SKIPPED !\n", (unsigned long)countsdone, nodepath);
-            unmakemove();
-            continue;
+            return WALK_NEXT;
         }
         const uint64_t n0 = nnodes, e0 = enodes, i0 = illnodes, t0 = termnodes;
         const uint32_t ww0 = whitewins, bw0 = blackwins, sw0 = stalew, sb0 = staleb;
+        int step = WALK_NEXT;
         if (depth >= 0) {
             genmoves();
             counttree(depth);
-            unmakemove();
-            genmoves();
+            step = WALK_RELIST;
         } else {
-            unmakemove();
             nnodes++;
             enodes++;
             if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
@@ -206,11 +179,15 @@ void countnodes(int split, int depth, uint32_t startnum) {
         sumbwin += dbw;
         sumstalew += dsw;
         sumstaleb += dsb;
-    }
+        return step;
+    });
+    illnodes += walk.illegal;
+    Illoss += walk.illegal;
+    totmoves += walk.legal;
     nnodes++;
     Nodeloss++;
     if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
-    if (!anylegal) {
+    if (walk.legal == 0) {
         const bool check = sidetomoveincheck();
         countterminal(check);
         Termloss++;
