@@ -73,12 +73,12 @@ int evaluate() {
 
 int quiesce(int bound) {
     // Step 1. One quiescence ply deeper; qmax keeps the deepest reached.
-    if (++qdepth > qmax) qmax = qdepth;
+    if (++qdepth > treecounts.qmax) treecounts.qmax = qdepth;
     int side = position.blackmove;
 
     // Step 2. s is seen from the side of the opponent, who wants it low.
     int s = side ? evaluate() : -evaluate();
-    ++enodes;
+    ++treecounts.enodes;
 
     int result;
     if (s <= bound) {
@@ -96,7 +96,7 @@ int quiesce(int bound) {
             const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
                 if (isquiet(position.movelist.move[i])) {
                     countnode();
-                    ++qnodes;
+                    ++treecounts.qnodes;
                     return WALK_NEXT;
                 }
                 int v;
@@ -104,8 +104,8 @@ int quiesce(int bound) {
                 if (qdepth >= QSTATICDEPTH) {
                     v = position.blackmove ? -evaluate() : evaluate();
                     countnode();
-                    ++qnodes;
-                    ++enodes;
+                    ++treecounts.qnodes;
+                    ++treecounts.enodes;
                     step = WALK_NEXT;
                 } else {
                     genmoves();
@@ -128,7 +128,7 @@ int quiesce(int bound) {
 
     // Step 7. The node is counted on the way out.
     countnode();
-    ++qnodes;
+    ++treecounts.qnodes;
     --qdepth;
     return result;
 }
@@ -305,9 +305,9 @@ int bestply(int d) {
 
 int findbest(int p) {
     initroot();
-    enodes = 0;
-    nnodes = 0;
-    qnodes = 0;
+    treecounts.enodes = 0;
+    treecounts.nnodes = 0;
+    treecounts.qnodes = 0;
     starttime = readclock();
     int r = -3;
     for (int d = 0; d <= p; d++) r = bestply(d);

@@ -180,7 +180,7 @@ int matedefend(uint32_t a) {
             unmakemove();
             if (illegal) continue;
             legal++;
-            enodes++;
+            treecounts.enodes++;
             countnode();
             result = RES_NONE;
             break;
@@ -245,7 +245,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
             }
         } else {
             // Every legal move avoids a mate in 0.
-            enodes++;
+            treecounts.enodes++;
             countnode();
             printf("Move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
         }

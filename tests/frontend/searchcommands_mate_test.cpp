@@ -41,7 +41,7 @@ protected:
         std::memset(fillstat, 0, sizeof fillstat);
         std::memset(fplystat, 0, sizeof fplystat);
         std::memset(eplystat, 0, sizeof eplystat);
-        nnodes = enodes = 0;
+        treecounts.nnodes = treecounts.enodes = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
 };
@@ -55,7 +55,7 @@ struct SearchRun {
 
 SearchRun runavoid(uint32_t n) {
     SearchRun r;
-    nnodes = enodes = 0;
+    treecounts.nnodes = treecounts.enodes = 0;
     r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
     return r;
 }

@@ -31,7 +31,9 @@ struct Counters {
 };
 
 Counters readcounters() {
-    return Counters{nnodes, enodes, termnodes, illnodes, totmoves, whitewins, blackwins, stalew, staleb};
+    const TreeCounts &t = treecounts;
+    return Counters{t.nnodes, t.enodes, t.termnodes, t.illnodes, t.totmoves,
+                    t.whitewins, t.blackwins, t.stalew, t.staleb};
 }
 
 std::string describe(const Counters &c) {
@@ -48,7 +50,7 @@ TimeStamp stoppedclock() { return TimeStamp{1000, 0}; }
 // The progress rule with the reference's own node count.
 void referenceprogress(const Counters &c) {
     if ((c.nnodes & 0x3FFFFF) != 0) return;
-    nnodes = c.nnodes;
+    treecounts.nnodes = c.nnodes;
     showprogress();
 }
 
@@ -145,8 +147,8 @@ const char *const walkseeds[] = {
 
 // counttree's counters from zero.
 Counters fastcount(int depth) {
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
-    whitewins = blackwins = stalew = staleb = 0;
+    treecounts.nnodes = treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
+    treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
     counttree(depth);
     return readcounters();
 }
@@ -211,9 +213,9 @@ TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
             expected.nnodes = multiple - back;
             progressshown = 0;
             const Captured reference = capture([&] { referencecount(0, expected); });
-            nnodes = multiple - back;
-            enodes = termnodes = illnodes = totmoves = 0;
-            whitewins = blackwins = stalew = staleb = 0;
+            treecounts.nnodes = multiple - back;
+            treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
+            treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
             progressshown = 0;
             const Captured fast = capture([] { counttree(0); });
             EXPECT_EQ(fast.err, reference.err);
@@ -246,8 +248,8 @@ TEST(NodeCount, ProgressEveryMebinodeForItsOwnIncrementsOnly) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         setfen(STARTFEN);
-        nnodes = row.from;
-        countsdone = 0;
+        treecounts.nnodes = row.from;
+        treecounts.countsdone = 0;
         pathlength = 0;
         starttime = readclock();
         const Captured out = capture([&] { countnodes(0, row.depth, 1); });
