@@ -22,7 +22,7 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 // for the current path; returns that entry.
 uint32_t rootentry() {
     countnode();
-    nhcheck = newc1 = hitc1 = coll1 = 0;
+    tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
     rescut = plycut = repcut = research = deeper = 0;
     uint32_t unused = 0;
     const uint32_t slot = hashprobe(&unused);
@@ -97,13 +97,13 @@ auto rootmovetext(char *text) {
 }
 
 void printreport(uint32_t n) {
-    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)nhcheck,
-           (unsigned long)newc1, (unsigned long)hitc1, (unsigned long)coll1);
+    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)tablecounts.nhcheck,
+           (unsigned long)tablecounts.newc1, (unsigned long)tablecounts.hitc1, (unsigned long)tablecounts.coll1);
     printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n",
            (unsigned long)rescut, (unsigned long)plycut, (unsigned long)repcut,
            (unsigned long)research, (unsigned long)deeper);
     printf("Fill statistics hash 1: ");
-    for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)fillstat[s]);
+    for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)tablecounts.fillstat[s]);
     printf("\n");
     const uint32_t last = n < uint32_t(PLYSTATSIZE) ? n : uint32_t(PLYSTATSIZE) - 1;
     printf("FPly statistics: ");

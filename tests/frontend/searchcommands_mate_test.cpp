@@ -38,7 +38,7 @@ class MateSearchTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
-        std::memset(fillstat, 0, sizeof fillstat);
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
         std::memset(fplystat, 0, sizeof fplystat);
         std::memset(eplystat, 0, sizeof eplystat);
         treecounts.nnodes = treecounts.enodes = 0;

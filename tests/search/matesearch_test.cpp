@@ -33,7 +33,7 @@ class MateSearchTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
-        std::memset(fillstat, 0, sizeof fillstat);
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
         std::memset(fplystat, 0, sizeof fplystat);
         std::memset(eplystat, 0, sizeof eplystat);
         treecounts.nnodes = treecounts.enodes = 0;
@@ -117,11 +117,11 @@ TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
     setfen(SCHOLAR);
     const SearchRun first = runmate(0);
     const uint64_t firstnodes = treecounts.nnodes;
-    EXPECT_EQ(hitc1, 0u);
+    EXPECT_EQ(tablecounts.hitc1, 0u);
     const SearchRun again = runmate(0);
     EXPECT_EQ(again.result, first.result);
     EXPECT_EQ(again.move, first.move);
-    EXPECT_GT(hitc1, 0u);
+    EXPECT_GT(tablecounts.hitc1, 0u);
     EXPECT_GT(plycut, 0u);
     EXPECT_LT(treecounts.nnodes, firstnodes);
     EXPECT_EQ(eplystat[0], 43u);  // each root move's reply node was found at Ply 0
@@ -172,12 +172,12 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS |
                  ((c.defend ^ c.other) ? DEFENDMASK : 0);
         const HashEntry planted = e;
-        nhcheck = newc1 = hitc1 = coll1 = 0;
+        tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
         repcut = rescut = plycut = research = deeper = 0;
 
         const int result = c.defend ? matedefend(c.a) : mateattack(c.a);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(hitc1, 1u);
+        EXPECT_EQ(tablecounts.hitc1, 1u);
         EXPECT_EQ(repcut, c.repcut);
         EXPECT_EQ(rescut, c.rescut);
         EXPECT_EQ(plycut, c.plycut);
@@ -348,7 +348,7 @@ TEST_F(MateSearchTest, NodeCountSignature) {
     EXPECT_EQ(treecounts.nnodes, 50082u);
     EXPECT_EQ(treecounts.enodes, 17010u);
     // Every node probes the table once, except the end nodes of the last ply.
-    EXPECT_EQ(nhcheck, treecounts.nnodes - treecounts.enodes);
+    EXPECT_EQ(tablecounts.nhcheck, treecounts.nnodes - treecounts.enodes);
 }
 
 }  // namespace
