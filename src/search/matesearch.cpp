@@ -11,8 +11,7 @@
 #include "search/matesearch.h"
 #include "search/transtable.h"
 
-uint32_t repcut, plycut, rescut, deeper, research;
-uint32_t fplystat[PLYSTATSIZE], eplystat[PLYSTATSIZE];
+MateCuts matecuts;
 
 namespace {
 
@@ -23,7 +22,7 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 uint32_t rootentry() {
     countnode();
     tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
-    rescut = plycut = repcut = research = deeper = 0;
+    matecuts.rescut = matecuts.plycut = matecuts.repcut = matecuts.research = matecuts.deeper = 0;
     uint32_t unused = 0;
     const uint32_t slot = hashprobe(&unused);
     hashfix(slot);
@@ -39,34 +38,34 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     *slot = hashprobe(&found);
     if (found == 0) return 0;
     if (entryfixed(found)) {
-        repcut++;  // a repetition on the current path counts as no result
+        matecuts.repcut++;  // a repetition on the current path counts as no result
         *result = RES_NONE;
         return 1;
     }
     const uint32_t p = entryply(found);
     const int res = entryres(found);
-    uint32_t *plystat = defend ? eplystat : fplystat;
+    uint32_t *plystat = defend ? matecuts.eplystat : matecuts.fplystat;
     if (p < uint32_t(PLYSTATSIZE)) plystat[p]++;
     if (p < a) {
         if (res != RES_NONE) {
-            rescut++;  // a mate or stalemate in fewer moves holds here as well
+            matecuts.rescut++;  // a mate or stalemate in fewer moves holds here as well
             *result = res;
             return 1;
         }
-        research++;
+        matecuts.research++;
     } else if (p == a) {
         // A mate or a stalemate holds whichever side attacked, but "no result"
         // only for the same attacker: an earlier command with the roles
         // swapped may have left it (the defender could move, say).
         if (res != RES_NONE || entrydefend(found) == defend) {
-            plycut++;
+            matecuts.plycut++;
             *result = res;
             return 1;
         }
-        research++;
+        matecuts.research++;
     } else {
-        deeper++;
-        research++;
+        matecuts.deeper++;
+        matecuts.research++;
     }
     return 0;
 }
@@ -100,17 +99,17 @@ void printreport(uint32_t n) {
     printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)tablecounts.nhcheck,
            (unsigned long)tablecounts.newc1, (unsigned long)tablecounts.hitc1, (unsigned long)tablecounts.coll1);
     printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n",
-           (unsigned long)rescut, (unsigned long)plycut, (unsigned long)repcut,
-           (unsigned long)research, (unsigned long)deeper);
+           (unsigned long)matecuts.rescut, (unsigned long)matecuts.plycut, (unsigned long)matecuts.repcut,
+           (unsigned long)matecuts.research, (unsigned long)matecuts.deeper);
     printf("Fill statistics hash 1: ");
     for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)tablecounts.fillstat[s]);
     printf("\n");
     const uint32_t last = n < uint32_t(PLYSTATSIZE) ? n : uint32_t(PLYSTATSIZE) - 1;
     printf("FPly statistics: ");
-    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)fplystat[p]);
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)matecuts.fplystat[p]);
     printf("\n");
     printf("EPly statistics: ");
-    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)eplystat[p]);
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)matecuts.eplystat[p]);
     printf("\n");
 }
 

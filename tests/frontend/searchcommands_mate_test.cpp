@@ -39,8 +39,8 @@ protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
         std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
-        std::memset(fplystat, 0, sizeof fplystat);
-        std::memset(eplystat, 0, sizeof eplystat);
+        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
+        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
         treecounts.nnodes = treecounts.enodes = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }

@@ -34,8 +34,8 @@ protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
         std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
-        std::memset(fplystat, 0, sizeof fplystat);
-        std::memset(eplystat, 0, sizeof eplystat);
+        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
+        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
         treecounts.nnodes = treecounts.enodes = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
@@ -122,9 +122,9 @@ TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
     EXPECT_EQ(again.result, first.result);
     EXPECT_EQ(again.move, first.move);
     EXPECT_GT(tablecounts.hitc1, 0u);
-    EXPECT_GT(plycut, 0u);
+    EXPECT_GT(matecuts.plycut, 0u);
     EXPECT_LT(treecounts.nnodes, firstnodes);
-    EXPECT_EQ(eplystat[0], 43u);  // each root move's reply node was found at Ply 0
+    EXPECT_EQ(matecuts.eplystat[0], 43u);  // each root move's reply node was found at Ply 0
     EXPECT_NE(again.out.find("hitc1 = 44,"), std::string::npos) << again.out;
 }
 
@@ -173,18 +173,18 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
                  ((c.defend ^ c.other) ? DEFENDMASK : 0);
         const HashEntry planted = e;
         tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
-        repcut = rescut = plycut = research = deeper = 0;
+        matecuts.repcut = matecuts.rescut = matecuts.plycut = matecuts.research = matecuts.deeper = 0;
 
         const int result = c.defend ? matedefend(c.a) : mateattack(c.a);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(tablecounts.hitc1, 1u);
-        EXPECT_EQ(repcut, c.repcut);
-        EXPECT_EQ(rescut, c.rescut);
-        EXPECT_EQ(plycut, c.plycut);
-        EXPECT_EQ(research, c.research);
-        EXPECT_EQ(deeper, c.deeper);
-        const uint32_t *stat = c.defend ? eplystat : fplystat;
-        const uint32_t *other = c.defend ? fplystat : eplystat;
+        EXPECT_EQ(matecuts.repcut, c.repcut);
+        EXPECT_EQ(matecuts.rescut, c.rescut);
+        EXPECT_EQ(matecuts.plycut, c.plycut);
+        EXPECT_EQ(matecuts.research, c.research);
+        EXPECT_EQ(matecuts.deeper, c.deeper);
+        const uint32_t *stat = c.defend ? matecuts.eplystat : matecuts.fplystat;
+        const uint32_t *other = c.defend ? matecuts.fplystat : matecuts.eplystat;
         EXPECT_EQ(stat[c.ply], c.fixed ? 0u : 1u);
         EXPECT_EQ(other[c.ply], 0u);
         if (c.searched) {
