@@ -55,10 +55,10 @@ void run(benchmark::State &state, const char *placement) {
     for (auto _ : state) {
         int r = quietfindbest(ply - 3);
         if (r < 0) state.SkipWithError("no best move");
-        total += nnodes;
+        total += treecounts.nnodes;
         benchmark::DoNotOptimize(r);
     }
-    state.counters["nodes"] = benchmark::Counter(double(nnodes));
+    state.counters["nodes"] = benchmark::Counter(double(treecounts.nnodes));
     state.counters["rate"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
 }
 

@@ -58,7 +58,7 @@ void BM_MateSearch(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         memset(&transtable, 0, sizeof transtable);
-        nnodes = enodes = 0;
+        treecounts.nnodes = treecounts.enodes = 0;
         fflush(stdout);
         dup2(devnull, STDOUT_FILENO);
         state.ResumeTiming();
@@ -69,7 +69,7 @@ void BM_MateSearch(benchmark::State &state) {
         state.PauseTiming();
         fflush(stdout);
         dup2(saved, STDOUT_FILENO);
-        total += nnodes;
+        total += treecounts.nnodes;
         state.ResumeTiming();
     }
     close(devnull);

@@ -30,21 +30,22 @@ bool readnext(const char *text, uint32_t *value) {
 }
 
 void printtotals() {
+    const TreeCounts &c = treecounts;
     printf("\nnnodes = ");
-    printnum(nnodes);
+    printnum(c.nnodes);
     printf(", enodes = ");
-    printnum(enodes);
+    printnum(c.enodes);
     printf(", termnodes = ");
-    printnum(termnodes);
+    printnum(c.termnodes);
     printf(",\nillnodes = ");
-    printnum(illnodes);
+    printnum(c.illnodes);
     printf(", totmoves = ");
-    printnum(totmoves);
+    printnum(c.totmoves);
     printf("\n");
-    printf("White wins = %lu, Black wins = %lu, Stalemate = %lu\n", (unsigned long)whitewins,
-           (unsigned long)blackwins, (unsigned long)uint32_t(stalew + staleb));
-    printf("Stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)stalew,
-           (unsigned long)staleb);
+    printf("White wins = %lu, Black wins = %lu, Stalemate = %lu\n", (unsigned long)c.whitewins,
+           (unsigned long)c.blackwins, (unsigned long)uint32_t(c.stalew + c.staleb));
+    printf("Stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.stalew,
+           (unsigned long)c.staleb);
 }
 
 }  // namespace
@@ -54,8 +55,9 @@ void treecountcommand(const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(ply)) return;
     const HashKey saved = position.hash;
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
-    whitewins = blackwins = stalew = staleb = 0;
+    TreeCounts &c = treecounts;
+    c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
+    c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
     enddeepening();
     starttime = readclock();
     counttree(int(ply) - 1);
@@ -82,41 +84,42 @@ void nodecountcommand(const char *arg) {
     if (depth >= 0 && !historyroom(uint64_t(initply) + uint64_t(depth) + 1)) return;
 
     const HashKey saved = position.hash;
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
+    TreeCounts &c = treecounts;
+    c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     enddeepening();
     printf("Got initply=%d, totply=%d, startnum=%lu\n", int(initply), int(totply), (unsigned long)startnum);
     printf("Calling countnodes( %d, %d, %lu )\n", split, depth, (unsigned long)startnum);
-    countsdone = 0;
-    whitewins = blackwins = stalew = staleb = 0;
-    Nodeloss = Termloss = Illoss = 0;
-    Whitewinloss = Blackwinloss = stalelossw = stalelossb = 0;
-    sumnnodes = sumenodes = sumtermnodes = sumillnodes = 0;
-    sumwwin = sumbwin = sumstalew = sumstaleb = 0;
+    c.countsdone = 0;
+    c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
+    c.Nodeloss = c.Termloss = c.Illoss = 0;
+    c.Whitewinloss = c.Blackwinloss = c.stalelossw = c.stalelossb = 0;
+    c.sumnnodes = c.sumenodes = c.sumtermnodes = c.sumillnodes = 0;
+    c.sumwwin = c.sumbwin = c.sumstalew = c.sumstaleb = 0;
     starttime = readclock();
     pathlength = 0;
     nodepath[0] = '\0';
     countnodes(split, depth, startnum);
     showprogress();
     printtotals();
-    printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)Nodeloss,
-           (unsigned long)Termloss, (unsigned long)Illoss, (unsigned long)countsdone);
-    printf("Whitewinloss = %lu, Blackwinloss = %lu, Stalemateloss = %lu\n", (unsigned long)Whitewinloss,
-           (unsigned long)Blackwinloss, (unsigned long)uint32_t(stalelossw + stalelossb));
-    printf("Stale mates loss with white to move = %lu, black to move = %lu\n", (unsigned long)stalelossw,
-           (unsigned long)stalelossb);
+    printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
+           (unsigned long)c.Termloss, (unsigned long)c.Illoss, (unsigned long)c.countsdone);
+    printf("Whitewinloss = %lu, Blackwinloss = %lu, Stalemateloss = %lu\n", (unsigned long)c.Whitewinloss,
+           (unsigned long)c.Blackwinloss, (unsigned long)uint32_t(c.stalelossw + c.stalelossb));
+    printf("Stale mates loss with white to move = %lu, black to move = %lu\n", (unsigned long)c.stalelossw,
+           (unsigned long)c.stalelossb);
     printf("\nsumnnodes = ");
-    printnum(sumnnodes);
+    printnum(c.sumnnodes);
     printf(", sumenodes = ");
-    printnum(sumenodes);
+    printnum(c.sumenodes);
     printf("\nsumtermnodes = ");
-    printnum(sumtermnodes);
+    printnum(c.sumtermnodes);
     printf(", sumillnodes = ");
-    printnum(sumillnodes);
-    printf("\nsumwwin = %lu", (unsigned long)sumwwin);
-    printf(", sumbwin = %lu", (unsigned long)sumbwin);
-    printf(", sumstale = %lu\n", (unsigned long)uint32_t(sumstalew + sumstaleb));
-    printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)sumstalew,
-           (unsigned long)sumstaleb);
+    printnum(c.sumillnodes);
+    printf("\nsumwwin = %lu", (unsigned long)c.sumwwin);
+    printf(", sumbwin = %lu", (unsigned long)c.sumbwin);
+    printf(", sumstale = %lu\n", (unsigned long)uint32_t(c.sumstalew + c.sumstaleb));
+    printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.sumstalew,
+           (unsigned long)c.sumstaleb);
     checkposition();
     hashcheck(saved);
 }

@@ -28,17 +28,17 @@ bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MA
 // What m and M do before the root search: node counters cleared, the
 // deepening of b ended, the clock started.
 void startcommand() {
-    nnodes = 0;
-    enodes = 0;
+    treecounts.nnodes = 0;
+    treecounts.enodes = 0;
     enddeepening();
     starttime = readclock();
 }
 
 void printtotals(int result) {
     printf("res = %d, nnodes=", result);
-    printnum(nnodes);
+    printnum(treecounts.nnodes);
     printf(", enodes = ");
-    printnum(enodes);
+    printnum(treecounts.enodes);
     printf("\n");
     showprogress();
     checkposition();
@@ -58,10 +58,10 @@ bool reportbest(int r, char *text) {
     }
     showprogress();
     movetext(unsigned(r), text, 1);
-    printf("nnodes=%s", numstr(nnodes));
-    printf(", qnodes=%s", numstr(qnodes));
-    printf(", enodes=%s", numstr(enodes));
-    printf(", qmax=%u\n", qmax);
+    printf("nnodes=%s", numstr(treecounts.nnodes));
+    printf(", qnodes=%s", numstr(treecounts.qnodes));
+    printf(", enodes=%s", numstr(treecounts.enodes));
+    printf(", qmax=%u\n", treecounts.qmax);
     printf("Best move: %s (%d) -> %d !\n", text, r, rootscore[r]);
     return true;
 }
@@ -129,10 +129,10 @@ void bestcommand(const char *) {
 
     // Step 2. Counters and clock for this depth, and the key it must leave.
     HashKey saved = position.hash;
-    nnodes = 0;
-    enodes = 0;
-    qnodes = 0;
-    qmax = 0;
+    treecounts.nnodes = 0;
+    treecounts.enodes = 0;
+    treecounts.qnodes = 0;
+    treecounts.qmax = 0;
     starttime = readclock();
 
     // Step 3. One depth: the one the deepening has reached.
@@ -167,7 +167,7 @@ void findbestcommand(const char *arg) {
     if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth()) return;
 
     // Step 1. qmax runs over all depths; g ends the deepening of b.
-    qmax = 0;
+    treecounts.qmax = 0;
     enddeepening();
 
     // Step 2. Every depth up to ply - 3.

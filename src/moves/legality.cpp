@@ -66,10 +66,8 @@ inline bool makesure(Move m) {
     return illegal == 0;
 }
 
-uint32_t countbymaking(uint32_t n) {
-    uint32_t legal = 0;
-    for (uint32_t i = 0; i < n; i++) legal += makesure(position.movelist.move[i]);
-    return legal;
+uint32_t countbymaking() {
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>([](uint32_t) { return WALK_NEXT; }).legal;
 }
 
 // Castling tests three squares after king and rook have moved, en passant
@@ -144,7 +142,7 @@ uint32_t legalcount() {
     // makemove knows what it answers there.
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
         position.board[king->pos] != makecell(king->num, mover, KING)) {
-        return countbymaking(n);
+        return countbymaking();
     }
 
     KingState k;

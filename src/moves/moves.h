@@ -1,6 +1,7 @@
 // Moves: the 16-bit move word, pseudo-legal generation, attack tests,
 // make/unmake with incremental keys, the command-level moves (play, take
-// back, redo) and move text in algebraic notation.
+// back, redo), the walk over the legal moves and move text in algebraic
+// notation.
 #pragma once
 
 #include "position/position.h"
@@ -72,6 +73,51 @@ void pushunmade();
 int playmove(unsigned i);
 int takeback();
 int redomove();
+
+// ---- the legal-move walk (a template here, so that each body is compiled
+// into its loop: the walk costs no call and allocates nothing)
+// forlegalmoves<order>([pick,] body) goes through the MoveList in the order.
+// pick(i), when given, looks at move i before it is made; false passes the
+// move by, neither made nor counted. A picked move is made; makemove's
+// illegal ones are unmade at once and counted. body(i) runs while a legal
+// move is made and answers WALK_NEXT or a sum of the bits below; the walk
+// unmakes the move after it.
+enum class MoveOrder { FIRST_TO_LAST, LAST_TO_FIRST };
+constexpr int WALK_NEXT = 0;    // the MoveList is still the one walked: on to the next move
+constexpr int WALK_RELIST = 1;  // body generated another list: the walked one is generated again after the unmake
+constexpr int WALK_STOP = 2;    // no further move
+struct LegalWalk {
+    uint32_t legal;    // moves body ran for
+    uint32_t illegal;  // picked moves makemove turned away
+    bool stopped;      // a body answered WALK_STOP
+};
+template <MoveOrder order, class Pick, class Body>
+inline LegalWalk forlegalmoves(Pick pick, Body body) {
+    LegalWalk walk{0, 0, false};
+    const uint32_t n = position.movelist.moves;
+    for (uint32_t k = 0; k < n; k++) {
+        const uint32_t i = order == MoveOrder::FIRST_TO_LAST ? k : n - 1 - k;
+        if (!pick(i)) continue;
+        if (makemove(position.movelist.move[i])) {
+            unmakemove();
+            walk.illegal++;
+            continue;
+        }
+        walk.legal++;
+        const int step = body(i);
+        unmakemove();
+        if (step & WALK_RELIST) genmoves();
+        if (step & WALK_STOP) {
+            walk.stopped = true;
+            break;
+        }
+    }
+    return walk;
+}
+template <MoveOrder order, class Body>
+inline LegalWalk forlegalmoves(Body body) {
+    return forlegalmoves<order>([](uint32_t) { return true; }, body);
+}
 
 // ---- setup.cpp: a placed position made playable
 // The start position with its key and move list; 0 done, 1 failed check.

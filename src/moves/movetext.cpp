@@ -27,13 +27,7 @@ char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
 // True when the side to move has at least one legal move; regenerates the list.
 bool haslegalmove() {
     genmoves();
-    MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        int illegal = makemove(ml.move[j]);
-        unmakemove();
-        if (!illegal) return true;
-    }
-    return false;
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>([](uint32_t) { return WALK_STOP; }).stopped;
 }
 
 }  // namespace
@@ -46,20 +40,23 @@ int ambiguity(unsigned i) {
     Move m = ml.move[i];
     const PieceRecord &r = movingpiece(m);
     if (r.type == KING || r.type == PAWN) return 0;
-    Square to = moveto(m);
-    int candidates = 0, samefile = 0, samerank = 0;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move e = ml.move[j];
-        if (moveto(e) != to) continue;
-        const PieceRecord &er = movingpiece(e);
-        if (er.type != r.type) continue;
-        int illegal = makemove(e);
-        unmakemove();
-        if (illegal) continue;
-        candidates++;
-        if (filenum(er.pos) == filenum(r.pos)) samefile++;
-        if (ranknum(er.pos) == ranknum(r.pos)) samerank++;
-    }
+    const Square to = moveto(m);
+    // The origins are read before a rival is made: making it moves its record.
+    const Square origin = r.pos;
+    Square from = 0;  // origin of the rival being tried
+    int samefile = 0, samerank = 0;
+    const uint32_t candidates = forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+        [&](uint32_t j) {
+            const Move e = ml.move[j];
+            if (moveto(e) != to || movingpiece(e).type != r.type) return false;
+            from = movingpiece(e).pos;
+            return true;
+        },
+        [&](uint32_t) {
+            if (filenum(from) == filenum(origin)) samefile++;
+            if (ranknum(from) == ranknum(origin)) samerank++;
+            return WALK_NEXT;
+        }).legal;
     if (candidates <= 1) return 0;
     if (samefile <= 1) return 1;
     if (samerank <= 1) return 2;

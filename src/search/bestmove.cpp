@@ -72,12 +72,12 @@ int evaluate() {
 
 int quiesce(int bound) {
     // Step 1. One quiescence ply deeper; qmax keeps the deepest reached.
-    if (++qdepth > qmax) qmax = qdepth;
+    if (++qdepth > treecounts.qmax) treecounts.qmax = qdepth;
     int side = position.blackmove;
 
     // Step 2. s is seen from the side of the opponent, who wants it low.
     int s = side ? evaluate() : -evaluate();
-    ++enodes;
+    ++treecounts.enodes;
 
     int result;
     if (s <= bound) {
@@ -87,43 +87,38 @@ int quiesce(int bound) {
         // Step 4. Quiet moves are never searched but are counted in both
         // passes, which also tells a mate or stalemate from a quiet position.
         bool legal = false;
-        bool stop = false;
-        for (int pass = 0; pass < 2 && !stop; pass++) {
-            for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
-                Move m = position.movelist.move[i];
-                if (isquiet(m)) {
-                    if (makemove(m) == 0) {
-                        legal = true;
-                        countnode();
-                        ++qnodes;
-                    }
-                    unmakemove();
-                    continue;
+        for (int pass = 0; pass < 2; pass++) {
+            const auto picked = [pass](uint32_t i) {
+                const Move m = position.movelist.move[i];
+                return isquiet(m) || isforcing(m) == (pass == 0);
+            };
+            const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
+                if (isquiet(position.movelist.move[i])) {
+                    countnode();
+                    ++treecounts.qnodes;
+                    return WALK_NEXT;
                 }
-                if (isforcing(m) != (pass == 0)) continue;
-                if (makemove(m) != 0) {
-                    unmakemove();
-                    continue;
-                }
-                legal = true;
                 int v;
+                int step;
                 if (qdepth >= QSTATICDEPTH) {
                     v = position.blackmove ? -evaluate() : evaluate();
                     countnode();
-                    ++qnodes;
-                    ++enodes;
-                    unmakemove();
+                    ++treecounts.qnodes;
+                    ++treecounts.enodes;
+                    step = WALK_NEXT;
                 } else {
                     genmoves();
                     v = quiesce(-s);
-                    unmakemove();
-                    genmoves();
+                    step = WALK_RELIST;
                 }
                 if (v < s) {
                     s = v;
-                    if (v <= bound) stop = true;
+                    if (v <= bound) step |= WALK_STOP;
                 }
-            }
+                return step;
+            });
+            if (walk.legal != 0) legal = true;
+            if (walk.stopped) break;
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
@@ -132,7 +127,7 @@ int quiesce(int bound) {
 
     // Step 7. The node is counted on the way out.
     countnode();
-    ++qnodes;
+    ++treecounts.qnodes;
     --qdepth;
     return result;
 }
@@ -151,15 +146,9 @@ int bestsearch(int n, int bound) {
 
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
-    bool stop = false;
-    for (int pass = 0; pass < 2 && !stop; pass++) {
-        for (unsigned i = 0; i < position.movelist.moves && !stop; i++) {
-            Move m = position.movelist.move[i];
-            if (isforcing(m) != (pass == 0)) continue;
-            if (makemove(m) != 0) {
-                unmakemove();
-                continue;
-            }
+    for (int pass = 0; pass < 2; pass++) {
+        const auto picked = [pass](uint32_t i) { return isforcing(position.movelist.move[i]) == (pass == 0); };
+        const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
             int r;
             if (n > 0) {
                 genmoves();
@@ -169,16 +158,16 @@ int bestsearch(int n, int bound) {
                 genmoves();
                 r = quiesce(-min);
             }
-            unmakemove();
-            genmoves();
-            legal = true;
             if (r < min) {
                 min = r;
                 best = int(i);
                 for (int k = 0; k < n; k++) line[k] = pv[k];
-                if (r <= bound) stop = true;
+                if (r <= bound) return WALK_RELIST | WALK_STOP;
             }
-        }
+            return WALK_RELIST;
+        });
+        if (walk.legal != 0) legal = true;
+        if (walk.stopped) break;
     }
 
     int result;
@@ -315,9 +304,9 @@ int bestply(int d) {
 
 int findbest(int p) {
     initroot();
-    enodes = 0;
-    nnodes = 0;
-    qnodes = 0;
+    treecounts.enodes = 0;
+    treecounts.nnodes = 0;
+    treecounts.qnodes = 0;
     starttime = readclock();
     int r = -3;
     for (int d = 0; d <= p; d++) r = bestply(d);

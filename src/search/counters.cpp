@@ -10,15 +10,7 @@
 TimeStamp starttime;   // set by each timed command just before its work starts
 int progressshown;     // cleared by the searches before each root move
 
-// What each counter counts is stated where the commands print it; every one
-// keeps its value until the next command that resets it.
-uint64_t nnodes, enodes, qnodes, termnodes, illnodes, totmoves;
-uint32_t qmax;
-uint32_t whitewins, blackwins, stalew, staleb, countsdone;
-uint32_t Nodeloss, Termloss, Illoss;
-uint32_t Whitewinloss, Blackwinloss, stalelossw, stalelossb;
-uint64_t sumnnodes, sumenodes, sumtermnodes, sumillnodes;
-uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
+TreeCounts treecounts;
 
 namespace {
 
@@ -80,7 +72,7 @@ void showprogress() {
     const uint32_t secs = seconds % 60;
     const uint64_t total = uint64_t(seconds) * 100 + cs;
 
-    fprintf(stderr, "%s nodes in ", numstr(nnodes));
+    fprintf(stderr, "%s nodes in ", numstr(treecounts.nnodes));
     if (hours > 0)
         fprintf(stderr, "%u:%02u:%02u.%02u", hours, minutes, secs, cs);
     else if (minutes > 0)
@@ -92,8 +84,8 @@ void showprogress() {
         return;
     }
 
-    uint64_t q = nnodes / total;
-    const uint64_t r = nnodes % total;
+    uint64_t q = treecounts.nnodes / total;
+    const uint64_t r = treecounts.nnodes % total;
     uint64_t f = (r * 100 + total / 2) / total;
     if (f >= 100) {
         q += 1;

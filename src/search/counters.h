@@ -14,13 +14,37 @@ extern int progressshown;       // set by showprogress when it wrote a line
 TimeStamp readclock();
 void setclocksource(TimeStamp (*source)());  // nullptr restores the wall clock
 
-extern uint64_t nnodes, enodes, qnodes, termnodes, illnodes, totmoves;
-extern uint32_t qmax;
-extern uint32_t whitewins, blackwins, stalew, staleb, countsdone;
-extern uint32_t Nodeloss, Termloss, Illoss;
-extern uint32_t Whitewinloss, Blackwinloss, stalelossw, stalelossb;
-extern uint64_t sumnnodes, sumenodes, sumtermnodes, sumillnodes;
-extern uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
+// The counts of the tree counts (e, c, T) and of the searches (m, M, b, g).
+// Each command resets the ones it prints, under these names; every count
+// keeps its value until then.
+struct TreeCounts {
+    uint64_t nnodes;        // nodes visited, the root and the end nodes included
+    uint64_t enodes;        // end nodes: the last ply of e and c, the last-ply replies of m and M,
+                            // the positions b and g evaluate
+    uint64_t qnodes;        // quiescence nodes and the quiet moves they count (b, g)
+    uint64_t termnodes;     // positions of a tree count without a legal move
+    uint64_t illnodes;      // generated moves of a tree count that makemove refused
+    uint64_t totmoves;      // legal moves of a tree count
+    uint32_t qmax;          // deepest quiescence ply reached (b, g)
+    uint32_t whitewins;     // positions of a tree count where Black is mated
+    uint32_t blackwins;     // where White is mated
+    uint32_t stalew;        // stalemates with White to move
+    uint32_t staleb;        // stalemates with Black to move
+    // c only. The leaves of its split tree, numbered, the skipped ones included:
+    uint32_t countsdone;
+    // what the nodes of the split tree add themselves, outside every leaf's count:
+    uint32_t Nodeloss;      // nodes
+    uint32_t Termloss;      // nodes without a legal move
+    uint32_t Illoss;        // moves makemove refused
+    uint32_t Whitewinloss;  // nodes where Black is mated
+    uint32_t Blackwinloss;  // nodes where White is mated
+    uint32_t stalelossw;    // stalemates with White to move
+    uint32_t stalelossb;    // stalemates with Black to move
+    // and the sums of the leaves' own reports:
+    uint64_t sumnnodes, sumenodes, sumtermnodes, sumillnodes;
+    uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
+};
+extern TreeCounts treecounts;
 
 const char *numstr(uint64_t value);
 void printnum(uint64_t value);
@@ -29,5 +53,5 @@ constexpr uint64_t PROGRESSNODES = 4194304;  // nodes between progress lines (a 
 constexpr uint64_t SPLITPROGRESSNODES = 1048576;  // the same for the one-node leaves of c and its split nodes
 // One more node, with the progress line at every multiple of PROGRESSNODES.
 inline void countnode() {
-    if ((++nnodes & (PROGRESSNODES - 1)) == 0) showprogress();
+    if ((++treecounts.nnodes & (PROGRESSNODES - 1)) == 0) showprogress();
 }

@@ -11,8 +11,7 @@
 #include "search/matesearch.h"
 #include "search/transtable.h"
 
-uint32_t repcut, plycut, rescut, deeper, research;
-uint32_t fplystat[PLYSTATSIZE], eplystat[PLYSTATSIZE];
+MateCuts matecuts;
 
 namespace {
 
@@ -22,8 +21,8 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 // for the current path; returns that entry.
 uint32_t rootentry() {
     countnode();
-    nhcheck = newc1 = hitc1 = coll1 = 0;
-    rescut = plycut = repcut = research = deeper = 0;
+    tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
+    matecuts.rescut = matecuts.plycut = matecuts.repcut = matecuts.research = matecuts.deeper = 0;
     uint32_t unused = 0;
     const uint32_t slot = hashprobe(&unused);
     hashfix(slot);
@@ -47,7 +46,7 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
             // The attacker's move went back to a position on the path: a
             // wasted tempo; a mate this way is a mate from the earlier visit,
             // which has more moves left.
-            repcut++;
+            matecuts.repcut++;
             *result = RES_NONE;
             return 1;
         }
@@ -56,34 +55,34 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
         // slot stays the ancestor's: it keeps the path marked and the slot
         // from being replaced, and the ancestor's own result, written when
         // it leaves, would overwrite anything stored here anyway.
-        research++;
+        matecuts.research++;
         *slot = NOSLOT;
         return 0;
     }
     const uint32_t p = entryply(found);
     const int res = entryres(found);
-    uint32_t *plystat = defend ? eplystat : fplystat;
+    uint32_t *plystat = defend ? matecuts.eplystat : matecuts.fplystat;
     if (p < uint32_t(PLYSTATSIZE)) plystat[p]++;
     if (p < a) {
         if (res != RES_NONE) {
-            rescut++;  // a mate or stalemate in fewer moves holds here as well
+            matecuts.rescut++;  // a mate or stalemate in fewer moves holds here as well
             *result = res;
             return 1;
         }
-        research++;
+        matecuts.research++;
     } else if (p == a) {
         // A mate or a stalemate holds whichever side attacked, but "no result"
         // only for the same attacker: an earlier command with the roles
         // swapped may have left it (the defender could move, say).
         if (res != RES_NONE || entrydefend(found) == defend) {
-            plycut++;
+            matecuts.plycut++;
             *result = res;
             return 1;
         }
-        research++;
+        matecuts.research++;
     } else {
-        deeper++;
-        research++;
+        matecuts.deeper++;
+        matecuts.research++;
     }
     return 0;
 }
@@ -104,21 +103,30 @@ int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*se
     return r;
 }
 
+// The pick of the root walks: each move's text, with its mate or stalemate
+// mark, is written into text before the move is made.
+auto rootmovetext(char *text) {
+    return [text](uint32_t i) {
+        movetext(i, text, 1);
+        return true;
+    };
+}
+
 void printreport(uint32_t n) {
-    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)nhcheck,
-           (unsigned long)newc1, (unsigned long)hitc1, (unsigned long)coll1);
+    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)tablecounts.nhcheck,
+           (unsigned long)tablecounts.newc1, (unsigned long)tablecounts.hitc1, (unsigned long)tablecounts.coll1);
     printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n",
-           (unsigned long)rescut, (unsigned long)plycut, (unsigned long)repcut,
-           (unsigned long)research, (unsigned long)deeper);
+           (unsigned long)matecuts.rescut, (unsigned long)matecuts.plycut, (unsigned long)matecuts.repcut,
+           (unsigned long)matecuts.research, (unsigned long)matecuts.deeper);
     printf("Fill statistics hash 1: ");
-    for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)fillstat[s]);
+    for (int s = 0; s < HASHSLOTS; s++) printf(" %lu", (unsigned long)tablecounts.fillstat[s]);
     printf("\n");
     const uint32_t last = n < uint32_t(PLYSTATSIZE) ? n : uint32_t(PLYSTATSIZE) - 1;
     printf("FPly statistics: ");
-    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)fplystat[p]);
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)matecuts.fplystat[p]);
     printf("\n");
     printf("EPly statistics: ");
-    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)eplystat[p]);
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)matecuts.eplystat[p]);
     printf("\n");
 }
 
@@ -188,7 +196,7 @@ int matedefend(uint32_t a) {
             unmakemove();
             if (illegal) continue;
             legal++;
-            enodes++;
+            treecounts.enodes++;
             countnode();
             result = RES_NONE;
             break;
@@ -201,21 +209,16 @@ int matedefend(uint32_t a) {
 }
 
 int matesearch(uint32_t n, int *move, int *count) {
-    const int win = matedcode(sidetomove() ^ 1);
-    const int lost = matedcode(sidetomove());
+    const int win = matedcode(position.blackmove ^ 1);
+    const int lost = matedcode(position.blackmove);
     const uint32_t rootslot = rootentry();
 
     *count = 0;
     int best = RES_NONE;
     int legal = 0;
     const uint32_t total = position.movelist.moves;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        char text[MOVETEXTSIZE];
-        movetext(i, text, 1);
-        if (makemove(position.movelist.move[i])) {
-            unmakemove();
-            continue;
-        }
+    char text[MOVETEXTSIZE];
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
         legal++;
         const int r = searchroot(legal, i, total, text, matedefend, n);
         if (r == win) {
@@ -230,9 +233,8 @@ int matesearch(uint32_t n, int *move, int *count) {
         } else {
             printf("No mate\n");
         }
-        unmakemove();
-        genmoves();
-    }
+        return WALK_RELIST;
+    });
 
     hashstore(rootslot, best, n);
     printreport(n);
@@ -249,26 +251,17 @@ int avoidmate(uint32_t n, int *move, int *count) {
     *count = 0;
     int legal = 0;
     const uint32_t total = position.movelist.moves;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        char text[MOVETEXTSIZE];
-        movetext(i, text, 1);
-        if (makemove(position.movelist.move[i])) {
-            unmakemove();
-            continue;
-        }
+    char text[MOVETEXTSIZE];
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
         legal++;
         if (n > 0) {
-            const int r = searchroot(legal, i, total, text, mateattack, n - 1);
-            unmakemove();
-            genmoves();
-            if (r == mated) {
+            if (searchroot(legal, i, total, text, mateattack, n - 1) == mated) {
                 printf("Mated\n");
-                continue;
+                return WALK_RELIST;
             }
         } else {
             // Every legal move avoids a mate in 0.
-            unmakemove();
-            enodes++;
+            treecounts.enodes++;
             countnode();
             printf("Move %d (%d/%d): %s -> ", legal, int(i + 1), int(total), text);
         }
@@ -277,7 +270,8 @@ int avoidmate(uint32_t n, int *move, int *count) {
         result = 0;
         rootres = RES_NONE;
         printf("MATE avoided !\n");
-    }
+        return n > 0 ? WALK_RELIST : WALK_NEXT;
+    });
     if (legal == 0) {
         if (incheck(defender)) {
             printf("Mated\n");

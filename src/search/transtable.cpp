@@ -8,8 +8,7 @@
 #include "search/transtable.h"
 
 TranspositionTable transtable;  // 32 MiB of static storage, zero at start
-uint32_t nhcheck, newc1, hitc1, coll1;
-uint32_t fillstat[HASHSLOTS];
+TableCounts tablecounts;
 
 namespace {
 
@@ -29,7 +28,7 @@ void raiseage(HashEntry &e) {
 }  // namespace
 
 uint32_t hashprobe(uint32_t *found) {
-    nhcheck++;
+    tablecounts.nhcheck++;
     const HashKey key = position.hash;
     const uint32_t base = bucketbase(key);
     HashEntry *bucket = &transtable.entry[base];
@@ -38,13 +37,13 @@ uint32_t hashprobe(uint32_t *found) {
     for (int s = 0; s < HASHSLOTS; s++) {
         HashEntry &e = bucket[s];
         if (isempty(e)) {
-            newc1++;
-            fillstat[s]++;
+            tablecounts.newc1++;
+            tablecounts.fillstat[s]++;
             for (int older = 0; older < s; older++) raiseage(bucket[older]);
             return base + uint32_t(s);
         }
         if ((e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi) {
-            hitc1++;
+            tablecounts.hitc1++;
             *found = (e.word & ~KEYCHECKMASK) | FOUNDBIT;
             return base + uint32_t(s);
         }
@@ -52,7 +51,7 @@ uint32_t hashprobe(uint32_t *found) {
 
     // Full without the position: the oldest entry off the current path goes,
     // the first of equals winning; entries on the path are left as they are.
-    coll1++;
+    tablecounts.coll1++;
     int chosen = -1;
     int oldest = -1;
     for (int s = 0; s < HASHSLOTS; s++) {

@@ -48,10 +48,15 @@ struct TranspositionTable {
 };
 extern TranspositionTable transtable;  // zero at start, never cleared
 
-// Table counters, reset by m and M.
-extern uint32_t nhcheck, newc1, hitc1, coll1;
-// Buckets whose slot s was ever filled; never reset.
-extern uint32_t fillstat[HASHSLOTS];
+// What the probes found, printed by m and M under these names.
+struct TableCounts {
+    uint32_t nhcheck;              // probes; reset by m and M, as are the next three
+    uint32_t newc1;                // probes that took an empty slot for the position
+    uint32_t hitc1;                // probes that found the position
+    uint32_t coll1;                // probes that found the bucket full without it
+    uint32_t fillstat[HASHSLOTS];  // buckets whose slot s was ever filled; never reset
+};
+extern TableCounts tablecounts;
 
 // The entry index (bucket * 8 + slot) to use for the current position. On a
 // hit found gets the entry's first word without its key check and with

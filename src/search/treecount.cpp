@@ -38,25 +38,25 @@ bool sidetomoveincheck() {
 
 // A position without a legal move, by who is to move and whether in check.
 void countterminal(bool check) {
-    termnodes++;
+    treecounts.termnodes++;
     if (position.blackmove) {
-        if (check) whitewins++; else staleb++;
+        if (check) treecounts.whitewins++; else treecounts.staleb++;
     } else {
-        if (check) blackwins++; else stalew++;
+        if (check) treecounts.blackwins++; else treecounts.stalew++;
     }
 }
 
 // Adds n end nodes, writing the progress line where the one-by-one count
 // would have crossed a multiple of PROGRESSNODES, with the count it had there.
 inline void addendnodes(uint64_t n) {
-    const uint64_t before = nnodes;
-    nnodes += n;
-    enodes += n;
-    if (before / PROGRESSNODES != nnodes / PROGRESSNODES) {
-        const uint64_t after = nnodes;
-        nnodes = after & ~(PROGRESSNODES - 1);
+    const uint64_t before = treecounts.nnodes;
+    treecounts.nnodes += n;
+    treecounts.enodes += n;
+    if (before / PROGRESSNODES != treecounts.nnodes / PROGRESSNODES) {
+        const uint64_t after = treecounts.nnodes;
+        treecounts.nnodes = after & ~(PROGRESSNODES - 1);
         showprogress();
-        nnodes = after;
+        treecounts.nnodes = after;
     }
 }
 
@@ -64,21 +64,15 @@ inline void addendnodes(uint64_t n) {
 // head of its list. Regenerates the MoveList for the current position.
 void slowleafparent() {
     genmoves();
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
-        unmakemove();
-        enodes++;
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([](uint32_t) {
+        treecounts.enodes++;
         countnode();
-    }
+        return WALK_NEXT;
+    });
+    treecounts.illnodes += walk.illegal;
+    treecounts.totmoves += walk.legal;
     countnode();
-    if (!anylegal) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(sidetomoveincheck());
 }
 
 // counttree (0): the current position and its moves as end nodes. Returns
@@ -90,8 +84,8 @@ bool leafparent() {
         return true;
     }
     const LeafCount n = lastplycount();
-    illnodes += n.pseudo - n.legal;
-    totmoves += n.legal;
+    treecounts.illnodes += n.pseudo - n.legal;
+    treecounts.totmoves += n.legal;
     addendnodes(n.legal);
     countnode();
     if (n.legal == 0) countterminal(n.incheck);
@@ -107,29 +101,17 @@ void counttree(int depth) {
         leafparent();
         return;
     }
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
-        if (depth == 1) {
-            // The leaf parent leaves the MoveList alone unless it says so.
-            const bool regenerated = leafparent();
-            unmakemove();
-            if (regenerated) genmoves();
-        } else {
-            genmoves();
-            counttree(depth - 1);
-            unmakemove();
-            genmoves();
-        }
-    }
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([depth](uint32_t) {
+        // The leaf parent leaves the MoveList alone unless it says so.
+        if (depth == 1) return leafparent() ? WALK_RELIST : WALK_NEXT;
+        genmoves();
+        counttree(depth - 1);
+        return WALK_RELIST;
+    });
+    treecounts.illnodes += walk.illegal;
+    treecounts.totmoves += walk.legal;
     countnode();
-    if (!anylegal) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(sidetomoveincheck());
 }
 
 // Expands split + 1 plies and counts depth + 1 plies below each leaf of that
@@ -137,8 +119,8 @@ void counttree(int depth) {
 // startnum are only named. With a negative depth each leaf is one end node.
 void countnodes(int split, int depth, uint32_t startnum) {
     const int start = pathlength;
-    bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
+    // Each move's text goes on the path before the move is made.
+    const auto path = [start](uint32_t i) {
         char text[MOVETEXTSIZE];
         const int len = movetext(i, text, 0);
         if (start + 1 + len < PATHSIZE) {
@@ -149,43 +131,35 @@ void countnodes(int split, int depth, uint32_t startnum) {
             pathlength = start;
         }
         nodepath[pathlength] = '\0';
-        if (makemove(position.movelist.move[i])) {
-            illnodes++;
-            Illoss++;
-            unmakemove();
-            continue;
-        }
-        totmoves++;
-        anylegal = true;
+        return true;
+    };
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(path, [=](uint32_t) {
         if (split > 0) {
             genmoves();
             countnodes(split - 1, depth, startnum);
-            unmakemove();
-            genmoves();
-            continue;
+            return WALK_RELIST;
         }
-        countsdone++;
-        if (countsdone < startnum) {
-            printf("%3lu: %s -> SKIPPED !\n", (unsigned long)countsdone, nodepath);
-            unmakemove();
-            continue;
+        TreeCounts &c = treecounts;
+        c.countsdone++;
+        if (c.countsdone < startnum) {
+            printf("%3lu: %s -> SKIPPED !\n", (unsigned long)c.countsdone, nodepath);
+            return WALK_NEXT;
         }
-        const uint64_t n0 = nnodes, e0 = enodes, i0 = illnodes, t0 = termnodes;
-        const uint32_t ww0 = whitewins, bw0 = blackwins, sw0 = stalew, sb0 = staleb;
+        const uint64_t n0 = c.nnodes, e0 = c.enodes, i0 = c.illnodes, t0 = c.termnodes;
+        const uint32_t ww0 = c.whitewins, bw0 = c.blackwins, sw0 = c.stalew, sb0 = c.staleb;
+        int step = WALK_NEXT;
         if (depth >= 0) {
             genmoves();
             counttree(depth);
-            unmakemove();
-            genmoves();
+            step = WALK_RELIST;
         } else {
-            unmakemove();
-            nnodes++;
-            enodes++;
-            if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
+            c.nnodes++;
+            c.enodes++;
+            if ((c.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
         }
-        const uint64_t dn = nnodes - n0, de = enodes - e0, di = illnodes - i0, dt = termnodes - t0;
-        const uint32_t dww = whitewins - ww0, dbw = blackwins - bw0, dsw = stalew - sw0, dsb = staleb - sb0;
-        printf("%3lu: %s -> ", (unsigned long)countsdone, nodepath);
+        const uint64_t dn = c.nnodes - n0, de = c.enodes - e0, di = c.illnodes - i0, dt = c.termnodes - t0;
+        const uint32_t dww = c.whitewins - ww0, dbw = c.blackwins - bw0, dsw = c.stalew - sw0, dsb = c.staleb - sb0;
+        printf("%3lu: %s -> ", (unsigned long)c.countsdone, nodepath);
         printf("nnodes: %s", numstr(dn));
         printf(", enodes: %s", numstr(de));
         printf(", term: %s", numstr(dt));
@@ -198,26 +172,30 @@ void countnodes(int split, int depth, uint32_t startnum) {
         showprogress();
         printf("\n");
         fflush(stdout);
-        sumnnodes += dn;
-        sumenodes += de;
-        sumtermnodes += dt;
-        sumillnodes += di;
-        sumwwin += dww;
-        sumbwin += dbw;
-        sumstalew += dsw;
-        sumstaleb += dsb;
-    }
-    nnodes++;
-    Nodeloss++;
-    if ((nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
-    if (!anylegal) {
+        c.sumnnodes += dn;
+        c.sumenodes += de;
+        c.sumtermnodes += dt;
+        c.sumillnodes += di;
+        c.sumwwin += dww;
+        c.sumbwin += dbw;
+        c.sumstalew += dsw;
+        c.sumstaleb += dsb;
+        return step;
+    });
+    treecounts.illnodes += walk.illegal;
+    treecounts.Illoss += walk.illegal;
+    treecounts.totmoves += walk.legal;
+    treecounts.nnodes++;
+    treecounts.Nodeloss++;
+    if ((treecounts.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
+    if (walk.legal == 0) {
         const bool check = sidetomoveincheck();
         countterminal(check);
-        Termloss++;
+        treecounts.Termloss++;
         if (position.blackmove) {
-            if (check) Whitewinloss++; else stalelossb++;
+            if (check) treecounts.Whitewinloss++; else treecounts.stalelossb++;
         } else {
-            if (check) Blackwinloss++; else stalelossw++;
+            if (check) treecounts.Blackwinloss++; else treecounts.stalelossw++;
         }
     }
 }
@@ -248,13 +226,13 @@ uint32_t dumplevel(int level, int depth) {
             total += dumplevel(level - 1, depth);
             n++;
         } else {
-            enodes = 0;
-            nnodes = 0;
+            treecounts.enodes = 0;
+            treecounts.nnodes = 0;
             n++;
             counttree(depth);
-            total += uint32_t(nnodes);
+            total += uint32_t(treecounts.nnodes);
             indent(dumpbase);
-            printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(nnodes));
+            printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(treecounts.nnodes));
         }
         unmakemove();
         genmoves();

@@ -44,9 +44,9 @@ TEST_P(TreeCountPerft, EndNodesAndRestoredPosition) {
     setfen(row.fen);
     const PositionSnapshot before = snapshot();
     const Captured out = run(treecountcommand, std::to_string(row.ply).c_str());
-    EXPECT_EQ(enodes, row.enodes);
+    EXPECT_EQ(treecounts.enodes, row.enodes);
     // Every legal move made leads to one node; the start is the one more.
-    EXPECT_EQ(nnodes, totmoves + 1);
+    EXPECT_EQ(treecounts.nnodes, treecounts.totmoves + 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(out.out.find("Hashing error"), std::string::npos);
 }
@@ -112,14 +112,14 @@ TEST(TreeCount, MatedAndStalemated) {
     referencecount(1, expected);
     run(treecountcommand, "2");
     EXPECT_EQ(readcounters(), expected);
-    EXPECT_EQ(whitewins, 1u);
+    EXPECT_EQ(treecounts.whitewins, 1u);
 }
 
 // In double check taking one checker is no defence: only the king moves.
 TEST(TreeCount, DoubleCheckLeavesOnlyKingMoves) {
     setfen("4r2k/8/8/8/1b6/8/8/1R2K3 w - - 0 1");
     run(treecountcommand, "1");
-    EXPECT_EQ(totmoves, 3u);  // Kd1, Kf1, Kf2; not Rxb4
+    EXPECT_EQ(treecounts.totmoves, 3u);  // Kd1, Kf1, Kf2; not Rxb4
     Counters expected{};
     referencecount(2, expected);
     run(treecountcommand, "3");
@@ -132,9 +132,9 @@ TEST(NodeCount, OneArgumentLeavesAreEndNodes) {
     const Captured out = run(nodecountcommand, "3");
     EXPECT_EQ(out.out.rfind("Got initply=3, totply=1, startnum=1\nCalling countnodes( 2, -3, 1 )\n", 0), 0u)
         << out.out;
-    EXPECT_EQ(countsdone, 8902u);
-    EXPECT_EQ(enodes, 8902u);
-    EXPECT_EQ(nnodes, 9323u);
+    EXPECT_EQ(treecounts.countsdone, 8902u);
+    EXPECT_EQ(treecounts.enodes, 8902u);
+    EXPECT_EQ(treecounts.nnodes, 9323u);
     // Every leaf line of a one-argument count reads the same.
     const std::string leaf = " -> nnodes: 1, enodes: 1, term: 0, ill: 0\n"
                              "White wins = 0, Black wins = 0, Stalemates = 0\n"
@@ -172,14 +172,15 @@ TEST(NodeCount, SumsAndLossesMakeTheTotals) {
         setfen(row.fen);
         const PositionSnapshot before = snapshot();
         run(nodecountcommand, row.arg);
-        EXPECT_EQ(sumnnodes + Nodeloss, nnodes);
-        EXPECT_EQ(sumenodes, enodes);
-        EXPECT_EQ(sumtermnodes + Termloss, termnodes);
-        EXPECT_EQ(sumillnodes + Illoss, illnodes);
-        EXPECT_EQ(sumwwin + Whitewinloss, whitewins);
-        EXPECT_EQ(sumbwin + Blackwinloss, blackwins);
-        EXPECT_EQ(sumstalew + stalelossw, stalew);
-        EXPECT_EQ(sumstaleb + stalelossb, staleb);
+        const TreeCounts &t = treecounts;
+        EXPECT_EQ(t.sumnnodes + t.Nodeloss, t.nnodes);
+        EXPECT_EQ(t.sumenodes, t.enodes);
+        EXPECT_EQ(t.sumtermnodes + t.Termloss, t.termnodes);
+        EXPECT_EQ(t.sumillnodes + t.Illoss, t.illnodes);
+        EXPECT_EQ(t.sumwwin + t.Whitewinloss, t.whitewins);
+        EXPECT_EQ(t.sumbwin + t.Blackwinloss, t.blackwins);
+        EXPECT_EQ(t.sumstalew + t.stalelossw, t.stalew);
+        EXPECT_EQ(t.sumstaleb + t.stalelossb, t.staleb);
         EXPECT_EQ(comparesnapshots(before, snapshot()), "");
         // The same tree as e to totply.
         const Counters c = readcounters();
@@ -189,8 +190,8 @@ TEST(NodeCount, SumsAndLossesMakeTheTotals) {
     }
     setfen("7k/8/6K1/8/8/8/8/R7 w - - 0 1");
     run(nodecountcommand, "2 4");
-    EXPECT_EQ(Termloss, 1u);  // after Ra8#
-    EXPECT_EQ(Whitewinloss, 1u);
+    EXPECT_EQ(treecounts.Termloss, 1u);  // after Ra8#
+    EXPECT_EQ(treecounts.Whitewinloss, 1u);
 }
 
 TEST(NodeCount, StartnumSkipsEarlierLeaves) {
@@ -205,8 +206,8 @@ TEST(NodeCount, StartnumSkipsEarlierLeaves) {
               std::string::npos);
     EXPECT_EQ(out.out.find(" 18:  Nc3 -> SKIPPED"), std::string::npos);
     EXPECT_NE(out.out.find(" 20:  Nh3 -> nnodes: 421, enodes: 400, term: 0, ill: 0\n"), std::string::npos);
-    EXPECT_EQ(countsdone, 20u);
-    EXPECT_EQ(sumnnodes, 461u + 461u + 421u);  // Nc3, Nf3 and Nh3 only
+    EXPECT_EQ(treecounts.countsdone, 20u);
+    EXPECT_EQ(treecounts.sumnnodes, 461u + 461u + 421u);  // Nc3, Nf3 and Nh3 only
 }
 
 TEST(NodeCount, MissingOrBadNumbersDefaultToOne) {
@@ -263,11 +264,11 @@ TEST(TreeCountCommands, BadArgumentsDoNothing) {
     setfen(STARTFEN);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.arg);
-        nnodes = 77;
+        treecounts.nnodes = 77;
         const Captured out = run(row.command, row.arg);
         EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.err, "");
-        EXPECT_EQ(nnodes, 77u);
+        EXPECT_EQ(treecounts.nnodes, 77u);
     }
 }
 
@@ -282,7 +283,7 @@ TEST(TreeCountCommands, HistoryBoundsTheDepth) {
     EXPECT_EQ(run(nodecountcommand, "1 5").out, "");
     EXPECT_EQ(run(dumpmovescommand, "1 5").out, "");
     run(treecountcommand, "4");
-    EXPECT_EQ(enodes, 197281u);
+    EXPECT_EQ(treecounts.enodes, 197281u);
     EXPECT_NE(run(nodecountcommand, "2 4").out.find("Counts done = 400\n"), std::string::npos);
     EXPECT_EQ(position.omoves, 1020u);
 }

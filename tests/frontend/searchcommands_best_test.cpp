@@ -74,14 +74,14 @@ TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
     EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
 
     // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
-    nnodes = 12345;
+    treecounts.nnodes = 12345;
     deepening = 1;
     for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {
         Captured c = capture([&] { findbestcommand(arg); });
         EXPECT_EQ(c.out, "") << arg;
         EXPECT_EQ(c.err, "") << arg;
     }
-    EXPECT_EQ(nnodes, 12345u);
+    EXPECT_EQ(treecounts.nnodes, 12345u);
     EXPECT_EQ(deepening, 1);
 }
 

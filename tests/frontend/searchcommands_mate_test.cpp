@@ -38,10 +38,10 @@ class MateSearchTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
-        std::memset(fillstat, 0, sizeof fillstat);
-        std::memset(fplystat, 0, sizeof fplystat);
-        std::memset(eplystat, 0, sizeof eplystat);
-        nnodes = enodes = 0;
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
+        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
+        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
+        treecounts.nnodes = treecounts.enodes = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
 };
@@ -55,7 +55,7 @@ struct SearchRun {
 
 SearchRun runavoid(uint32_t n) {
     SearchRun r;
-    nnodes = enodes = 0;
+    treecounts.nnodes = treecounts.enodes = 0;
     r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
     return r;
 }

@@ -113,14 +113,14 @@ TEST_F(BestMove, BareKingsCountedByHand) {
     // already no better for black: 11 + 1 and 2 x 8 + 1 + 1. So 44 nodes, of
     // which 3 full-width; 5 static evaluations; quiescence depth 1 only.
     setfen("k7/8/8/8/8/8/8/K7 w - - 0 1");
-    qmax = 0;
+    treecounts.qmax = 0;
     int r = -9;
     capture([&] { r = findbest(0); });
     ASSERT_GE(r, 0);
-    EXPECT_EQ(nnodes, 44u);
-    EXPECT_EQ(qnodes, 41u);
-    EXPECT_EQ(enodes, 5u);
-    EXPECT_EQ(qmax, 1u);
+    EXPECT_EQ(treecounts.nnodes, 44u);
+    EXPECT_EQ(treecounts.qnodes, 41u);
+    EXPECT_EQ(treecounts.enodes, 5u);
+    EXPECT_EQ(treecounts.qmax, 1u);
 }
 
 TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
@@ -228,7 +228,7 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
         std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
         std::vector<Move> list(position.movelist.move, position.movelist.move + position.movelist.moves);
-        qmax = 0;
+        treecounts.qmax = 0;
         int r = -9;
         capture([&] { r = findbest(c.p); });
         ASSERT_GE(r, 0) << c.fen;
@@ -240,10 +240,10 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         EXPECT_EQ(checkposition(), 0u);
         char text[MOVETEXTSIZE];
         movetext(unsigned(r), text, 0);
-        EXPECT_EQ(nnodes, c.nnodes) << c.fen;
-        EXPECT_EQ(qnodes, c.qnodes) << c.fen;
-        EXPECT_EQ(enodes, c.enodes) << c.fen;
-        EXPECT_EQ(qmax, c.qmax) << c.fen;
+        EXPECT_EQ(treecounts.nnodes, c.nnodes) << c.fen;
+        EXPECT_EQ(treecounts.qnodes, c.qnodes) << c.fen;
+        EXPECT_EQ(treecounts.enodes, c.enodes) << c.fen;
+        EXPECT_EQ(treecounts.qmax, c.qmax) << c.fen;
         EXPECT_STREQ(text, c.best) << c.fen;
     }
 }

@@ -64,7 +64,7 @@ TEST_F(ProgressTest, TimingLine) {
     };
     for (const TimingCase &c : cases) {
         SCOPED_TRACE(c.name);
-        nnodes = c.nodes;
+        treecounts.nnodes = c.nodes;
         starttime = c.start;
         fixednow = c.now;
         progressshown = 1;
@@ -73,7 +73,7 @@ TEST_F(ProgressTest, TimingLine) {
 }
 
 TEST_F(ProgressTest, LineEndOnStdoutOnlyForTheFirstLine) {
-    nnodes = 1;
+    treecounts.nnodes = 1;
     starttime = {0, 0};
     fixednow = {0, 0};
     progressshown = 0;

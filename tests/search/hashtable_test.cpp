@@ -23,8 +23,8 @@ class HashTableTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
-        std::memset(fillstat, 0, sizeof fillstat);
-        nhcheck = newc1 = hitc1 = coll1 = 0;
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
+        tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
 
@@ -48,12 +48,12 @@ TEST_F(HashTableTest, FirstProbePlacesThePositionInSlotZero) {
     uint32_t found = 0;
     EXPECT_EQ(hashprobe(&found), BUCKET * 8);
     EXPECT_EQ(found, 0u);
-    EXPECT_EQ(nhcheck, 1u);
-    EXPECT_EQ(newc1, 1u);
-    EXPECT_EQ(hitc1, 0u);
-    EXPECT_EQ(coll1, 0u);
-    EXPECT_EQ(fillstat[0], 1u);
-    EXPECT_EQ(fillstat[1], 0u);
+    EXPECT_EQ(tablecounts.nhcheck, 1u);
+    EXPECT_EQ(tablecounts.newc1, 1u);
+    EXPECT_EQ(tablecounts.hitc1, 0u);
+    EXPECT_EQ(tablecounts.coll1, 0u);
+    EXPECT_EQ(tablecounts.fillstat[0], 1u);
+    EXPECT_EQ(tablecounts.fillstat[1], 0u);
 }
 
 TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
@@ -63,8 +63,8 @@ TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
     uint32_t found = 0;
     EXPECT_EQ(hashprobe(&found), index);
     EXPECT_EQ(found, FOUNDBIT);
-    EXPECT_EQ(hitc1, 1u);
-    EXPECT_EQ(newc1, 1u);
+    EXPECT_EQ(tablecounts.hitc1, 1u);
+    EXPECT_EQ(tablecounts.newc1, 1u);
 
     hashstore(index, RES_STALEMATE, 5);
     found = 0;
@@ -75,7 +75,7 @@ TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
     found = 0;
     hashprobe(&found);
     EXPECT_EQ(found, FOUNDBIT | FIXMASK);
-    EXPECT_EQ(hitc1, 3u);
+    EXPECT_EQ(tablecounts.hitc1, 3u);
     EXPECT_EQ(entryage(slot(0).word), 0);  // a hit does not age its entry
 }
 
@@ -83,10 +83,10 @@ TEST_F(HashTableTest, FillingABucketAgesTheEntriesBeforeTheNewOne) {
     fillbucket();
     for (int s = 0; s < 8; s++) {
         EXPECT_EQ(entryage(slot(s).word), 7 - s) << "slot " << s;
-        EXPECT_EQ(fillstat[s], 1u) << "slot " << s;
+        EXPECT_EQ(tablecounts.fillstat[s], 1u) << "slot " << s;
     }
-    EXPECT_EQ(newc1, 8u);
-    EXPECT_EQ(coll1, 0u);
+    EXPECT_EQ(tablecounts.newc1, 8u);
+    EXPECT_EQ(tablecounts.coll1, 0u);
 }
 
 TEST_F(HashTableTest, NinthPositionReplacesTheOldestEntryOffThePath) {
@@ -113,14 +113,14 @@ TEST_F(HashTableTest, NinthPositionReplacesTheOldestEntryOffThePath) {
                            (c.fixed[s] ? FIXMASK : 0);
         }
         const HashEntry before = slot(3);
-        const uint32_t fillbefore = fillstat[0];
+        const uint32_t fillbefore = tablecounts.fillstat[0];
 
         position.hash = bucketkey(0x100, 0x77);  // in no slot
         uint32_t found = 0;
         EXPECT_EQ(hashprobe(&found), BUCKET * 8 + uint32_t(c.expected));
         EXPECT_EQ(found, 0u);
-        EXPECT_EQ(coll1, 1u);
-        EXPECT_EQ(fillstat[0], fillbefore);
+        EXPECT_EQ(tablecounts.coll1, 1u);
+        EXPECT_EQ(tablecounts.fillstat[0], fillbefore);
         for (int s = 0; s < 8; s++) {
             const int age = entryage(slot(s).word);
             EXPECT_EQ(age, c.fixed[s] ? c.age[s] : c.age[s] + 1) << "slot " << s;
@@ -139,7 +139,7 @@ TEST_F(HashTableTest, BucketOfFixedEntriesFallsBackToTheFirstEntry) {
     EXPECT_EQ(c.err, "All elements in bucket used by fixed elements !!!\n");
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(found, 0u);
-    EXPECT_EQ(coll1, 1u);
+    EXPECT_EQ(tablecounts.coll1, 1u);
     for (int s = 0; s < 8; s++) EXPECT_EQ(entryage(slot(s).word), 7 - s);
 }
 
@@ -166,11 +166,11 @@ TEST_F(HashTableTest, KeysAreToldApartByBucketKeyCheckAndHi) {
     // Only hi, or only the upper 13 bits of lo differ: same bucket, new slots.
     EXPECT_EQ(probeandstore(HashKey{base.hi ^ 1, base.lo}), first + 1);
     EXPECT_EQ(probeandstore(HashKey{base.hi, base.lo ^ 0x80000}), first + 2);
-    EXPECT_EQ(hitc1, 0u);
-    EXPECT_EQ(newc1, 4u);
-    EXPECT_EQ(fillstat[0], 2u);
-    EXPECT_EQ(fillstat[1], 1u);
-    EXPECT_EQ(fillstat[2], 1u);
+    EXPECT_EQ(tablecounts.hitc1, 0u);
+    EXPECT_EQ(tablecounts.newc1, 4u);
+    EXPECT_EQ(tablecounts.fillstat[0], 2u);
+    EXPECT_EQ(tablecounts.fillstat[1], 1u);
+    EXPECT_EQ(tablecounts.fillstat[2], 1u);
 
     uint32_t found = 0;
     position.hash = base;

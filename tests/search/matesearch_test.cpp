@@ -33,10 +33,10 @@ class MateSearchTest : public testing::Test {
 protected:
     void SetUp() override {
         std::memset(&transtable, 0, sizeof transtable);
-        std::memset(fillstat, 0, sizeof fillstat);
-        std::memset(fplystat, 0, sizeof fplystat);
-        std::memset(eplystat, 0, sizeof eplystat);
-        nnodes = enodes = 0;
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
+        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
+        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
+        treecounts.nnodes = treecounts.enodes = 0;
     }
     void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
 };
@@ -50,14 +50,14 @@ struct SearchRun {
 
 SearchRun runmate(uint32_t n) {
     SearchRun r;
-    nnodes = enodes = 0;
+    treecounts.nnodes = treecounts.enodes = 0;
     r.out = capturestdout([&] { r.result = matesearch(n, &r.move, &r.count); });
     return r;
 }
 
 SearchRun runavoid(uint32_t n) {
     SearchRun r;
-    nnodes = enodes = 0;
+    treecounts.nnodes = treecounts.enodes = 0;
     r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
     return r;
 }
@@ -116,15 +116,15 @@ TEST_F(MateSearchTest, ScholarsMateIsFoundOnlyByQxf7) {
 TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
     setfen(SCHOLAR);
     const SearchRun first = runmate(0);
-    const uint64_t firstnodes = nnodes;
-    EXPECT_EQ(hitc1, 0u);
+    const uint64_t firstnodes = treecounts.nnodes;
+    EXPECT_EQ(tablecounts.hitc1, 0u);
     const SearchRun again = runmate(0);
     EXPECT_EQ(again.result, first.result);
     EXPECT_EQ(again.move, first.move);
-    EXPECT_GT(hitc1, 0u);
-    EXPECT_GT(plycut, 0u);
-    EXPECT_LT(nnodes, firstnodes);
-    EXPECT_EQ(eplystat[0], 43u);  // each root move's reply node was found at Ply 0
+    EXPECT_GT(tablecounts.hitc1, 0u);
+    EXPECT_GT(matecuts.plycut, 0u);
+    EXPECT_LT(treecounts.nnodes, firstnodes);
+    EXPECT_EQ(matecuts.eplystat[0], 43u);  // each root move's reply node was found at Ply 0
     EXPECT_NE(again.out.find("hitc1 = 44,"), std::string::npos) << again.out;
 }
 
@@ -173,25 +173,25 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS |
                  ((c.defend ^ c.other) ? DEFENDMASK : 0);
         const HashEntry planted = e;
-        nhcheck = newc1 = hitc1 = coll1 = 0;
-        repcut = rescut = plycut = research = deeper = 0;
+        tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
+        matecuts.repcut = matecuts.rescut = matecuts.plycut = matecuts.research = matecuts.deeper = 0;
 
         const int result = c.defend ? matedefend(c.a) : mateattack(c.a);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(hitc1, 1u);
-        EXPECT_EQ(repcut, c.repcut);
-        EXPECT_EQ(rescut, c.rescut);
-        EXPECT_EQ(plycut, c.plycut);
-        EXPECT_EQ(research, c.research);
-        EXPECT_EQ(deeper, c.deeper);
-        const uint32_t *stat = c.defend ? eplystat : fplystat;
-        const uint32_t *other = c.defend ? fplystat : eplystat;
+        EXPECT_EQ(tablecounts.hitc1, 1u);
+        EXPECT_EQ(matecuts.repcut, c.repcut);
+        EXPECT_EQ(matecuts.rescut, c.rescut);
+        EXPECT_EQ(matecuts.plycut, c.plycut);
+        EXPECT_EQ(matecuts.research, c.research);
+        EXPECT_EQ(matecuts.deeper, c.deeper);
+        const uint32_t *stat = c.defend ? matecuts.eplystat : matecuts.fplystat;
+        const uint32_t *other = c.defend ? matecuts.fplystat : matecuts.eplystat;
         EXPECT_EQ(stat[c.ply], c.fixed ? 0u : 1u);
         EXPECT_EQ(other[c.ply], 0u);
         if (c.searched) {
-            EXPECT_GT(nnodes, 1u);
+            EXPECT_GT(treecounts.nnodes, 1u);
         } else {
-            EXPECT_EQ(nnodes, 1u);
+            EXPECT_EQ(treecounts.nnodes, 1u);
         }
         if (c.searched && !c.fixed) {
             EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS |
@@ -326,8 +326,8 @@ TEST_F(MateSearchTest, AvoidMateInZeroAcceptsEveryLegalMove) {
     EXPECT_EQ(occurrences(r.out, " -> MATE avoided !\n"), 28);
     EXPECT_NE(r.out.find("Move 23 (25/30): d6 -> MATE avoided !\n"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Testing"), std::string::npos);
-    EXPECT_EQ(enodes, 28u);
-    EXPECT_EQ(nnodes, 29u);
+    EXPECT_EQ(treecounts.enodes, 28u);
+    EXPECT_EQ(treecounts.nnodes, 29u);
     EXPECT_EQ(numbersafter(r.out, "FPly statistics:"), 1);
 }
 
@@ -349,10 +349,10 @@ TEST_F(MateSearchTest, NodeCountSignature) {
     setfen("r3k2r/ppp2Npp/1b5n/4p2b/2B1P2q/BQP2P2/P5PP/RN5K w kq - 1 1");
     const SearchRun r = runmate(2);
     EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(nnodes, 50082u);
-    EXPECT_EQ(enodes, 17010u);
+    EXPECT_EQ(treecounts.nnodes, 50082u);
+    EXPECT_EQ(treecounts.enodes, 17010u);
     // Every node probes the table once, except the end nodes of the last ply.
-    EXPECT_EQ(nhcheck, nnodes - enodes);
+    EXPECT_EQ(tablecounts.nhcheck, treecounts.nnodes - treecounts.enodes);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ std::set<std::string> solved(bool avoid, uint32_t n) {
 std::set<std::string> searched(bool avoid, uint32_t n) {
     int move = -1;
     int count = -1;
-    nnodes = enodes = 0;
+    treecounts.nnodes = treecounts.enodes = 0;
     const std::string out = capturestdout([&] {
         if (avoid) {
             avoidmate(n, &move, &count);

@@ -52,8 +52,8 @@ const char *const walkseeds[] = {
 
 // counttree's counters from zero.
 Counters fastcount(int depth) {
-    nnodes = enodes = termnodes = illnodes = totmoves = 0;
-    whitewins = blackwins = stalew = staleb = 0;
+    treecounts.nnodes = treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
+    treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
     counttree(depth);
     return readcounters();
 }
@@ -118,9 +118,9 @@ TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
             expected.nnodes = multiple - back;
             progressshown = 0;
             const Captured reference = capture([&] { referencecount(0, expected); });
-            nnodes = multiple - back;
-            enodes = termnodes = illnodes = totmoves = 0;
-            whitewins = blackwins = stalew = staleb = 0;
+            treecounts.nnodes = multiple - back;
+            treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
+            treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
             progressshown = 0;
             const Captured fast = capture([] { counttree(0); });
             EXPECT_EQ(fast.err, reference.err);
@@ -153,8 +153,8 @@ TEST(NodeCount, ProgressEveryMebinodeForItsOwnIncrementsOnly) {
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         setfen(STARTFEN);
-        nnodes = row.from;
-        countsdone = 0;
+        treecounts.nnodes = row.from;
+        treecounts.countsdone = 0;
         pathlength = 0;
         starttime = readclock();
         const Captured out = capture([&] { countnodes(0, row.depth, 1); });

@@ -23,7 +23,9 @@ struct Counters {
 };
 
 inline Counters readcounters() {
-    return Counters{nnodes, enodes, termnodes, illnodes, totmoves, whitewins, blackwins, stalew, staleb};
+    const TreeCounts &t = treecounts;
+    return Counters{t.nnodes, t.enodes, t.termnodes, t.illnodes, t.totmoves,
+                    t.whitewins, t.blackwins, t.stalew, t.staleb};
 }
 
 inline std::string describe(const Counters &c) {
@@ -40,7 +42,7 @@ inline TimeStamp stoppedclock() { return TimeStamp{1000, 0}; }
 // The progress rule with the reference's own node count.
 inline void referenceprogress(const Counters &c) {
     if ((c.nnodes & 0x3FFFFF) != 0) return;
-    nnodes = c.nnodes;
+    treecounts.nnodes = c.nnodes;
     showprogress();
 }
 
