@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "frontend/input.h"
+#include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "position/position.h"
 #include "search/counters.h"
@@ -60,7 +61,7 @@ void treecountcommand(const char *arg) {
     c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
     enddeepening();
     starttime = readclock();
-    counttree(int(ply) - 1);
+    if (!stoppable([&] { counttree(int(ply) - 1); })) return;
     printtotals();
     showprogress();
     printf("\n");
@@ -98,7 +99,7 @@ void nodecountcommand(const char *arg) {
     starttime = readclock();
     pathlength = 0;
     nodepath[0] = '\0';
-    countnodes(split, depth, startnum);
+    if (!stoppable([&] { countnodes(split, depth, startnum); })) return;
     showprogress();
     printtotals();
     printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
@@ -130,6 +131,7 @@ void dumpmovescommand(const char *arg) {
     if (readnumber(arg, &first) != 0 || first < 1) return;
     if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
     starttime = readclock();
-    const uint32_t total = dumpmoves(int(first) - 1, int(last - first) - 1);
+    uint32_t total = 0;
+    if (!stoppable([&] { total = dumpmoves(int(first) - 1, int(last - first) - 1); })) return;
     printf("Total %lu nodes !\n", (unsigned long)total);
 }

@@ -4,6 +4,7 @@
 #include "frontend/filecommands.h"
 
 #include "fen/fen.h"
+#include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "pgn/scan.h"
 #include "position/position.h"
@@ -38,8 +39,12 @@ void writefencommand(const char *arg) { writefen(arg); }
 // before the command.
 void scanpgncommand(const char *arg) {
     saved = position;
-    if (scanpgn(arg, settings.verbose, settings.seed) != 0) {
+    armstop();
+    const int rc = scanpgn(arg, settings.verbose, settings.seed);
+    disarmstop();
+    if (rc != 0) {
         position = saved;
+        if (rc == SCANSTOPPED) reportinterrupted();
         return;
     }
     enddeepening();

@@ -10,6 +10,7 @@
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
 #include "frontend/input.h"
+#include "frontend/interrupt.h"
 #include "moves/moves.h"
 #include "pgn/collection.h"
 #include "pgn/scan.h"
@@ -157,5 +158,6 @@ int main(int argc, char *argv[]) {
         if (settings.quit) quitprogram();
     }
 
+    installinterrupt();
     return commandloop();
 }

@@ -7,12 +7,14 @@
 #include <cstdio>
 
 #include "frontend/input.h"
+#include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "moves/moves.h"
 #include "position/position.h"
 #include "search/bestmove.h"
 #include "search/counters.h"
 #include "search/matesearch.h"
+#include "search/transtable.h"
 
 namespace {
 
@@ -76,7 +78,11 @@ void matecommand(const char *arg) {
 
     int move = 0;
     int count = 0;
-    const int result = matesearch(mvs - 1, &move, &count);
+    int result = 0;
+    if (!stoppable([&] { result = matesearch(mvs - 1, &move, &count); })) {
+        hashclearfixed();
+        return;
+    }
     if (result == 0) {
         printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
     } else if (count == 1) {
@@ -100,7 +106,11 @@ void avoidmatecommand(const char *arg) {
 
     int move = 0;
     int count = 0;
-    const int result = avoidmate(mvs, &move, &count);
+    int result = 0;
+    if (!stoppable([&] { result = avoidmate(mvs, &move, &count); })) {
+        hashclearfixed();
+        return;
+    }
     if (result != 0) {
         printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
     } else if (count == 1) {
@@ -136,7 +146,11 @@ void bestcommand(const char *) {
     starttime = readclock();
 
     // Step 3. One depth: the one the deepening has reached.
-    int r = bestply(int(deepply));
+    int r = -3;
+    if (!stoppable([&] { r = bestply(int(deepply)); })) {
+        enddeepening();  // the root order of this depth was left half sorted
+        return;
+    }
 
     // Step 4. The outcome, and for a best move the offer to make it.
     bool moved = false;
@@ -171,7 +185,8 @@ void findbestcommand(const char *arg) {
     enddeepening();
 
     // Step 2. Every depth up to ply - 3.
-    int r = findbest(int(ply - 3));
+    int r = -3;
+    if (!stoppable([&] { r = findbest(int(ply - 3)); })) return;
 
     // Step 3. The outcome of the deepest depth.
     char text[MOVETEXTSIZE];

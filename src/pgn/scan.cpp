@@ -12,6 +12,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {
@@ -153,6 +154,10 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
 
     const bool collecting = collectionactive();
     for (;;) {
+        if (stoprequested) {
+            streamclose(in);
+            return SCANSTOPPED;
+        }
         if (collecting) collectioncall();
         rc = pgngame(verbose, seed);
         if (collecting) {

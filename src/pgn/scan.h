@@ -7,7 +7,9 @@
 struct InStream;
 
 // 0 when the whole file was read (whatever its games' faults), 1 when it
-// could not be opened, read or decompressed (reported).
+// could not be opened, read or decompressed (reported), SCANSTOPPED when a
+// stop was requested (checked between games; nothing more is printed).
+constexpr int SCANSTOPPED = 2;
 int scanpgn(const char *path, uint32_t verbose, uint32_t seed);
 // The same on a stream already open (perhaps with its head peeked at), read
 // from its first byte; the stream is closed at the end.

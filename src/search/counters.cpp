@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "report/stop.h"
 #include "search/counters.h"
 
 TimeStamp starttime;   // set by each timed command just before its work starts
@@ -95,4 +96,13 @@ void showprogress() {
         fprintf(stderr, " -> %lu nodes/sec.\r", (unsigned long)f);
     else
         fprintf(stderr, " -> %s%02lu nodes/sec.\r", numstr(q), (unsigned long)f);
+}
+
+void stopcheck() {
+    if (stoprequested) throw SearchStopped{};
+}
+
+void nodecheckpoint() {
+    if ((treecounts.nnodes & (PROGRESSNODES - 1)) == 0) showprogress();
+    stopcheck();
 }

@@ -51,7 +51,18 @@ void printnum(uint64_t value);
 void showprogress();
 constexpr uint64_t PROGRESSNODES = 4194304;  // nodes between progress lines (a power of two)
 constexpr uint64_t SPLITPROGRESSNODES = 1048576;  // the same for the one-node leaves of c and its split nodes
+constexpr uint64_t STOPNODES = 65536;        // nodes between looks at a stop request (divides the above)
+
+// Thrown out of a count or a search asked to stop (Ctrl-C); the command
+// that started it puts the position back.
+struct SearchStopped {};
+// At every multiple of STOPNODES: the progress line at multiples of
+// PROGRESSNODES, and a stop request acted on.
+void nodecheckpoint();
+// Throws SearchStopped when a stop was requested.
+void stopcheck();
+
 // One more node, with the progress line at every multiple of PROGRESSNODES.
 inline void countnode() {
-    if ((++treecounts.nnodes & (PROGRESSNODES - 1)) == 0) showprogress();
+    if ((++treecounts.nnodes & (STOPNODES - 1)) == 0) nodecheckpoint();
 }

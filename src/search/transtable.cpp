@@ -104,3 +104,8 @@ void hashinfo() {
                int(entryply(e.word)), entryage(e.word));
     }
 }
+
+void hashclearfixed() {
+    for (HashEntry &e : transtable.entry)
+        if (entryfixed(e.word)) e = HashEntry{0, 0};
+}

@@ -70,3 +70,6 @@ void hashstore(uint32_t index, int res, uint32_t ply, int defend = 0);
 
 // Prints the table statistics and the entries of the current position (i).
 void hashinfo();
+// Empties every entry still marked as on the search path: an interrupted
+// search leaves them behind, and the next one must read none of them.
+void hashclearfixed();

@@ -52,12 +52,14 @@ inline void addendnodes(uint64_t n) {
     const uint64_t before = treecounts.nnodes;
     treecounts.nnodes += n;
     treecounts.enodes += n;
+    if (before / STOPNODES == treecounts.nnodes / STOPNODES) return;
     if (before / PROGRESSNODES != treecounts.nnodes / PROGRESSNODES) {
         const uint64_t after = treecounts.nnodes;
         treecounts.nnodes = after & ~(PROGRESSNODES - 1);
         showprogress();
         treecounts.nnodes = after;
     }
+    stopcheck();
 }
 
 // The leaf parent by make and unmake, for a side without its king at the
@@ -156,6 +158,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
             c.nnodes++;
             c.enodes++;
             if ((c.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
+            stopcheck();
         }
         const uint64_t dn = c.nnodes - n0, de = c.enodes - e0, di = c.illnodes - i0, dt = c.termnodes - t0;
         const uint32_t dww = c.whitewins - ww0, dbw = c.blackwins - bw0, dsw = c.stalew - sw0, dsb = c.staleb - sb0;
