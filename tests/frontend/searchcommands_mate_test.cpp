@@ -19,83 +19,12 @@
 #include "search/matesearch.h"
 #include "search/transtable.h"
 #include "search/treecount.h"
+#include "search/materuns.h"
 #include "support/testpos.h"
 
 namespace {
 
-// After 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates.
-constexpr const char *SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
-// After 3.Qh5, Black to move: only some replies stop Qxf7 mate.
-constexpr const char *BEFORENF6 = "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3";
-constexpr const char *FOOLSMATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
-constexpr const char *STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
-// Queen moves that mate (Qf8), stalemate (Qf7, Qc4) or neither.
-constexpr const char *QUEENVSKING = "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1";
-// Morphy's problem after its key 1.Ra6: every black reply is mated at once.
-constexpr const char *AFTERRA6 = "kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1";
-
-class MateSearchTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::memset(&transtable, 0, sizeof transtable);
-        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
-        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
-        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
-        treecounts.nnodes = treecounts.enodes = 0;
-    }
-    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
-};
-
-struct SearchRun {
-    int result = -1;
-    int move = -1;
-    int count = -1;
-    std::string out;
-};
-
-SearchRun runavoid(uint32_t n) {
-    SearchRun r;
-    treecounts.nnodes = treecounts.enodes = 0;
-    r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
-    return r;
-}
-
-std::string textof(int index) {
-    char text[MOVETEXTSIZE];
-    movetext(unsigned(index), text, 1);
-    return text;
-}
-
-int indexof(const std::string &text) {
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (textof(int(i)) == text) return int(i);
-    }
-    return -1;
-}
-
-int occurrences(const std::string &text, const std::string &what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
-    return n;
-}
-
-// The numbers behind a label of the search report.
-int numbersafter(const std::string &out, const std::string &label) {
-    const size_t at = out.find(label);
-    if (at == std::string::npos) return -1;
-    std::istringstream line(out.substr(at + label.size(), out.find('\n', at) - at - label.size()));
-    int n = 0;
-    for (unsigned long v; line >> v;) n++;
-    return n;
-}
-
-// The root's own table entry as i shows it.
-std::string rootline() {
-    const std::string out = capturestdout([] { hashinfo(); });
-    const size_t at = out.find(" * ");
-    return at == std::string::npos ? "" : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
-}
-
+using namespace materuns;
 
 TEST_F(MateSearchTest, MateCommandCountsSeveralMatingMoves) {
     setfen("6rk/6pp/8/6N1/8/8/8/1Q4K1 w - - 0 1");  // Qxh7# and Nf7#

@@ -1,0 +1,100 @@
+// Shared by the mate search's tests and its commands': the test positions,
+// a fixture that starts on a cleared table, and helpers that run a search
+// and read its root lines and report.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "moves/moves.h"
+#include "search/counters.h"
+#include "search/matesearch.h"
+#include "search/transtable.h"
+#include "support/testpos.h"
+
+namespace materuns {
+
+// After 1.e4 e5 2.Bc4 Nc6 3.Qh5 Nf6: Qxf7 mates.
+inline constexpr const char *SCHOLAR = "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4";
+// After 3.Qh5, Black to move: only some replies stop Qxf7 mate.
+inline constexpr const char *BEFORENF6 = "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3";
+inline constexpr const char *FOOLSMATE = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
+inline constexpr const char *STALEMATED = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+// Queen moves that mate (Qf8), stalemate (Qf7, Qc4) or neither.
+inline constexpr const char *QUEENVSKING = "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1";
+// Morphy's problem after its key 1.Ra6: every black reply is mated at once.
+inline constexpr const char *AFTERRA6 = "kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1";
+
+class MateSearchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(&transtable, 0, sizeof transtable);
+        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
+        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
+        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
+        treecounts.nnodes = treecounts.enodes = 0;
+    }
+    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
+};
+
+struct SearchRun {
+    int result = -1;
+    int move = -1;
+    int count = -1;
+    std::string out;
+};
+
+inline SearchRun runmate(uint32_t n) {
+    SearchRun r;
+    treecounts.nnodes = treecounts.enodes = 0;
+    r.out = capturestdout([&] { r.result = matesearch(n, &r.move, &r.count); });
+    return r;
+}
+
+inline SearchRun runavoid(uint32_t n) {
+    SearchRun r;
+    treecounts.nnodes = treecounts.enodes = 0;
+    r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
+    return r;
+}
+
+inline std::string textof(int index) {
+    char text[MOVETEXTSIZE];
+    movetext(unsigned(index), text, 1);
+    return text;
+}
+
+inline int indexof(const std::string &text) {
+    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+        if (textof(int(i)) == text) return int(i);
+    }
+    return -1;
+}
+
+inline int occurrences(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+// The numbers behind a label of the search report.
+inline int numbersafter(const std::string &out, const std::string &label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) return -1;
+    std::istringstream line(out.substr(at + label.size(), out.find('\n', at) - at - label.size()));
+    int n = 0;
+    for (unsigned long v; line >> v;) n++;
+    return n;
+}
+
+// The root's own table entry as i shows it.
+inline std::string rootline() {
+    const std::string out = capturestdout([] { hashinfo(); });
+    const size_t at = out.find(" * ");
+    return at == std::string::npos ? "" : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
+}
+
+}  // namespace materuns
