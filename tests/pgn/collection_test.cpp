@@ -80,29 +80,14 @@ const Piece PIECES[] = {
 std::string fixture(const std::string &lineend) {
     std::string text;
     for (const Piece &p : PIECES) text += p.text;
-    if (lineend == "\n") return text;
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += lineend;
-        else out += c;
-    }
-    return out;
-}
-
-std::string withends(const std::string &text, const std::string &lineend) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += lineend;
-        else out += c;
-    }
-    return out;
+    return withlineends(text, lineend);
 }
 
 TEST(Collection, ReportAndSplitOfEachFaultKind) {
     for (const std::string lineend : {"\n", "\r\n"}) {
         const Outputs o = scanwithoutputs(fixture(lineend), VERBOSE_LEGAL | VERBOSE_WARNALL);
         std::string good, bad;
-        for (const Piece &p : PIECES) (p.faulty ? bad : good) += withends(p.text, lineend);
+        for (const Piece &p : PIECES) (p.faulty ? bad : good) += withlineends(p.text, lineend);
         EXPECT_EQ(o.good, good) << "line end " << lineend.size();
         EXPECT_EQ(o.bad, bad) << "line end " << lineend.size();
 

@@ -105,3 +105,12 @@ std::vector<std::string> warnings(const ScanRun &run) {
 }
 
 void clearstats() { memset(&pgnstats, 0, sizeof pgnstats); }
+
+std::string withlineends(const std::string &text, const std::string &end) {
+    std::string r;
+    for (char c : text) {
+        if (c == '\n') r += end;
+        else r += c;
+    }
+    return r;
+}

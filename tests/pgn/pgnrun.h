@@ -36,3 +36,5 @@ std::vector<std::string> warnings(const ScanRun &run);
 void splitstderr(const std::string &err, std::vector<std::string> *messages, std::vector<std::string> *progress);
 // Resets the run-long statistics, so a test sees only its own games.
 void clearstats();
+// Every line feed of text replaced by the given line end.
+std::string withlineends(const std::string &text, const std::string &end);

@@ -44,16 +44,6 @@ std::string repeat(const std::string &s, int n) {
     return r;
 }
 
-// Every line feed of text replaced by the given line end.
-std::string withlineends(const std::string &text, const std::string &end) {
-    std::string r;
-    for (char c : text) {
-        if (c == '\n') r += end;
-        else r += c;
-    }
-    return r;
-}
-
 TEST(PgnScan, FilesThatCannotBeScanned) {
     struct Case {
         const char *name;
