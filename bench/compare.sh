@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process timings of chesscheck against general chess programs on the
 # same work, printed as one table:
-#   e 6 from the start position and e 5 from Kiwipete   vs  stockfish "go perft"
+#   e 6 from the start position, e 5 from Kiwipete and
+#   e 7 from public perft position 3 (en passant pins)  vs  stockfish "go perft"
 #   PGN check of selfplay-40k.pgn, default level and -v2 vs  pgn-extract -r -s
 #   PGN check of a small file (peak memory beside the large one)
 #   m 3 and m 4 on public mates                          vs  stockfish "go mate"
@@ -54,6 +55,8 @@ trap 'rm -rf "$scratch"' EXIT
 # ---- Inputs.
 kiwipete='r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'
 echo "$kiwipete" > "$scratch/kiwi.fen"
+position3='8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1'
+echo "$position3" > "$scratch/position3.fen"
 # The problems of bench/mate_bench.cpp: Evans - MacDonnell 1826 (1.Bb5+),
 # Black's king hunt (1...Bc5+), the mate in four opening the file (1.hxg7+).
 mate3a='r3k2r/ppp2Npp/1b5n/4p2b/2B1P2q/BQP2P2/P5PP/RN5K w kq - 1 1'
@@ -195,6 +198,7 @@ mate() {
 
 perft "e 6 start position" "" 6 "position startpos"
 perft "e 5 Kiwipete" "kiwi.fen" 5 "position fen $kiwipete"
+perft "e 7 perft position 3" "position3.fen" 7 "position fen $position3"
 if [ -n "$big" ]; then
     pgncheck "PGN selfplay-40k -q" "$big" "" 1
     pgncheck "PGN selfplay-40k -q -v2" "$big" "-v2" 1

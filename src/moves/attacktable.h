@@ -113,6 +113,52 @@ inline bool reaches(Square p, Square t, uint8_t bit) {
     return rayclear(p, t, attacktable.step[i]);
 }
 
+// ---- The same questions asked of the sets of squares kept beside the
+// board (position.h): a square is a bit index there, rank * 8 + file.
+
+// The squares a stepping piece on a square reaches, the squares between two
+// aligned squares and the whole line through them (0 when not aligned).
+struct SetTables {
+    Bitboard knight[64];
+    Bitboard king[64];
+    Bitboard pawn[2][64];  // [colour]: the two squares a pawn of that colour takes on
+    Bitboard between[64][64];
+    Bitboard line[64][64];
+};
+extern SetTables settables;
+
+// A slider's reach on a square over any occupancy is one table entry, found
+// by multiplying the occupancy of its lines (edges left out: a piece there
+// stops nothing further) by a number that maps every such occupancy to an
+// index of its own, or to one shared only with occupancies giving the same
+// reach.
+struct SliderEntry {
+    Bitboard mask;        // the squares whose occupancy counts
+    Bitboard multiplier;
+    const Bitboard *reach;
+    int shift;            // 64 minus the bits of the index
+};
+extern SliderEntry rookentries[64];
+extern SliderEntry bishopentries[64];
+
+inline Bitboard sliderreach(const SliderEntry &e, Bitboard occupied) {
+    return e.reach[((occupied & e.mask) * e.multiplier) >> e.shift];
+}
+inline Bitboard rookreach(int sq, Bitboard occupied) { return sliderreach(rookentries[sq], occupied); }
+inline Bitboard bishopreach(int sq, Bitboard occupied) { return sliderreach(bishopentries[sq], occupied); }
+
+// The colour's pieces that attack the square (a bit index) with the given
+// squares occupied; the colour's sets are the position's. All five kinds
+// are looked up at once: one test of the union costs less than a branch
+// for each.
+inline Bitboard setattackers(int sq, Bitboard occupied, int by) {
+    const Bitboard *set = position.pieceset[by];
+    return (settables.knight[sq] & set[KNIGHT]) | (settables.king[sq] & set[KING]) |
+           (settables.pawn[by ^ 1][sq] & set[PAWN]) | (bishopreach(sq, occupied) & (set[BISHOP] | set[QUEEN])) |
+           (rookreach(sq, occupied) & (set[ROOK] | set[QUEEN]));
+}
+inline bool setattacked(int sq, Bitboard occupied, int by) { return setattackers(sq, occupied, by) != 0; }
+
 // Finds the checkers of the mover's king (k.kingsq set by the caller) and
 // the mover's pinned pieces, from the enemy list and the board.
 void findchecksandpins(KingState &k, int mover);

@@ -1,9 +1,12 @@
 // The last ply of a tree count: the moves of the position whose moves are the
 // leaves, counted as genmoves would generate them and each judged as makemove
-// would judge it, from the checks and pins of the mover's king (the legality
-// judge's finder), without making it and without touching the MoveList.
-// Castling and en passant, whose tests are unusual, are judged on the board
-// directly. The counters that add these up are search/treecount.cpp's.
+// would judge it, without making it and without touching the MoveList. The
+// sets of squares beside the board give each piece's targets as one word:
+// its generated moves are the word's squares, and its legal ones those that
+// stay on its pin line and, in check, take the checker or step between. The
+// king's steps are judged one by one with the king lifted; castling and en
+// passant, whose tests are unusual, as makemove judges them. The counters
+// that add these up are search/treecount.cpp's.
 #include <initializer_list>
 
 #include "moves/attacktable.h"
@@ -13,41 +16,53 @@ namespace {
 
 using namespace attackdetail;
 
-// The mover's king and what constrains its side at the current leaf parent.
-int mover, enemy;
-KingState kingstate;
+constexpr Bitboard FILEA = 0x0101010101010101ull;
+constexpr Bitboard FILEH = FILEA << 7;
+constexpr Bitboard RANK1 = 0xFFull;
+constexpr Bitboard rank(int r) { return RANK1 << (8 * r); }
 
-inline void target(LeafCount &n, int t, int pin, bool free, uint32_t times) {
-    n.pseudo += times;
-    if (free || keepsking(kingstate, t, pin)) n.legal += times;
-}
+// Counting the bits of a word is one instruction on nearly every x86-64
+// processor, but not on the first ones, which a plain build must run on:
+// the counter is built twice and the loader picks the build the processor
+// can run.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+#define COUNTBUILDS __attribute__((target_clones("popcnt", "default")))
+#else
+#define COUNTBUILDS
+#endif
+#define ALWAYSINLINE inline __attribute__((always_inline))
 
-void countrays(LeafCount &n, int from, const int *dirs, int pin, bool free) {
-    const uint8_t *board = position.board;
-    for (int k = 0; k < 4; k++) {
-        const int d = dirs[k];
-        for (int s = from + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) {
-                target(n, s, pin, free, 1);
-                continue;
-            }
-            if (cellcolour(c) != mover) target(n, s, pin, free, 1);
-            break;
-        }
-    }
-}
+ALWAYSINLINE uint32_t bits(Bitboard b) { return uint32_t(__builtin_popcountll(b)); }
+ALWAYSINLINE int firstbit(Bitboard b) { return __builtin_ctzll(b); }
+
+// Moves generated, and of those the legal ones.
+struct Tally {
+    uint32_t pseudo;
+    uint32_t legal;
+};
+
+// The mover, its king and the checks and pins of its side.
+struct LeafState {
+    int mover, enemy;
+    int kingsq;          // the king's 0x88 square
+    int kingbit;         // and its bit
+    Bitboard occupied;
+    Bitboard own;
+    Bitboard checkers;
+    Bitboard pinned;     // own pieces alone between the king and an enemy slider
+    Bitboard evasions;   // targets that answer the check: all without one, none in double check
+};
 
 // En passant removes two pieces from the king's lines; it is tried on the
 // board and undone.
-bool eplegal(int from, int to) {
+bool eplegal(const LeafState &s, int from, int to) {
     uint8_t *board = position.board;
-    const int victim = mover == WHITE ? to + DOWN : to + UP;
+    const int victim = s.mover == WHITE ? to + DOWN : to + UP;
     const uint8_t cf = board[from], ct = board[to], cv = board[victim];
     board[to] = cf;
     board[from] = EMPTY;
     board[victim] = EMPTY;
-    const bool ok = !boardattacked(kingstate.kingsq, enemy);
+    const bool ok = !boardattacked(s.kingsq, s.enemy);
     board[from] = cf;
     board[to] = ct;
     board[victim] = cv;
@@ -58,109 +73,158 @@ bool eplegal(int from, int to) {
 // attacked square (the b-square of long castling is not looked at). King
 // and rook at home are what a castling flag promises; should they not be,
 // the move is made and unmade to get makemove's own answer.
-bool castlelegal(const PieceRecord *king, int kind) {
+bool castlelegal(const LeafState &s, const PieceRecord *king, int kind) {
+    const int mover = s.mover;
     const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
     const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
-    const int kingsq = kingstate.kingsq;
-    if (kingsq != KINGHOME[mover] || position.board[corner] != makecell(cellnum(position.board[corner]), mover, ROOK)) {
+    if (s.kingsq != KINGHOME[mover] || position.board[corner] != makecell(cellnum(position.board[corner]), mover, ROOK)) {
         const int ok = makemove(makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
         unmakemove();
         return ok;
     }
-    return kingstate.nchecks == 0 && !boardattacked(kingsq + dir, enemy) && !boardattacked(kingsq + 2 * dir, enemy);
+    return s.checkers == 0 && (setattackers(bitindex(Square(s.kingsq + dir)), s.occupied, s.enemy) |
+                               setattackers(bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
 }
 
-void countking(LeafCount &n, const PieceRecord *king) {
-    uint8_t *board = position.board;
-    const int32_t shortflag = position.castle[mover][SHORTSIDE];
-    const int32_t longflag = position.castle[mover][LONGSIDE];
-    const int home = KINGHOME[mover];
-    if (shortflag && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
+// The king's moves: castling, then its steps, each legal when the target
+// is not attacked with the king off its square (a ray through it counts).
+ALWAYSINLINE void countking(Tally &n, const LeafState &s, const PieceRecord *king) {
+    const uint8_t *board = position.board;
+    const int home = KINGHOME[s.mover];
+    if (position.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
         n.pseudo++;
-        if (castlelegal(king, KIND_SHORT)) n.legal++;
+        if (castlelegal(s, king, KIND_SHORT)) n.legal++;
     }
-    if (longflag && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
+    if (position.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
         board[home + 3 * LEFT] == EMPTY) {
         n.pseudo++;
-        if (castlelegal(king, KIND_LONG)) n.legal++;
+        if (castlelegal(s, king, KIND_LONG)) n.legal++;
     }
-    // The king is lifted so that the rays it would block pass its square.
-    const uint8_t kingcell = board[kingstate.kingsq];
-    board[kingstate.kingsq] = EMPTY;
-    for (int d : KINGSTEPS) {
-        const int s = kingstate.kingsq + d;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c != EMPTY && cellcolour(c) == mover) continue;
-        n.pseudo++;
-        if (!boardattacked(s, enemy)) n.legal++;
+    const Bitboard targets = settables.king[s.kingbit] & ~s.own;
+    n.pseudo += bits(targets);
+    const Bitboard lifted = s.occupied ^ (Bitboard(1) << s.kingbit);
+    for (Bitboard t = targets; t != 0; t &= t - 1) {
+        if (!setattacked(firstbit(t), lifted, s.enemy)) n.legal++;
     }
-    board[kingstate.kingsq] = kingcell;
 }
 
-void countpawn(LeafCount &n, const PieceRecord *r, int pin, bool free) {
-    const uint8_t *board = position.board;
-    const int pos = r->pos;
-    const int rank = ranknum(r->pos);
-    const int forward = mover == WHITE ? UP : DOWN;
-    const uint32_t times = rank == (mover == WHITE ? 6 : 1) ? 4 : 1;  // a promotion is four moves
-    for (int side : {LEFT, RIGHT}) {
-        const int s = pos + forward + side * forward;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c == EMPTY) {
-            if (position.enpassant != 0 && position.enpassant == s) {
-                n.pseudo++;
-                if (eplegal(pos, s)) n.legal++;
-            }
-        } else if (cellcolour(c) != mover) {
-            target(n, s, pin, free, times);
+// A piece's targets: all of them generated, those in legal its legal ones.
+ALWAYSINLINE void addtargets(Tally &n, Bitboard targets, Bitboard legal) {
+    n.pseudo += bits(targets);
+    n.legal += bits(targets & legal);
+}
+
+// What a pinned piece on sq may still reach: its pin line, within the
+// evasions.
+ALWAYSINLINE Bitboard allowed(const LeafState &s, int sq) {
+    const Bitboard bit = Bitboard(1) << sq;
+    return (s.pinned & bit) != 0 ? s.evasions & settables.line[s.kingbit][sq] : s.evasions;
+}
+
+// The steps of a set of pawns, all with the same squares allowed: captures,
+// the push and the double step, a step onto the last rank four moves (one a
+// promotion piece).
+template <int C> ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
+    const Bitboard empty = ~s.occupied;
+    const Bitboard enemies = position.occupied[C ^ 1];
+    constexpr Bitboard LAST = rank(C == WHITE ? 7 : 0);
+    constexpr Bitboard SECOND = rank(C == WHITE ? 1 : 6);
+    const auto forward = [](Bitboard b, int by) { return C == WHITE ? b << by : b >> by; };
+    const Bitboard push = forward(pawns, 8) & empty;
+    const Bitboard twice = forward(forward(pawns & SECOND, 8) & empty, 8) & empty;
+    // Towards the a-file and towards the h-file, as seen from White.
+    const Bitboard west = forward(pawns & ~FILEA, C == WHITE ? 7 : 9) & enemies;
+    const Bitboard east = forward(pawns & ~FILEH, C == WHITE ? 9 : 7) & enemies;
+    // Two pawns may take on one square: each direction is counted apart.
+    for (const Bitboard t : {push, west, east}) {
+        const Bitboard l = t & legal;
+        n.pseudo += bits(t) + 3 * bits(t & LAST);
+        n.legal += bits(l) + 3 * bits(l & LAST);
+    }
+    addtargets(n, twice, legal);
+}
+
+template <int C> ALWAYSINLINE void countpawnmoves(Tally &n, const LeafState &s) {
+    const Bitboard pawns = position.pieceset[C][PAWN];
+    countpawns<C>(n, s, pawns & ~s.pinned, s.evasions);
+    for (Bitboard p = pawns & s.pinned; p != 0; p &= p - 1) {
+        const int sq = firstbit(p);
+        countpawns<C>(n, s, Bitboard(1) << sq, allowed(s, sq));
+    }
+    // En passant onto an empty square; the test is makemove's.
+    const Square ep = position.enpassant;
+    if (ep == 0 || !onboard(ep) || (squarebit(ep) & s.occupied) != 0) return;
+    for (Bitboard p = settables.pawn[C ^ 1][bitindex(ep)] & pawns; p != 0; p &= p - 1) {
+        n.pseudo++;
+        if (eplegal(s, squareofbit(firstbit(p)), ep)) n.legal++;
+    }
+}
+
+template <int C> ALWAYSINLINE void countleaves(LeafCount &out) {
+    LeafState s;
+    s.mover = C;
+    s.enemy = C ^ 1;
+    const PieceRecord *king = position.list[C];
+    s.kingsq = king->pos;
+    s.kingbit = bitindex(king->pos);
+    s.own = position.occupied[C];
+    s.occupied = s.own | position.occupied[C ^ 1];
+    const Bitboard *mine = position.pieceset[C];
+    const Bitboard *theirs = position.pieceset[C ^ 1];
+    const int k = s.kingbit;
+
+    // Checks by stepping pieces; each enemy slider on a line of the king
+    // gives check with nothing between, and pins an own piece alone there.
+    s.checkers = (settables.knight[k] & theirs[KNIGHT]) | (settables.pawn[C][k] & theirs[PAWN]) |
+                 (settables.king[k] & theirs[KING]);
+    s.pinned = 0;
+    const Bitboard snipers = (rookreach(k, 0) & (theirs[ROOK] | theirs[QUEEN])) |
+                             (bishopreach(k, 0) & (theirs[BISHOP] | theirs[QUEEN]));
+    for (Bitboard b = snipers; b != 0; b &= b - 1) {
+        const int sq = firstbit(b);
+        const Bitboard between = settables.between[k][sq] & s.occupied;
+        if (between == 0) {
+            s.checkers |= Bitboard(1) << sq;
+        } else if ((between & (between - 1)) == 0 && (between & s.own) != 0) {
+            s.pinned |= between;
         }
     }
-    const int push = pos + forward;
-    if (!onboard(push) || board[push] != EMPTY) return;
-    target(n, push, pin, free, times);
-    if (rank == (mover == WHITE ? 1 : 6)) {
-        const int twice = push + forward;
-        if (onboard(twice) && board[twice] == EMPTY) target(n, twice, pin, free, 1);
+    if (s.checkers == 0) {
+        s.evasions = ~Bitboard(0);
+    } else if ((s.checkers & (s.checkers - 1)) == 0) {
+        s.evasions = s.checkers | settables.between[k][firstbit(s.checkers)];
+    } else {
+        s.evasions = 0;
     }
-}
 
-void countjumps(LeafCount &n, int from, int pin, bool free) {
-    const uint8_t *board = position.board;
-    for (int j : KNIGHTJUMPS) {
-        const int s = from + j;
-        if (!onboard(s)) continue;
-        const uint8_t c = board[s];
-        if (c == EMPTY || cellcolour(c) != mover) target(n, s, pin, free, 1);
+    Tally n{0, 0};
+    const Bitboard targets = ~s.own;
+    for (Bitboard b = mine[KNIGHT]; b != 0; b &= b - 1) {
+        const int sq = firstbit(b);
+        addtargets(n, settables.knight[sq] & targets, allowed(s, sq));
     }
+    for (Bitboard b = mine[BISHOP] | mine[QUEEN]; b != 0; b &= b - 1) {
+        const int sq = firstbit(b);
+        addtargets(n, bishopreach(sq, s.occupied) & targets, allowed(s, sq));
+    }
+    for (Bitboard b = mine[ROOK] | mine[QUEEN]; b != 0; b &= b - 1) {
+        const int sq = firstbit(b);
+        addtargets(n, rookreach(sq, s.occupied) & targets, allowed(s, sq));
+    }
+    countpawnmoves<C>(n, s);
+    // Each king record of the list counts the moves of the king at its
+    // head, as this counter always has: only a set-up that failed its check
+    // holds two.
+    Tally kings{0, 0};
+    countking(kings, s, king);
+    const uint32_t nkings = bits(mine[KING]);
+    out.pseudo = n.pseudo + kings.pseudo * nkings;
+    out.legal = n.legal + kings.legal * nkings;
+    out.incheck = s.checkers != 0;
 }
 
 }  // namespace
 
-LeafCount lastplycount() {
-    mover = sidetomove();
-    enemy = mover ^ 1;
-    const PieceRecord *king = position.list[mover];
-    kingstate.kingsq = king->pos;
-    findchecksandpins(kingstate, mover);
-    LeafCount n{0, 0, false};
-    for (const PieceRecord *r = king; r != nullptr; r = r->next) {
-        const int pin = kingstate.pinstep[r->num];
-        const bool free = kingstate.nchecks == 0 && pin == 0;
-        switch (r->type) {
-            case KING: countking(n, r); break;
-            case QUEEN:
-                countrays(n, r->pos, DIAGSTEPS, pin, free);
-                countrays(n, r->pos, ORTHOSTEPS, pin, free);
-                break;
-            case ROOK: countrays(n, r->pos, ORTHOSTEPS, pin, free); break;
-            case BISHOP: countrays(n, r->pos, DIAGSTEPS, pin, free); break;
-            case KNIGHT: countjumps(n, r->pos, pin, free); break;
-            case PAWN: countpawn(n, r, pin, free); break;
-            default: break;
-        }
-    }
-    n.incheck = kingstate.nchecks > 0;
-    return n;
+COUNTBUILDS void lastplycount(LeafCount &n) {
+    if (sidetomove() == WHITE) countleaves<WHITE>(n); else countleaves<BLACK>(n);
 }

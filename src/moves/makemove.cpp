@@ -137,7 +137,7 @@ int makemove(Move m) {
             PieceRecord *X = recordat(o, victim);
             unlinkpiece(X, o);
             xorpiecekey(o, PAWN, victim);
-            position.board[victim] = EMPTY;
+            emptycell(victim);
             entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
             break;
         }
@@ -186,8 +186,7 @@ void unmakemove() {
     xorkey(position.hash, zobrist.side);
     xorpiecekey(c, R->type, t);
     xorpiecekey(c, R->type, f);
-    position.board[f] = position.board[t];
-    R->pos = f;
+    shiftpiece(R, f);
 
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
@@ -200,8 +199,6 @@ void unmakemove() {
             else restoreflag(o, SHORTSIDE);
         }
         xorpiecekey(o, X->type, t);
-    } else {
-        position.board[t] = EMPTY;
     }
 
     // Step 3. What the kind added.

@@ -63,8 +63,10 @@ struct LeafCount {
     bool incheck;     // the side to move is in check
 };
 // Counted without making them and without touching the MoveList; the
-// mover's list must start with its king.
-LeafCount lastplycount();
+// mover's list must start with its king. The count is written into n, field
+// by field (a returned record of mixed widths went through memory in a way
+// the processor reads back slowly).
+void lastplycount(LeafCount &n);
 
 // ---- makemove.cpp
 int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)

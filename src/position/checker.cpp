@@ -96,8 +96,11 @@ struct KeyTable {
 unsigned checkposition() {
     unsigned faults = 0;
 
-    // Step 1. Board scan: off-board cells, and each piece's record.
+    // Step 1. Board scan: off-board cells, and each piece's record; the
+    // sets of squares the cells give, for step 9.
     unsigned boardcount[2] = {0, 0};
+    Bitboard occupied[2] = {0, 0};
+    Bitboard pieceset[2][8] = {};
     for (int s = 0; s < BOARDSIZE; s++) {
         const uint8_t cell = position.board[s];
         if (!onboard(s)) {
@@ -111,6 +114,8 @@ unsigned checkposition() {
         const int colour = cellcolour(cell);
         const PieceRecord &r = position.pieces[colour][cellnum(cell)];
         boardcount[colour]++;
+        occupied[colour] |= squarebit(Square(s));
+        pieceset[colour][celltype(cell)] |= squarebit(Square(s));
         if (r.pos != s) {
             printf("At pos %02X, found piece with pos %02X !\n", unsigned(s), unsigned(r.pos));
             faults++;
@@ -136,7 +141,23 @@ unsigned checkposition() {
         }
     }
 
-    // Step 9. A castling flag needs its king and rook at home.
+    // Step 9. The sets of squares kept beside the board hold its cells.
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        if (position.occupied[colour] != occupied[colour]) {
+            printf("%s squares set %016llX, board %016llX !\n", Colourname[colour],
+                   (unsigned long long)position.occupied[colour], (unsigned long long)occupied[colour]);
+            faults++;
+        }
+        for (int type = 0; type < 8; type++) {
+            if (position.pieceset[colour][type] != pieceset[colour][type]) {
+                printf("%s type %d squares set %016llX, board %016llX !\n", Colourname[colour], type,
+                       (unsigned long long)position.pieceset[colour][type], (unsigned long long)pieceset[colour][type]);
+                faults++;
+            }
+        }
+    }
+
+    // Step 10. A castling flag needs its king and rook at home.
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
             if (!position.castle[colour][side]) continue;
@@ -148,7 +169,7 @@ unsigned checkposition() {
         }
     }
 
-    // Step 10. An en passant square lies behind a pawn that just made its
+    // Step 11. An en passant square lies behind a pawn that just made its
     // double step, which needs the square it passed and the one it started
     // from to be empty now.
     const unsigned ep = position.enpassant;
@@ -174,7 +195,7 @@ unsigned checkposition() {
         }
     }
 
-    // Step 11. Counters within their limits.
+    // Step 12. Counters within their limits.
     if (position.omoves > unsigned(MAXHISTORY) || position.unmade > unsigned(MAXHISTORY) ||
         position.movelist.moves > unsigned(MAXMOVES) || position.movenum > MAXMOVENUM) {
         printf("Illegal value: omoves=%u, unmade=%u, moves=%u, movenum=%u !\n", position.omoves, position.unmade,
@@ -182,7 +203,7 @@ unsigned checkposition() {
         faults++;
     }
 
-    // Step 12. The stored key against the key from scratch. A difference of
+    // Step 13. The stored key against the key from scratch. A difference of
     // one single key, the usual trace of a missed or doubled update, is named.
     const HashKey correct = fullhash();
     if (correct != position.hash) {

@@ -27,3 +27,13 @@ void insertpiece(PieceRecord *r, int colour) {
     if (before == nullptr) position.list[colour] = r; else before->next = r;
     if (at != nullptr) at->prev = r;
 }
+
+void rebuildsets() {
+    for (int colour = WHITE; colour <= BLACK; colour++) {
+        position.occupied[colour] = 0;
+        for (Bitboard &set : position.pieceset[colour]) set = 0;
+    }
+    for (int s = 0; s < BOARDSIZE; s++) {
+        if (onboard(s)) flipsets(position.board[s], squarebit(Square(s)));
+    }
+}

@@ -117,6 +117,16 @@ constexpr int MAXHISTORY = 1024;    // history, redo and halfmove stacks
 constexpr unsigned MAXRECORDMOVENUM = 9999;
 constexpr unsigned MAXMOVENUM = MAXRECORDMOVENUM + MAXHISTORY / 2 + 1;
 
+// The sets of squares beside the 0x88 board: bit rank * 8 + file of a
+// 64-bit word, a1 = bit 0, h1 = bit 7, h8 = bit 63. They are a cache of the
+// board's cells, kept by the board primitives below, so that the searches
+// can ask what attacks a square, and count a node's moves, in a few word
+// operations; the board stays the model.
+using Bitboard = uint64_t;
+constexpr int bitindex(Square sq) { return ((sq & 7) << 3) | (sq >> 4); }
+constexpr Square squareofbit(int bit) { return Square(((bit & 7) << 4) | (bit >> 3)); }
+constexpr Bitboard squarebit(Square sq) { return Bitboard(1) << bitindex(sq); }
+
 struct PieceRecord {
     PieceRecord *prev;  // previous record in the colour's list, null for the head
     PieceRecord *next;  // next record, null for the last
@@ -183,6 +193,8 @@ constexpr int histcaptnum(HistoryEntry e) { return int((e >> HIST_CAPTNUM_SHIFT)
 
 struct Position {
     uint8_t board[BOARDSIZE];
+    Bitboard occupied[2];        // [colour]: the squares of its cells
+    Bitboard pieceset[2][8];     // [colour][type of the cell]: the same by type
     PieceRecord pieces[2][MAXPIECES];
     uint8_t npieces[2];          // records handed out so far = next free piece number
     PieceRecord *list[2];        // list heads; the king is always first
@@ -239,20 +251,41 @@ void makekeys(uint32_t seed);
 HashKey fullhash();
 
 // ---- board primitives: set-up, make and unmake change pieces only through
-// these, so the board, the records and the key cannot drift apart.
+// these, so the board, its sets, the records and the key cannot drift apart.
 inline void xorpiecekey(int colour, int type, Square sq) {
     xorkey(position.hash, zobrist.piece[colour][type][sq]);
 }
-// Writes the record's cell from its number, colour and type.
-inline void putcell(const PieceRecord *r, int colour) {
-    position.board[r->pos] = makecell(r->num, colour, r->type);
+// Flips a piece cell's square in its two sets; an empty cell has none.
+inline void flipsets(uint8_t cell, Bitboard bits) {
+    if (cell == EMPTY) return;
+    position.occupied[cellcolour(cell)] ^= bits;
+    position.pieceset[cellcolour(cell)][celltype(cell)] ^= bits;
 }
-// Moves the record's cell to an empty square and updates its pos.
+// Writes the record's cell from its number, colour and type over whatever
+// its square held.
+inline void putcell(const PieceRecord *r, int colour) {
+    const Bitboard bit = squarebit(r->pos);
+    flipsets(position.board[r->pos], bit);
+    position.board[r->pos] = makecell(r->num, colour, r->type);
+    flipsets(position.board[r->pos], bit);
+}
+// Empties an on-board square.
+inline void emptycell(Square sq) {
+    flipsets(position.board[sq], squarebit(sq));
+    position.board[sq] = EMPTY;
+}
+// Moves the record's cell to another square, over what stood there (a piece
+// taken, already unlinked), and updates its pos.
 inline void shiftpiece(PieceRecord *r, Square to) {
-    position.board[to] = position.board[r->pos];
+    const uint8_t cell = position.board[r->pos];
+    flipsets(position.board[to], squarebit(to));
+    flipsets(cell, squarebit(r->pos) | squarebit(to));
+    position.board[to] = cell;
     position.board[r->pos] = EMPTY;
     r->pos = to;
 }
+// The sets built afresh from the board, for a board written cell by cell.
+void rebuildsets();
 
 // ---- setup.cpp
 void clearposition(uint32_t seed);

@@ -10,6 +10,7 @@
 void clearposition(uint32_t seed) {
     makekeys(seed);
     for (int s = 0; s < BOARDSIZE; s++) position.board[s] = onboard(s) ? EMPTY : OFFBOARD;
+    rebuildsets();
     position.omoves = 0;
     position.movelist.moves = 0;
     position.unmade = 0;

@@ -85,7 +85,8 @@ bool leafparent() {
         slowleafparent();
         return true;
     }
-    const LeafCount n = lastplycount();
+    LeafCount n;
+    lastplycount(n);
     treecounts.illnodes += n.pseudo - n.legal;
     treecounts.totmoves += n.legal;
     addendnodes(n.legal);

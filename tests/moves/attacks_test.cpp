@@ -1,6 +1,9 @@
 // Attack detection read off the board as it stands.
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "moves/attacktable.h"
 #include "support/testpos.h"
 
 namespace {
@@ -78,6 +81,67 @@ TEST(Attacked, RayHelpersAndCheck) {
     setfen("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
     EXPECT_EQ(incheck(WHITE), 1);
     EXPECT_EQ(incheck(BLACK), 0);
+}
+
+// The slider reach of every square for every occupancy of its lines, looked
+// up by multiplier, against a walk square by square: a multiplier that
+// mixed up two occupancies would show here.
+TEST(SetTables, SliderReachOfEveryOccupancy) {
+    const int rookdirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    const int bishopdirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    const auto walk = [](int sq, Bitboard occupied, const int (*dirs)[2]) {
+        Bitboard reach = 0;
+        for (int d = 0; d < 4; d++) {
+            for (int r = sq / 8 + dirs[d][0], f = sq % 8 + dirs[d][1]; r >= 0 && r < 8 && f >= 0 && f < 8;
+                 r += dirs[d][0], f += dirs[d][1]) {
+                reach |= Bitboard(1) << (r * 8 + f);
+                if ((occupied >> (r * 8 + f)) & 1) break;
+            }
+        }
+        return reach;
+    };
+    int wrong = 0;
+    for (int sq = 0; sq < 64; sq++) {
+        for (const auto *e : {&attackdetail::rookentries[sq], &attackdetail::bishopentries[sq]}) {
+            const auto *dirs = e == &attackdetail::rookentries[sq] ? rookdirs : bishopdirs;
+            Bitboard occupied = 0;
+            do {
+                // Squares off the mask (the edges, the rest of the board) change nothing.
+                const Bitboard noise = ~e->mask & 0x8100000000000081ull;
+                if (attackdetail::sliderreach(*e, occupied | noise) != walk(sq, occupied, dirs) && wrong++ < 5) {
+                    ADD_FAILURE() << "square " << sq << ", occupancy " << std::hex << occupied;
+                }
+                occupied = (occupied - e->mask) & e->mask;
+            } while (occupied != 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// attacked() reads the sets of squares; on random crowded boards it must
+// answer for every square and colour what a walk over the cells answers.
+TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
+    std::mt19937 random(7);
+    int wrong = 0;
+    for (int board = 0; board < 300; board++) {
+        clearposition(TESTSEED);
+        for (int colour = WHITE; colour <= BLACK; colour++) {
+            const int pieces = 1 + int(random() % MAXPIECES);
+            for (int k = 0; k < pieces; k++) {
+                Square s;
+                do s = Square(random() % 128); while (!onboard(s) || position.board[s] != EMPTY);
+                placepiece(k == 0 ? KING : QUEEN + int(random() % 5), s, colour);
+            }
+        }
+        for (int s = 0; s < BOARDSIZE; s++) {
+            for (int colour = WHITE; colour <= BLACK && onboard(s); colour++) {
+                if (attacked(Square(s), colour) != int(attackdetail::boardattacked(s, colour)) && wrong++ < 5) {
+                    ADD_FAILURE() << "board " << board << ", square " << std::hex << s << ", colour " << colour;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

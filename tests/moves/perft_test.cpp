@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Public, PerftTable, testing::ValuesIn(perftcases),
                          [](const testing::TestParamInfo<PerftCase> &info) { return std::string(info.param.name); });
 
 // A perft that, at every node, checks the incremental key against the key
-// from scratch and that make then unmake restores everything.
+// from scratch, the sets of squares against the board, and that make then
+// unmake restores everything.
 uint64_t checkedperft(int depth, int *faults) {
     if (depth == 0) return 1;
     genmoves();
@@ -84,6 +85,7 @@ uint64_t checkedperft(int depth, int *faults) {
         const Move m = position.movelist.move[i];
         const int legal = makemove(m) == 0;
         if (position.hash != fullhash() && (*faults)++ < 5) ADD_FAILURE() << "key after make of word " << m;
+        if (!setsmatchboard() && (*faults)++ < 5) ADD_FAILURE() << "sets of squares after make of word " << m;
         if (legal) count += checkedperft(depth - 1, faults);
         unmakemove();
         const std::string diff = comparesnapshots(before, snapshot());

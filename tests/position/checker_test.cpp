@@ -15,7 +15,7 @@ const char *const START = nullptr;
 struct CheckerCase {
     const char *name;
     const char *fen;    // START or a record
-    void (*corrupt)();  // applied after set-up; the key is then recomputed
+    void (*corrupt)();  // applied after set-up; the key and the sets of squares are then recomputed
     const char *report;
     unsigned faults;
 };
@@ -126,6 +126,7 @@ TEST_P(CheckerTable, ReportsEachFaultInOrder) {
     capture([&] { c.fen == START ? startposition(TESTSEED) : trysetfen(c.fen); });
     c.corrupt();
     position.hash = fullhash();
+    rebuildsets();
     unsigned faults = 0;
     const std::string report = capturestdout([&] { faults = checkposition(); });
     EXPECT_EQ(report, c.report);
@@ -140,6 +141,22 @@ TEST(Checker, FailedSetupReportsAndGeneratesNoMoves) {
     EXPECT_EQ(out.out, "Illegal number of white kings: 2 !\n");
     EXPECT_EQ(out.err, "");
     EXPECT_EQ(position.movelist.moves, 0u);
+}
+
+// The sets beside the board are checked square by square against the cells:
+// a piece the sets lost, and one they gained.
+TEST(Checker, SetsThatDifferFromTheBoardAreNamed) {
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    position.pieceset[BLACK][KNIGHT] ^= squarebit(0x17) | squarebit(0x25);  // b8 lost, c6 gained
+    position.occupied[WHITE] ^= squarebit(0x44);
+    unsigned faults = 0;
+    const std::string report = capturestdout([&] { faults = checkposition(); });
+    EXPECT_EQ(report,
+              "White squares set 000000100000FFFF, board 000000000000FFFF !\n"
+              "Black type 5 squares set 4000040000000000, board 4200000000000000 !\n");
+    EXPECT_EQ(faults, 2u);
+    rebuildsets();
+    EXPECT_EQ(capturestdout([] { checkposition(); }), "");
 }
 
 std::string keytext(const char *format, HashKey k) {

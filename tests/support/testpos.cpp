@@ -124,6 +124,8 @@ PositionSnapshot snapshot() {
     PositionSnapshot s;
     std::memset(&s, 0, sizeof s);
     std::memcpy(s.board, position.board, sizeof s.board);
+    std::memcpy(s.occupied, position.occupied, sizeof s.occupied);
+    std::memcpy(s.pieceset, position.pieceset, sizeof s.pieceset);
     for (int c = WHITE; c <= BLACK; c++) {
         for (int i = 0; i < MAXPIECES; i++) {
             const PieceRecord &r = position.pieces[c][i];
@@ -157,6 +159,9 @@ std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &
             return text;
         }
     }
+    if (memcmp(a.occupied, b.occupied, sizeof a.occupied) != 0 || memcmp(a.pieceset, b.pieceset, sizeof a.pieceset) != 0) {
+        return "sets of squares differ";
+    }
     for (int c = WHITE; c <= BLACK; c++) {
         for (int i = 0; i < MAXPIECES; i++) {
             const PieceRecord &x = a.pieces[c][i], &y = b.pieces[c][i];
@@ -181,6 +186,18 @@ std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &
     if (a.omoves != b.omoves) return "omoves differs";
     if (a.movenum != b.movenum) return "movenum differs";
     return "";
+}
+
+bool setsmatchboard() {
+    Bitboard occupied[2], pieceset[2][8];
+    std::memcpy(occupied, position.occupied, sizeof occupied);
+    std::memcpy(pieceset, position.pieceset, sizeof pieceset);
+    rebuildsets();
+    const bool same = memcmp(occupied, position.occupied, sizeof occupied) == 0 &&
+                      memcmp(pieceset, position.pieceset, sizeof pieceset) == 0;
+    std::memcpy(position.occupied, occupied, sizeof occupied);
+    std::memcpy(position.pieceset, pieceset, sizeof pieceset);
+    return same;
 }
 
 void startcapture() {

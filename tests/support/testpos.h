@@ -38,6 +38,8 @@ int findword(const char *text);
 // both lists in their order, flags, en passant, counters and the key).
 struct PositionSnapshot {
     uint8_t board[BOARDSIZE];
+    Bitboard occupied[2];
+    Bitboard pieceset[2][8];
     PieceRecord pieces[2][MAXPIECES];
     uint8_t npieces[2];
     uint8_t listnum[2][MAXPIECES];  // record numbers in list order
@@ -51,6 +53,8 @@ struct PositionSnapshot {
 PositionSnapshot snapshot();
 // Empty when equal, otherwise the first difference in words.
 std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &b);
+// Whether the sets of squares beside the board hold exactly its cells.
+bool setsmatchboard();
 
 // Runs fn and returns what it printed on stdout and on stderr, separately.
 struct Captured {
