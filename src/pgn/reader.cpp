@@ -67,6 +67,7 @@ void pgnreset(InStream *in, const char *path) {
         if (rd.linebuf == nullptr || rd.token == nullptr) abort();
     }
     rd.in = in;
+    rd.source = nullptr;
     rd.path = path;
     rd.overlong = 0;
     rd.fill = 0;
@@ -74,6 +75,7 @@ void pgnreset(InStream *in, const char *path) {
     rd.eof = 0;
     rd.line = 0;
     rd.bytes = 0;
+    rd.linestart = 0;
     rd.lookahead = 0;
     rd.linelen = 0;
     rd.cursor = 0;
@@ -82,9 +84,30 @@ void pgnreset(InStream *in, const char *path) {
     rd.token[0] = '\0';
 }
 
+int pgnrestart(uint64_t bytes, uint64_t line) {
+    rd.overlong = 0;
+    rd.fill = 0;
+    rd.readpos = 0;
+    rd.eof = 0;
+    rd.line = line - 1;
+    rd.bytes = bytes;
+    rd.linestart = bytes;
+    rd.lookahead = 0;
+    rd.linelen = 0;
+    rd.cursor = 0;
+    rd.linebuf[0] = '\0';
+    rd.toklen = 0;
+    rd.token[0] = '\0';
+    int rc = pgngetc();
+    if (rc == 0) rc = pgngetline();
+    return rc == 0 ? pgnskipws() : rc;
+}
+
 int pgngetc() {
     if (rd.readpos >= rd.fill) {
-        const long n = rd.in != nullptr ? streamread(rd.in, rd.buffer, sizeof rd.buffer) : 0;
+        const long n = rd.source != nullptr ? rd.source(rd.buffer, sizeof rd.buffer)
+                       : rd.in != nullptr   ? streamread(rd.in, rd.buffer, sizeof rd.buffer)
+                                            : 0;
         if (n == 0) {
             rd.lookahead = 0;
             rd.eof = 1;
@@ -136,6 +159,7 @@ int pgngetline() {
     rd.linebuf[0] = '\0';
     if (rd.eof) return 1;
     rd.line++;
+    rd.linestart = rd.bytes - 1;  // the look-ahead is the line's first byte
     size_t len = 0;
     bool dropping = false;  // the line outgrew the cap: its bytes are passed over
     int rc = 0;
@@ -202,6 +226,13 @@ bool pgntagline() {
     if (i == name || !isalpha(static_cast<unsigned char>(line[name]))) return false;
     while (i < len && isgap(line[i])) i++;
     return i < len && line[i] == '"';
+}
+
+bool pgnatgamestart() {
+    if (rd.eof || rd.overlong || !pgntagline()) return false;
+    size_t i = 0;
+    while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+    return rd.cursor <= i;
 }
 
 int pgnskipws() {

@@ -16,8 +16,14 @@ constexpr int PGNBUFSIZE = 16384;                 // bytes per read call
 constexpr size_t PGNLINESTART = 1024;             // first capacity of the line and token buffers
 constexpr size_t PGNLINECAP = size_t(64) << 20;   // a line holds at most 64 MiB less one byte
 
+// What the reader takes its bytes from in place of the stream: fills
+// buffer with up to n bytes and returns as streamread does. The parallel
+// scan hands the reader its pieces this way.
+using PgnSource = long (*)(char *buffer, size_t n);
+
 struct PgnReader {
     InStream *in;              // the stream being read, null before a file
+    PgnSource source;          // null: the bytes come from in
     const char *path;          // its name, for messages
     char buffer[PGNBUFSIZE];   // raw bytes of the file
     uint32_t fill;             // valid bytes in buffer
@@ -27,6 +33,7 @@ struct PgnReader {
     int overlong;              // a line past PGNLINECAP was reported and dropped: the game is given up
     uint64_t line;             // lines read so far; the current line has this number
     uint64_t bytes;            // bytes taken from buffer since the file was opened
+    uint64_t linestart;        // bytes before the current line's first byte
     char *linebuf;             // current line without terminator, zero-terminated
     size_t linecap;            // capacity of linebuf and of token; grows with the longest line
     size_t linelen;
@@ -42,12 +49,20 @@ inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
 
 // Forgets any previous file; the next pgngetc reads from the start of in.
 void pgnreset(InStream *in, const char *path);
+// Starts over at a line that begins at byte offset bytes and has number
+// line, read from the source, and stands as between two games: the line
+// read and the cursor on its first visible character. Returns as pgnskipws.
+int pgnrestart(uint64_t bytes, uint64_t line);
 int pgngetc();
 int pgngetline();
 int pgnskipws();
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
 bool pgntagline();
+// Whether the reader stands as pgnrestart at the current line would leave
+// it: the line begins with a tag, the cursor not past its '[', no line cut
+// and more to read. A game that ends so ends where the next one starts.
+bool pgnatgamestart();
 // The cursor stands on the block's opening character; nest is '(' for a
 // variation (whose close is ')') and 0 otherwise. 2 when a line that begins
 // with a tag came first: the block was never closed (reported unless
