@@ -90,8 +90,8 @@ uint64_t countlineends(const char *bytes, size_t n) {
     return count;
 }
 
-void cutsearchstart(CutSearch *s, uint64_t from) {
-    *s = CutSearch{from, from, CUT_UNSEEN, 0, 0, 0};
+void cutsearchstart(CutSearch *s, uint64_t from, int linestart) {
+    *s = CutSearch{from, from, linestart ? CUT_LINESTART : CUT_UNSEEN, 0, 0, 0};
 }
 
 int findcut(CutSearch *s, const char *window, uint64_t begin, uint64_t end, bool final, Cut *cut) {

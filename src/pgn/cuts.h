@@ -17,8 +17,8 @@ uint64_t countlineends(const char *bytes, size_t n);
 // line before it that the reader does not skip (neither blank nor an
 // escape line starting with '%') does not begin with '[': where a game's
 // move text ends and the next header begins, not a blank line inside a
-// header. The line it starts in is never proposed, nor is its first line
-// with text, whose line before it has not seen.
+// header. Started inside a line, it passes that line by; its first line
+// with text is never proposed, since it has not seen the line before it.
 // Where the search's pos stands.
 constexpr int CUT_UNSEEN = 0;     // in the line it started in
 constexpr int CUT_LINESTART = 1;  // at the start of a line
@@ -41,7 +41,9 @@ struct Cut {
     uint64_t need;
 };
 
-void cutsearchstart(CutSearch *search, uint64_t from);
+// Starts a search at from; linestart says that a line begins there, which
+// is then looked at like any other.
+void cutsearchstart(CutSearch *search, uint64_t from, int linestart);
 // Goes on over window[0..end - begin), the bytes from offset begin to end
 // (the search's pos lies in between). 1 with *cut set when a cut is found;
 // 0 when the bytes ran out first. With final, no byte comes after end.

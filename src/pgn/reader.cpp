@@ -235,6 +235,36 @@ bool pgnatgamestart() {
     return rd.cursor <= i;
 }
 
+bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
+    if (rd.eof || rd.overlong || line < rd.line) return false;
+    if (line == rd.line) return start == rd.linestart && pgnatgamestart();
+    if (rd.bytes == 0 || start < rd.bytes - 1) return false;
+    if (rd.linebuf[0] != '%')
+        for (size_t i = rd.cursor; i < rd.linelen; i++)
+            if (!blankchar(rd.linebuf[i])) return false;
+    const size_t n = size_t(start - (rd.bytes - 1));
+    uint64_t lines = 0;
+    size_t i = 0;
+    while (i < n) {
+        const size_t begin = i;
+        bool blank = true;
+        while (i < n && ahead[i] != '\r' && ahead[i] != '\n') {
+            if (!blankchar(ahead[i])) blank = false;
+            i++;
+        }
+        if (i == n || i - begin >= pgnlinecap - 1) return false;
+        if (!blank && ahead[begin] != '%') return false;
+        if (ahead[i] == '\n') {
+            i++;
+        } else {
+            while (i < n && ahead[i] == '\r') i++;
+            if (i < n && ahead[i] == '\n') i++;
+        }
+        lines++;
+    }
+    return rd.line + lines + 1 == line;
+}
+
 int pgnskipws() {
     for (;;) {
         if (rd.linebuf[0] != '%') {

@@ -61,8 +61,16 @@ int pgnskipws();
 bool pgntagline();
 // Whether the reader stands as pgnrestart at the current line would leave
 // it: the line begins with a tag, the cursor not past its '[', no line cut
-// and more to read. A game that ends so ends where the next one starts.
+// and more to read.
 bool pgnatgamestart();
+// Whether the next game, as pgngame begins it after the one just read,
+// reaches the line numbered line that starts at byte offset start in the
+// state pgnrestart there gives, and prints nothing on its way: the current
+// line is that line and pgnatgamestart holds, or the rest of the current
+// line and every line up to that one are what pgnskipws passes over
+// (blanks, escape lines), none of them too long. ahead holds the file's
+// bytes from the look-ahead byte (offset bytes - 1) up to start.
+bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead);
 // The cursor stands on the block's opening character; nest is '(' for a
 // variation (whose close is ')') and 0 otherwise. 2 when a line that begins
 // with a tag came first: the block was never closed (reported unless

@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 
 #include "pgn/game.h"
+#include "pgn/parallel.h"
+#include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+#include "report/settings.h"
 #include "stream/instream.h"
 
 namespace {
@@ -18,51 +21,28 @@ namespace {
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
-constexpr uint64_t LINEPROGRESS = 128;   // games between progress lines with bit 2
-constexpr uint64_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
-constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
-
 int fail() {
     report("Error in game %lu !\n", (unsigned long)tot.games);
     return 1;
 }
 
 int closefail(InStream *in) {
+    parallelclose();
     streamclose(in);
     return fail();
 }
 
 // How far through the file the read stands: for a compressed file the
 // compressed bytes consumed, which is what its size on disk counts.
-double percentdone(const InStream *in, double size) {
-    const double done = streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
-    return size > 0 ? 100.0 * done / size : 100.0;
+double rawdone(const InStream *in) {
+    return streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
 }
 
 // A stream of unknown size (a pipe, say) shows its counts without a percentage.
 void progress(uint32_t verbose, const InStream *in, double size) {
-    const bool known = streamsizeknown(in) != 0;
-    if (tot.games % LINEPROGRESS == 0 && (verbose & VERBOSE_LEGAL)) {
-        if (known)
-            fprintf(stderr, "%4.1f%%: Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", percentdone(in, size),
-                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
-                    (unsigned long)tot.legalmoves, (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
-        else
-            fprintf(stderr, "Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", (unsigned long)rd.line,
-                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.legalmoves,
-                    (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
-    } else if (tot.games % BYTEPROGRESS == 0 && (verbose & VERBOSE_PROGRESS)) {
-        if (known)
-            fprintf(stderr,
-                    size < SMALLFILE ? "%2.0f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r"
-                                     : "%4.1f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r",
-                    percentdone(in, size), (unsigned long)rd.bytes, (unsigned long)rd.line,
-                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.maxmoves);
-        else
-            fprintf(stderr, "Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r", (unsigned long)rd.bytes,
-                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
-                    (unsigned long)tot.maxmoves);
-    }
+    if (!progressdue(verbose, tot.games)) return;
+    printprogress(verbose, ProgressFigures{tot.games, rd.line, rd.bytes, tot.totalmoves, tot.legalmoves,
+                                           tot.maxmoves, tot.maxlegal, streamsizeknown(in), size, rawdone(in)});
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -99,6 +79,10 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     tot.games = 0;
 
     pgnreset(in, path);
+    // With -j the reader takes its bytes through the parallel scan's ring
+    // from the start, so every byte is read once; a ring the system
+    // refuses leaves the single scan.
+    const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes) == 0;
     const bool bom = startswithbom(in);
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
@@ -120,15 +104,21 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     tot = PgnTotals{};
 
-    for (;;) {
-        rc = pgngame(verbose, seed);
-        if (rc == 0) {
-            tot.games++;
-            progress(verbose, in, size);
-        } else if (rc == 1) {
-            break;
-        } else if (rc < 0) {
-            return closefail(in);
+    if (parallel) {
+        rc = parallelrun(verbose, seed);
+        parallelclose();
+        if (rc < 0) return closefail(in);
+    } else {
+        for (;;) {
+            rc = pgngame(verbose, seed);
+            if (rc == 0) {
+                tot.games++;
+                progress(verbose, in, size);
+            } else if (rc == 1) {
+                break;
+            } else if (rc < 0) {
+                return closefail(in);
+            }
         }
     }
 

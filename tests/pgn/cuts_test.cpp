@@ -22,7 +22,7 @@ namespace {
 std::vector<uint64_t> cutsof(const std::string &text, size_t step = 0) {
     std::vector<uint64_t> starts;
     CutSearch search;
-    cutsearchstart(&search, 0);
+    cutsearchstart(&search, 0, 0);
     size_t end = step == 0 ? text.size() : 0;
     for (;;) {
         const bool final = end >= text.size();
@@ -98,17 +98,22 @@ TEST(PgnCuts, TheSearchProposesGameStartsOnly) {
     }
 }
 
-// Scans text game after game as the file scan does and returns the line
-// starts at which a game ended with pgnatgamestart true.
+// Scans text game after game as the file scan does and returns the
+// proposed cuts at which the next game would begin after some game.
 std::vector<uint64_t> heldcuts(const std::string &text) {
-    std::vector<uint64_t> held;
+    std::vector<uint64_t> proposed = cutsof(text), held;
     capture([&] {
         OpenReader r(text);
         if (pgnskipws() != 0) return;
         for (;;) {
             const int rc = pgngame(14, TESTSEED);
             if (rc != 0 && rc != 100) break;
-            if (pgnatgamestart()) held.push_back(pgnreader.linestart);
+            for (uint64_t cut : proposed) {
+                const uint64_t line = 1 + countlineends(text.data(), cut);
+                if (pgnnextgameat(cut, line, text.data() + pgnreader.bytes - 1) &&
+                    (held.empty() || held.back() < cut))
+                    held.push_back(cut);
+            }
         }
     });
     return held;
