@@ -64,8 +64,10 @@ Piece *front() { return &S.pieces[S.first]; }
 
 void dropfront() {
     Piece *p = front();
-    if (p->fd >= 0) S.running--;
-    stopworker(p);
+    if (poolfd(p) >= 0) {
+        poolcancel(p);
+        S.running--;
+    }
     free(p->records.data);
     *p = Piece{};
     S.first = (S.first + 1) % S.maxpieces;
@@ -202,16 +204,14 @@ bool issue() {
     Piece *p = &S.pieces[(S.first + S.count) % S.maxpieces];
     S.count++;
     *p = Piece{};
-    p->fd = -1;
     p->start = S.nextstart;
     p->line = S.nextline;
     p->end = cut.start;
     p->endline = S.nextline + countlineends(ringat(&S.ring, S.nextstart), size_t(cut.start - S.nextstart));
     p->need = cut.need;
-    // A worker that cannot be started leaves its piece unconfirmed: it is
-    // scanned here when its turn comes.
-    if (startworker(p, &S.ring, S.verbose, S.seed) == 0) S.running++;
-    else p->done = 1;
+    // A piece no worker can take is unconfirmed: it is scanned here when
+    // its turn comes.
+    if (poolgive(p) == 0) S.running++;
     S.nextstart = cut.start;
     S.nextline = p->endline;
     S.searching = 0;
@@ -223,14 +223,15 @@ void waitworkers(int timeout) {
     nfds_t n = 0;
     for (size_t i = 0; i < S.count; i++) {
         Piece *p = &S.pieces[(S.first + i) % S.maxpieces];
-        if (p->fd < 0) continue;
-        S.polls[n] = pollfd{p->fd, POLLIN, 0};
+        const int fd = poolfd(p);
+        if (fd < 0) continue;
+        S.polls[n] = pollfd{fd, POLLIN, 0};
         S.polled[n++] = p;
     }
     if (n == 0) return;
     if (poll(S.polls, n, timeout) <= 0) return;
     for (nfds_t i = 0; i < n; i++)
-        if (S.polls[i].revents != 0 && readworker(S.polled[i]) == 0) S.running--;
+        if (S.polls[i].revents != 0 && poolread(S.polled[i]) == 0) S.running--;
 }
 
 // Hands pieces out and merges them until a scan here must take over: the
@@ -297,6 +298,7 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
 int parallelrun(uint32_t verbose, uint32_t seed) {
     S.verbose = verbose;
     S.seed = seed;
+    poolopen(S.jobs, &S.ring, verbose, seed);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;
@@ -312,6 +314,7 @@ int parallelrun(uint32_t verbose, uint32_t seed) {
 void parallelclose() {
     if (!S.open) return;
     dropall();
+    poolclose();
     free(S.pieces);
     free(S.polls);
     free(S.polled);

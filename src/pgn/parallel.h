@@ -4,9 +4,9 @@
 // This process reads the file once, through a ring of shared memory (the
 // decompression of a compressed file runs here, ahead of the workers). It
 // scans the first game itself, then cuts the bytes after it into pieces of
-// a few MiB at proposed game starts (pgn/cuts.h) and forks a worker for
-// each, at most the given number at a time, which checks its piece into a
-// captured record list (pgn/worker.h). The records are merged in the file's
+// about 2 MiB at proposed game starts (pgn/cuts.h) and gives them to at
+// most the given number of forked workers, each of which checks its piece
+// into a captured record list (pgn/worker.h). The records are merged in the file's
 // order: game numbers, progress lines, totals and statistics come out as
 // the single scan has them at that point.
 //

@@ -1,5 +1,6 @@
-// The worker's life in the child (scan, capture, send, exit), its pipe in
-// the parent, and the merge of its records.
+// The workers' life in the child (a piece from the job pipe, checked into
+// records, sent back, the next piece), the pool in the parent, and the
+// merge of the records.
 #include "pgn/worker.h"
 
 #include <cerrno>
@@ -36,73 +37,169 @@ struct PieceEnd {
 };
 
 constexpr size_t PIPEREAD = 65536;  // bytes taken from a pipe at a time
+constexpr uint32_t POOLMAX = 256;
 
-// The child's source: the ring from the piece's start to the end of what
-// the cut's check needs.
+// What a worker is told of its next piece.
+struct Job {
+    uint64_t start, line, end, endline, need;
+};
+
+struct Worker {
+    pid_t pid;      // 0 when none lives in this place
+    int jobs;       // the write end of its job pipe
+    int results;    // the read end of its result pipe
+    int busy;
+};
+
+struct Pool {
+    Worker workers[POOLMAX];
+    uint32_t size;
+    const PieceRing *ring;
+    uint32_t verbose, seed;
+} pool;
+
+// The worker's source: the ring from the piece's start to the end of what
+// the cut's check needs. A scan that wants more has run past the cut: the
+// source fails (its report goes unprinted) and the piece is unconfirmed.
 const PieceRing *piecering = nullptr;
 uint64_t piecepos = 0, pieceneed = 0;
+int ranout = 0;
 
-// A scan that wants more than that has run past the cut: the worker ends
-// without a word, and the parent, seeing no end record, scans the piece.
 long piecesource(char *buffer, size_t n) {
-    if (piecepos >= pieceneed) _exit(0);
+    if (piecepos >= pieceneed) {
+        ranout = 1;
+        return -1;
+    }
     const size_t m = pieceneed - piecepos < n ? size_t(pieceneed - piecepos) : n;
     memcpy(buffer, ringat(piecering, piecepos), m);
     piecepos += m;
     return long(m);
 }
 
-void writeall(int fd, const char *data, size_t size) {
+bool writeall(int fd, const void *data, size_t size) {
+    const char *p = static_cast<const char *>(data);
     while (size > 0) {
-        const ssize_t n = write(fd, data, size);
+        const ssize_t n = write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        data += n;
+        if (n <= 0) return false;
+        p += n;
         size -= size_t(n);
     }
+    return true;
 }
 
-// The child: never returns, never flushes the streams it inherited (their
-// buffers hold the parent's output).
-[[noreturn]] void runworker(const Piece *p, const PieceRing *ring, int fd, uint32_t verbose, uint32_t seed) {
-    static CaptureBuffer records;
+bool readall(int fd, void *data, size_t size) {
+    char *p = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        p += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// One piece in the worker: its records, ended by the piece's end record.
+void checkpiece(const Job &job, CaptureBuffer *records) {
     static PieceEnd end;
-    if (capturestart(&records) != 0) _exit(0);
-    piecering = ring;
-    piecepos = p->start;
-    pieceneed = p->need;
-    rd.source = piecesource;
+    records->size = 0;
+    piecepos = job.start;
+    pieceneed = job.need;
+    ranout = 0;
     memset(&pgnstats, 0, sizeof pgnstats);
     tot = PgnTotals{};
+    const uint32_t verbose = pool.verbose;
     const bool figures = (verbose & (VERBOSE_LEGAL | VERBOSE_PROGRESS)) != 0;
-
     int confirmed = 0;
-    if (pgnrestart(p->start, p->line) == 0) {
+    if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
-            const int rc = pgngame(verbose, seed);
+            const int rc = pgngame(verbose, pool.seed);
             if (rc == 0) {
                 tot.games++;
                 if (figures) {
-                    const GameFigures g{rd.line,          rd.bytes,     tot.totalmoves,
-                                        tot.legalmoves,   tot.maxmoves, tot.maxlegal};
+                    const GameFigures g{rd.line,        rd.bytes,     tot.totalmoves,
+                                        tot.legalmoves, tot.maxmoves, tot.maxlegal};
                     captureadd(PIECE_GAME, &g, sizeof g);
                 }
             } else if (rc != 100) {
                 break;
             }
-            if (pgnnextgameat(p->end, p->endline, ringat(ring, rd.bytes - 1))) {
+            if (pgnnextgameat(job.end, job.endline, ringat(piecering, rd.bytes - 1))) {
                 confirmed = 1;
                 break;
             }
-            if (rd.line >= p->endline) break;
+            if (rd.line >= job.endline) break;
         }
     }
-    end.confirmed = uint64_t(confirmed);
+    // An unconfirmed piece is scanned again by the parent: only the end goes.
+    if (!confirmed || ranout) records->size = 0;
+    end.confirmed = uint64_t(confirmed && !ranout);
     end.totals = tot;
     end.stats = pgnstats;
     captureadd(PIECE_END, &end, sizeof end);
-    writeall(fd, records.data, records.size);
+}
+
+// The child: takes jobs until its job pipe closes. It never returns and
+// never flushes the streams it inherited, whose buffers hold the parent's
+// output.
+[[noreturn]] void runworker(int jobs, int results) {
+    static CaptureBuffer records;
+    if (capturestart(&records) != 0) _exit(0);
+    piecering = pool.ring;
+    rd.source = piecesource;
+    Job job;
+    while (readall(jobs, &job, sizeof job)) {
+        checkpiece(job, &records);
+        const uint64_t n = records.size;
+        if (!writeall(results, &n, sizeof n) || !writeall(results, records.data, records.size)) break;
+    }
     _exit(0);
+}
+
+// Forks the worker of place k: true when it lives.
+bool spawn(uint32_t k) {
+    int jobs[2], results[2];
+    if (pipe2(jobs, O_CLOEXEC) != 0) return false;
+    if (pipe2(results, O_CLOEXEC) != 0) {
+        close(jobs[0]);
+        close(jobs[1]);
+        return false;
+    }
+    // No flush before the fork: the parent's pending output stays its own,
+    // and flushing here would move its flushes away from the single scan's.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(jobs[1]);
+        close(results[0]);
+        // The pipes of the workers before this one are theirs and the parent's.
+        for (uint32_t i = 0; i < pool.size; i++) {
+            if (pool.workers[i].pid == 0) continue;
+            close(pool.workers[i].jobs);
+            close(pool.workers[i].results);
+        }
+        runworker(jobs[0], results[1]);
+    }
+    close(jobs[0]);
+    close(results[1]);
+    if (pid < 0) {
+        close(jobs[1]);
+        close(results[0]);
+        return false;
+    }
+    pool.workers[k] = Worker{pid, jobs[1], results[0], 0};
+    return true;
+}
+
+void endworker(Worker *w, bool now) {
+    if (w->pid == 0) return;
+    close(w->jobs);
+    close(w->results);
+    // A worker told nothing more ends by itself when its job pipe closes.
+    if (now) kill(w->pid, SIGKILL);
+    while (waitpid(w->pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    *w = Worker{};
 }
 
 // The maxima of the piece replace the file's when larger: the first
@@ -135,28 +232,37 @@ void addstats(PgnStats *s, const PgnStats &p) {
 
 }  // namespace
 
-int startworker(Piece *p, const PieceRing *ring, uint32_t verbose, uint32_t seed) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-    // No flush before the fork: the parent's pending output stays its own,
-    // and flushing here would move its flushes away from the single scan's.
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        runworker(p, ring, fds[1], verbose, seed);
-    }
-    close(fds[1]);
-    p->pid = pid;
-    p->fd = fds[0];
-    return 0;
+void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed) {
+    poolclose();
+    pool.size = size < POOLMAX ? size : POOLMAX;
+    pool.ring = ring;
+    pool.verbose = verbose;
+    pool.seed = seed;
 }
 
-int readworker(Piece *p) {
+int poolgive(Piece *p) {
+    p->worker = -1;
+    p->expect = UINT64_MAX;
+    for (uint32_t k = 0; k < pool.size; k++) {
+        Worker &w = pool.workers[k];
+        if (w.busy || (w.pid == 0 && !spawn(k))) continue;
+        const Job job{p->start, p->line, p->end, p->endline, p->need};
+        if (!writeall(w.jobs, &job, sizeof job)) {
+            endworker(&w, true);
+            continue;
+        }
+        w.busy = 1;
+        p->worker = int(k);
+        return 0;
+    }
+    p->done = 1;
+    return -1;
+}
+
+int poolfd(const Piece *p) { return p->worker >= 0 && !p->done ? pool.workers[p->worker].results : -1; }
+
+int poolread(Piece *p) {
+    Worker &w = pool.workers[p->worker];
     CaptureBuffer &b = p->records;
     if (b.capacity - b.size < PIPEREAD) {
         const size_t capacity = b.capacity < PIPEREAD ? 4 * PIPEREAD : 2 * b.capacity;
@@ -165,30 +271,42 @@ int readworker(Piece *p) {
         b.data = data;
         b.capacity = capacity;
     }
-    const ssize_t n = read(p->fd, b.data + b.size, PIPEREAD);
-    if (n > 0) {
-        b.size += size_t(n);
-        return 1;
-    }
+    // First the length of the records, then the records.
+    size_t want = PIPEREAD;
+    if (p->expect == UINT64_MAX) want = sizeof p->expect - b.size;
+    else if (p->expect - b.size < want) want = size_t(p->expect - b.size);
+    const ssize_t n = read(w.results, b.data + b.size, want);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 1;
-    close(p->fd);
-    p->fd = -1;
-    while (waitpid(p->pid, nullptr, 0) < 0 && errno == EINTR) {
+    if (n <= 0) {
+        // The worker died: its piece is unconfirmed, its place empty.
+        b.size = 0;
+        endworker(&w, true);
+        p->worker = -1;
+        p->done = 1;
+        return 0;
     }
-    p->pid = 0;
-    p->done = 1;
-    return 0;
+    b.size += size_t(n);
+    if (p->expect == UINT64_MAX && b.size == sizeof p->expect) {
+        memcpy(&p->expect, b.data, sizeof p->expect);
+        b.size = 0;
+    }
+    if (p->expect != UINT64_MAX && b.size == p->expect) {
+        w.busy = 0;
+        p->worker = -1;
+        p->done = 1;
+        return 0;
+    }
+    return 1;
 }
 
-void stopworker(Piece *p) {
-    if (p->fd >= 0) close(p->fd);
-    p->fd = -1;
-    if (p->pid > 0) {
-        kill(p->pid, SIGKILL);
-        while (waitpid(p->pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    p->pid = 0;
+void poolcancel(Piece *p) {
+    if (p->worker >= 0 && !p->done) endworker(&pool.workers[p->worker], true);
+    p->worker = -1;
+}
+
+void poolclose() {
+    for (uint32_t k = 0; k < pool.size; k++) endworker(&pool.workers[k], pool.workers[k].busy != 0);
+    pool.size = 0;
 }
 
 bool piececonfirmed(const Piece *p) {

@@ -1,19 +1,23 @@
-// One piece of a file checked by a forked worker, and the merge of what it
-// captured into the single scan's output and totals.
+// The workers of the parallel scan, forked once and given pieces of the
+// file one after another, and the merge of what they captured into the
+// single scan's output and totals.
 //
-// A worker starts at its piece's first line as the single scan stands
+// A worker takes a piece at its first line as the single scan stands
 // there between two games, with that line's and byte's numbers, and counts
 // its games and totals from zero. Its output is captured as records (see
 // report/capture.h), with a record of the figures after each game, for the
 // progress lines, and one of its totals and statistics at the end. It scans
-// on past the piece's end until its next game ends and checks that the
-// next game would begin exactly at the cut (pgnnextgameat); a scan that
-// runs past the cut's line, or any other trouble, leaves the piece
-// unconfirmed, and the parent scans it itself.
+// on past the piece's end until a game ends and checks that the next game
+// would begin exactly at the cut (pgnnextgameat); a scan that runs past the
+// cut's line, or any other trouble, leaves the piece unconfirmed, and the
+// parent scans it itself.
+//
+// The workers are forked when first wanted, not per piece: a fork shares
+// the parent's memory, and every page the parent then writes (its
+// decompressor's window, say) is copied while a child lives.
 #pragma once
 
 #include <cstdint>
-#include <sys/types.h>
 
 #include "pgn/stats.h"
 #include "report/capture.h"
@@ -26,10 +30,10 @@ struct Piece {
     uint64_t end;            // the cut after it: the next piece's first byte
     uint64_t endline;        // ... and that line's number
     uint64_t need;           // the end of the bytes its scan may read
-    pid_t pid;               // the worker, 0 when none runs
-    int fd;                  // the read end of its pipe, -1 when closed
+    int worker;              // the worker on it, -1 when none
+    uint64_t expect;         // bytes of records announced, UINT64_MAX until known
     CaptureBuffer records;   // what the worker sent
-    int done;                // the worker has ended and all it sent is here
+    int done;                // the worker is through and all it sent is here
 };
 
 // Where the merger takes the percentage of a progress line from.
@@ -40,14 +44,21 @@ struct MergeSource {
     const PieceRing *ring;
 };
 
-// Forks the worker of piece p, which reads the ring. 0, or -1 when none
-// could be started.
-int startworker(Piece *p, const PieceRing *ring, uint32_t verbose, uint32_t seed);
-// Takes in what the worker's pipe holds: 1 while more may come, 0 when it
-// has ended (reaped; done set).
-int readworker(Piece *p);
-// Ends a worker whose piece is no longer wanted.
-void stopworker(Piece *p);
+// Up to size workers, which read ring and check with verbose and seed.
+void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed);
+// Gives p to a free worker, forking one when fewer than the pool's size
+// live. 0 when given; -1 when no worker could be had (p is then done and
+// unconfirmed).
+int poolgive(Piece *p);
+// The descriptor to wait on for p's result, -1 when p has none coming.
+int poolfd(const Piece *p);
+// Takes in what p's worker sent: 1 while more is to come, 0 when p is done.
+int poolread(Piece *p);
+// Takes p from its worker, which is ended (a new one is forked when wanted).
+void poolcancel(Piece *p);
+// Ends every worker.
+void poolclose();
+
 // Whether a done piece's scan ended exactly at its cut.
 bool piececonfirmed(const Piece *p);
 // Prints what the piece's worker captured as the single scan would have
