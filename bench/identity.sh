@@ -6,6 +6,7 @@
 #   bash bench/identity.sh run <program> <outdir>
 #   bash bench/identity.sh compare <dirA> <dirB>
 #   bash bench/identity.sh check <programA> <programB>
+#   bash bench/identity.sh jobs <program> <N>
 #
 # run      writes the outputs of <program> into <outdir> (created; a folder
 #          left by an earlier run is emptied first, any other non-empty
@@ -16,6 +17,9 @@
 # check    runs both programs, one after the other, into a scratch folder
 #          under /tmp and compares; the folder is removed when all is equal
 #          and kept (its path printed) when not.
+# jobs     as check, with one program run once as it is and once with -j<N>
+#          added to every run: the parallel scan must print what the
+#          single scan prints.
 #
 # What run covers, each case with standard output, standard error and exit
 # status in separate files (<case>.out, .err, .status):
@@ -66,6 +70,7 @@ usage() {
     echo "usage: bash $0 run <program> <outdir>" >&2
     echo "       bash $0 compare <dirA> <dirB>" >&2
     echo "       bash $0 check <programA> <programB>" >&2
+    echo "       bash $0 jobs <program> <N>" >&2
     exit 2
 }
 
@@ -84,10 +89,11 @@ store() {
 }
 
 # launch [args...]: the program in the input folder, under the name
-# chesscheck, stopped after $limit seconds.
+# chesscheck, stopped after $limit seconds; with $parjobs set, -j$parjobs is
+# added to the arguments.
 launch() {
     # shellcheck disable=SC2016 # $0 and $@ are the inner shell's
-    (cd "$inputs" && exec timeout "$limit" bash -c 'exec -a chesscheck "$0" "$@"' "$program" "$@")
+    (cd "$inputs" && exec timeout "$limit" bash -c 'exec -a chesscheck "$0" "$@"' "$program" "$@" ${parjobs:+-j"$parjobs"})
 }
 
 # run_case <dest prefix> <stdin file> [args...]: one run of the program in
@@ -210,7 +216,7 @@ do_run() {
     fi
     mkdir -p "$out"
     out=$(cd "$out" && pwd)
-    echo "outputs of $program" > "$out/$marker"
+    echo "outputs of $program${parjobs:+ -j$parjobs}" > "$out/$marker"
 
     work=$(mktemp -d /tmp/identity.XXXXXX)
     trap 'rm -rf "$work"' EXIT
@@ -312,6 +318,22 @@ do_check() {
     return "$status"
 }
 
+do_jobs() {
+    [ $# -eq 2 ] || usage
+    local tmp status=0
+    tmp=$(mktemp -d /tmp/identity-jobs.XXXXXX)
+    (parjobs='' do_run "$1" "$tmp/a")
+    (parjobs=$2 do_run "$1" "$tmp/b")
+    do_compare "$tmp/a" "$tmp/b" || status=$?
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$tmp"
+    else
+        echo "outputs kept in $tmp/a and $tmp/b" >&2
+    fi
+    return "$status"
+}
+
+parjobs=''
 [ $# -ge 1 ] || usage
 command=$1
 shift
@@ -319,5 +341,6 @@ case "$command" in
     run) do_run "$@" ;;
     compare) do_compare "$@" ;;
     check) do_check "$@" ;;
+    jobs) do_jobs "$@" ;;
     *) usage ;;
 esac

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fen/fen.h"
+#include "report/report.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const char EPDTOOBIG[] = "Too big element in EPD line !\n";
 // before the error on a terminal.
 int tailerror(int number, int report, const char *line = nullptr) {
     if (report) {
-        fflush(stdout);
+        flushstdout();
         if (line != nullptr) fputs(line, stderr);
         fprintf(stderr, "Error number %d in fentail !\n", number);
     }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
@@ -24,6 +26,7 @@ namespace {
 void printusage(FILE *out, const char *program) {
     fprintf(out, "Usage: %s [<*.PGN, *.FEN or *.EPD file>] [-<options>]\n", program);
     fprintf(out, "Legal options are:\n");
+    fprintf(out, "   -j<number>: Check PGN files with <number> processes (0: one per core)\n");
     fprintf(out, "   -p        : Print messages to both stderr and stdout\n");
     fprintf(out, "   -q        : Quit after scanning input file\n");
     fprintf(out, "   -r        : Initial value for random algorithm\n");
@@ -93,11 +96,23 @@ bool takelongoption(const char *program, const char *arg) {
     return false;
 }
 
+// The processors this process may run on.
+uint32_t availablecores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return uint32_t(CPU_COUNT(&set));
+    const long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? uint32_t(n) : 1;
+}
+
 // Only the second character names the option, so -quiet is -q; the rest of
-// the argument is the number of -r and -v and is ignored otherwise.
+// the argument is the number of -j, -r and -v and is ignored otherwise.
 void takeoption(const char *program, const char *arg) {
     uint32_t value;
     switch (arg[1]) {
+    case 'j':
+        if (readnumber(arg + 2, &value) != 0) usage(program);
+        settings.jobs = value == 0 ? availablecores() : value;
+        break;
     case 'p':
         settings.alsostdout = 1;
         break;
@@ -135,6 +150,9 @@ int main(int argc, char *argv[]) {
         if (argv[i][0] == '-' && !takelongoption(program, argv[i])) takeoption(program, argv[i]);
 
     collectionopen(reportfd, goodfd, badfd);
+    // The size of a parallel scan's pieces, for tests that cut small files.
+    if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
+
     if (startposition(settings.seed) != 0) errorexit();
 
     for (int i = 1; i < argc; i++) {

@@ -113,15 +113,14 @@ int pgnend(PgnGame *g) {
         if (isresult(tag)) {
             echo(g, g->resulttext);
             if (g->verbose & VERBOSE_WARNALL) {
-                report("*** Warning: No end result in game %lu before line %lu !\n",
-                       (unsigned long)tot.games + 1, pgnlineno());
+                reportcount("*** Warning: No end result in game %lu before line %lu !\n", tot.games + 1,
+                            pgnlineno());
             }
             result = tag;
         } else if (content) {
             echolineend(g);
             if (g->verbose & VERBOSE_WARNALL) {
-                report("*** Warning: No result in game %lu before line %lu !\n", (unsigned long)tot.games + 1,
-                       pgnlineno());
+                reportcount("*** Warning: No result in game %lu before line %lu !\n", tot.games + 1, pgnlineno());
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }

@@ -67,6 +67,7 @@ void pgnreset(InStream *in, const char *path) {
         if (rd.linebuf == nullptr || rd.token == nullptr) abort();
     }
     rd.in = in;
+    rd.source = nullptr;
     rd.path = path;
     rd.overlong = 0;
     rd.linestart = rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
@@ -76,6 +77,7 @@ void pgnreset(InStream *in, const char *path) {
     rd.eof = 0;
     rd.line = 0;
     rd.bytes = 0;
+    rd.linestart = 0;
     rd.lookahead = 0;
     rd.linelen = 0;
     rd.cursor = 0;
@@ -91,10 +93,31 @@ void pgncaptureflush() {
     }
 }
 
+int pgnrestart(uint64_t bytes, uint64_t line) {
+    rd.overlong = 0;
+    rd.fill = 0;
+    rd.readpos = 0;
+    rd.eof = 0;
+    rd.line = line - 1;
+    rd.bytes = bytes;
+    rd.linestart = bytes;
+    rd.lookahead = 0;
+    rd.linelen = 0;
+    rd.cursor = 0;
+    rd.linebuf[0] = '\0';
+    rd.toklen = 0;
+    rd.token[0] = '\0';
+    int rc = pgngetc();
+    if (rc == 0) rc = pgngetline();
+    return rc == 0 ? pgnskipws() : rc;
+}
+
 int pgngetc() {
     if (rd.readpos >= rd.fill) {
         pgncaptureflush();
-        const long n = rd.in != nullptr ? streamread(rd.in, rd.buffer, sizeof rd.buffer) : 0;
+        const long n = rd.source != nullptr ? rd.source(rd.buffer, sizeof rd.buffer)
+                       : rd.in != nullptr   ? streamread(rd.in, rd.buffer, sizeof rd.buffer)
+                                            : 0;
         if (n == 0) {
             rd.lookahead = 0;
             rd.eof = 1;
@@ -214,6 +237,43 @@ bool pgntagline() {
     if (i == name || !isalpha(static_cast<unsigned char>(line[name]))) return false;
     while (i < len && isgap(line[i])) i++;
     return i < len && line[i] == '"';
+}
+
+bool pgnatgamestart() {
+    if (rd.eof || rd.overlong || !pgntagline()) return false;
+    size_t i = 0;
+    while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+    return rd.cursor <= i;
+}
+
+bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
+    if (rd.eof || rd.overlong || line < rd.line) return false;
+    if (line == rd.line) return start == rd.linestart && pgnatgamestart();
+    if (rd.bytes == 0 || start < rd.bytes - 1) return false;
+    if (rd.linebuf[0] != '%')
+        for (size_t i = rd.cursor; i < rd.linelen; i++)
+            if (!blankchar(rd.linebuf[i])) return false;
+    const size_t n = size_t(start - (rd.bytes - 1));
+    uint64_t lines = 0;
+    size_t i = 0;
+    while (i < n) {
+        const size_t begin = i;
+        bool blank = true;
+        while (i < n && ahead[i] != '\r' && ahead[i] != '\n') {
+            if (!blankchar(ahead[i])) blank = false;
+            i++;
+        }
+        if (i == n || i - begin >= pgnlinecap - 1) return false;
+        if (!blank && ahead[begin] != '%') return false;
+        if (ahead[i] == '\n') {
+            i++;
+        } else {
+            while (i < n && ahead[i] == '\r') i++;
+            if (i < n && ahead[i] == '\n') i++;
+        }
+        lines++;
+    }
+    return rd.line + lines + 1 == line;
 }
 
 int pgnskipws() {

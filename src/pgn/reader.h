@@ -16,8 +16,14 @@ constexpr int PGNBUFSIZE = 16384;                 // bytes per read call
 constexpr size_t PGNLINESTART = 1024;             // first capacity of the line and token buffers
 constexpr size_t PGNLINECAP = size_t(64) << 20;   // a line holds at most 64 MiB less one byte
 
+// What the reader takes its bytes from in place of the stream: fills
+// buffer with up to n bytes and returns as streamread does. The parallel
+// scan hands the reader its pieces this way.
+using PgnSource = long (*)(char *buffer, size_t n);
+
 struct PgnReader {
     InStream *in;              // the stream being read, null before a file
+    PgnSource source;          // null: the bytes come from in
     const char *path;          // its name, for messages
     char buffer[PGNBUFSIZE];   // raw bytes of the file
     uint32_t fill;             // valid bytes in buffer
@@ -48,6 +54,10 @@ inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
 
 // Forgets any previous file; the next pgngetc reads from the start of in.
 void pgnreset(InStream *in, const char *path);
+// Starts over at a line that begins at byte offset bytes and has number
+// line, read from the source, and stands as between two games: the line
+// read and the cursor on its first visible character. Returns as pgnskipws.
+int pgnrestart(uint64_t bytes, uint64_t line);
 int pgngetc();
 // Hands every byte read so far to the capture hook.
 void pgncaptureflush();
@@ -56,6 +66,18 @@ int pgnskipws();
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
 bool pgntagline();
+// Whether the reader stands as pgnrestart at the current line would leave
+// it: the line begins with a tag, the cursor not past its '[', no line cut
+// and more to read.
+bool pgnatgamestart();
+// Whether the next game, as pgngame begins it after the one just read,
+// reaches the line numbered line that starts at byte offset start in the
+// state pgnrestart there gives, and prints nothing on its way: the current
+// line is that line and pgnatgamestart holds, or the rest of the current
+// line and every line up to that one are what pgnskipws passes over
+// (blanks, escape lines), none of them too long. ahead holds the file's
+// bytes from the look-ahead byte (offset bytes - 1) up to start.
+bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead);
 // The cursor stands on the block's opening character; nest is '(' for a
 // variation (whose close is ')') and 0 otherwise. 2 when a line that begins
 // with a tag came first: the block was never closed (reported unless

@@ -7,12 +7,15 @@
 
 #include "pgn/collection.h"
 #include "pgn/game.h"
+#include "pgn/parallel.h"
+#include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
 #include "report/stop.h"
+#include "report/settings.h"
 #include "stream/instream.h"
 
 namespace {
@@ -20,51 +23,28 @@ namespace {
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
-constexpr uint64_t LINEPROGRESS = 128;   // games between progress lines with bit 2
-constexpr uint64_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
-constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
-
 int fail() {
     report("Error in game %lu !\n", (unsigned long)tot.games);
     return 1;
 }
 
 int closefail(InStream *in) {
+    parallelclose();
     streamclose(in);
     return fail();
 }
 
 // How far through the file the read stands: for a compressed file the
 // compressed bytes consumed, which is what its size on disk counts.
-double percentdone(const InStream *in, double size) {
-    const double done = streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
-    return size > 0 ? 100.0 * done / size : 100.0;
+double rawdone(const InStream *in) {
+    return streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
 }
 
 // A stream of unknown size (a pipe, say) shows its counts without a percentage.
 void progress(uint32_t verbose, const InStream *in, double size) {
-    const bool known = streamsizeknown(in) != 0;
-    if (tot.games % LINEPROGRESS == 0 && (verbose & VERBOSE_LEGAL)) {
-        if (known)
-            fprintf(stderr, "%4.1f%%: Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", percentdone(in, size),
-                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
-                    (unsigned long)tot.legalmoves, (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
-        else
-            fprintf(stderr, "Line %lu, game %lu, %lu moves, %lu pos, max %lu, %lu\r", (unsigned long)rd.line,
-                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.legalmoves,
-                    (unsigned long)tot.maxmoves, (unsigned long)tot.maxlegal);
-    } else if (tot.games % BYTEPROGRESS == 0 && (verbose & VERBOSE_PROGRESS)) {
-        if (known)
-            fprintf(stderr,
-                    size < SMALLFILE ? "%2.0f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r"
-                                     : "%4.1f%%: Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r",
-                    percentdone(in, size), (unsigned long)rd.bytes, (unsigned long)rd.line,
-                    (unsigned long)tot.games, (unsigned long)tot.totalmoves, (unsigned long)tot.maxmoves);
-        else
-            fprintf(stderr, "Byte %lu, Line %lu, game %lu, %lu moves, max %lu\r", (unsigned long)rd.bytes,
-                    (unsigned long)rd.line, (unsigned long)tot.games, (unsigned long)tot.totalmoves,
-                    (unsigned long)tot.maxmoves);
-    }
+    if (!progressdue(verbose, tot.games)) return;
+    printprogress(verbose, ProgressFigures{tot.games, rd.line, rd.bytes, tot.totalmoves, tot.legalmoves,
+                                           tot.maxmoves, tot.maxlegal, streamsizeknown(in), size, rawdone(in)});
 }
 
 // The collection report's hooks: the messages with the line they were
@@ -131,7 +111,14 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
 namespace {
 
 int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) {
+    // With -j the reader takes its bytes through the parallel scan's ring
+    // from the start, so every byte is read once; a ring the system
+    // refuses leaves the single scan. From here on the ring's thread reads
+    // the stream. The collection report follows the
+    // single scan's own calls, so with it the scan stays in one process.
     const bool bom = startswithbom(in);
+    const bool parallel = settings.jobs > 1 && !collectionactive() &&
+                          parallelopen(in, settings.jobs, settings.piecebytes) == 0;
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();
@@ -153,24 +140,30 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
     tot = PgnTotals{};
 
     const bool collecting = collectionactive();
-    for (;;) {
-        if (stoprequested) {
-            streamclose(in);
-            return SCANSTOPPED;
-        }
-        if (collecting) collectioncall();
-        rc = pgngame(verbose, seed);
-        if (collecting) {
-            pgncaptureflush();
-            collectioncalldone(rc, tot.games + 1);
-        }
-        if (rc == 0) {
-            tot.games++;
-            progress(verbose, in, size);
-        } else if (rc == 1) {
-            break;
-        } else if (rc < 0) {
-            return closefail(in);
+    if (parallel) {
+        rc = parallelrun(verbose, seed);
+        parallelclose();
+        if (rc < 0) return closefail(in);
+    } else {
+        for (;;) {
+            if (stoprequested) {
+                streamclose(in);
+                return SCANSTOPPED;
+            }
+            if (collecting) collectioncall();
+            rc = pgngame(verbose, seed);
+            if (collecting) {
+                pgncaptureflush();
+                collectioncalldone(rc, tot.games + 1);
+            }
+            if (rc == 0) {
+                tot.games++;
+                progress(verbose, in, size);
+            } else if (rc == 1) {
+                break;
+            } else if (rc < 0) {
+                return closefail(in);
+            }
         }
     }
     // The report's game records end here: the totals belong to none.

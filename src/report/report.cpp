@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "report/capture.h"
 #include "report/report.h"
 #include "report/settings.h"
 
@@ -52,6 +53,10 @@ void putmessage() {
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
     if (messagehook != nullptr) messagehook(MessageBuffer);
+    if (capturing()) {
+        captureadd(CAPTURE_MESSAGE, MessageBuffer, n);
+        return;
+    }
     if (settings.alsostdout) printf("%s\n", MessageBuffer);
     if (settings.stdoutonly) return;
     if (n < MESSAGEWIDTH) {
@@ -61,6 +66,25 @@ void putmessage() {
     // Progress lines on stdout and messages on stderr must appear in order.
     fflush(stdout);
     fprintf(stderr, "%s\n", MessageBuffer);
+}
+
+void reportcount(const char *format, uint64_t count, uint64_t value) {
+    if (!capturing()) {
+        report(format, (unsigned long)count, (unsigned long)value);
+        return;
+    }
+    char record[2 * sizeof(uint64_t) + MESSAGESIZE];
+    memcpy(record, &count, sizeof count);
+    memcpy(record + sizeof count, &value, sizeof value);
+    size_t n = strnlen(format, MESSAGESIZE - 1);
+    memcpy(record + 2 * sizeof count, format, n);
+    record[2 * sizeof count + n] = '\0';
+    captureadd(CAPTURE_COUNTED, record, 2 * sizeof count + n + 1);
+}
+
+void flushstdout() {
+    if (capturing()) captureadd(CAPTURE_FLUSH, nullptr, 0);
+    else fflush(stdout);
 }
 
 void syserror(const char *call) {

@@ -22,6 +22,14 @@ void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 extern void (*messagehook)(const char *text);
 // setmessage and putmessage in one call: the usual way to print a message.
 void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// report() of a message whose first number counts something the whole scan
+// knows but a worker on one piece of it does not (a game number): format
+// takes that count and one more number, both %lu. A capture keeps the count
+// as the worker had it, and its replay adds the count before the piece.
+void reportcount(const char *format, uint64_t count, uint64_t value);
+// fflush(stdout) for a layer that flushes before it writes to stderr, so
+// that a capture keeps the flush where it was.
+void flushstdout();
 // Prints "<call>: <system's reason>\n" on stderr for the last failed call.
 void syserror(const char *call);
 // Prints format with the path on stderr, then syserror(call) with the reason

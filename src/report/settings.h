@@ -11,5 +11,7 @@ struct RunSettings {
     int quit;          // -q: end after the first file
     int alsostdout;    // -p or -s: messages also on stdout
     int stdoutonly;    // -s: messages only on stdout
+    uint32_t jobs;     // -j: processes for a PGN scan, default 1
+    uint64_t piecebytes;  // bytes of a piece of a parallel scan, 0 for the default
 };
 extern RunSettings settings;

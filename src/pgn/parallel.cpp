@@ -1,0 +1,324 @@
+// The parallel scan's two ways of going on: scanning here (the first game,
+// after a cut that does not hold, the rest after the last cut) and handing
+// pieces to workers and merging them in order. Both read the file through
+// the ring; the reader is handed its bytes read by read, as the stream gave
+// them, so that a compressed file's progress shows the single scan's
+// percentages.
+#include "pgn/parallel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+
+#include "pgn/cuts.h"
+#include "pgn/game.h"
+#include "pgn/progress.h"
+#include "pgn/reader.h"
+#include "pgn/ring.h"
+#include "pgn/stats.h"
+#include "pgn/worker.h"
+#include "stream/instream.h"
+
+namespace {
+
+PgnReader &rd = pgnreader;
+PgnTotals &tot = pgntotals;
+
+constexpr uint64_t DEFAULTPIECE = uint64_t(2) << 20;  // bytes of a piece
+constexpr uint32_t MAXJOBS = 256;
+constexpr int READBATCH = 16;  // reads between looks at the workers
+
+// Ways a scan here ends.
+constexpr int HERE_END = 0;       // the end of the file
+constexpr int HERE_FAILED = 1;    // the input failed
+constexpr int HERE_HANDOVER = 2;  // at a piece's start or a new first cut
+
+struct Scan {
+    int open;
+    InStream *in;
+    uint32_t jobs;
+    uint64_t piecebytes;
+    uint32_t verbose, seed;
+    PieceRing ring;
+    MergeSource merge;
+    Piece *pieces;     // in file order: pieces[(first + i) % maxpieces]
+    struct pollfd *polls;
+    Piece **polled;
+    size_t maxpieces, first, count, running;
+    uint64_t nextstart, nextline;  // where the next piece begins
+    CutSearch search;  // for the next piece's end
+    int searching;
+    CutSearch hunt;    // for a cut past all pieces, while scanning here
+    int hunting;
+    int havetarget;
+    Cut target;
+    uint64_t targetline;
+    int nomorecuts;    // too little is left for a piece: scan to the end here
+    uint64_t sourcepos;  // the next byte handed to this process's reader
+    uint64_t sourceraw;  // the raw position after the read it came from
+};
+Scan S;
+
+Piece *front() { return &S.pieces[S.first]; }
+
+void dropfront() {
+    Piece *p = front();
+    if (poolfd(p) >= 0) {
+        poolcancel(p);
+        S.running--;
+    }
+    free(p->records.data);
+    *p = Piece{};
+    S.first = (S.first + 1) % S.maxpieces;
+    S.count--;
+}
+
+void dropall() {
+    while (S.count > 0) dropfront();
+}
+
+// The reader here needs bytes past all the ring holds: every piece lies
+// behind it, and none is where the next game begins (the reader that a
+// game ends before a cut has read no byte past the cut line's look-ahead).
+// Room is kept from the current line on, where a cut may be hunted, unless
+// that line alone is longer than the ring.
+void makeroom() {
+    dropall();
+    ringrelease(&S.ring, rd.linestart < S.sourcepos ? rd.linestart : S.sourcepos);
+    if (ringroom(&S.ring) < PGNBUFSIZE) ringrelease(&S.ring, S.sourcepos);
+}
+
+// The reader's source here: the ring from sourcepos, each call at most up
+// to the end of the stream's read that brought the bytes. At the end of
+// what the stream gave, the stream itself is asked again: it repeats its
+// end, or its fault for the reader to report.
+long heresource(char *buffer, size_t n) {
+    while (S.sourcepos >= S.ring.head) {
+        if (S.ring.finished) {
+            const long got = streamread(S.in, buffer, n);
+            S.sourceraw = streamrawpos(S.in);
+            return got;
+        }
+        if (ringroom(&S.ring) < PGNBUFSIZE) makeroom();
+        ringread(&S.ring, S.in);
+    }
+    const uint64_t end = ringreadend(&S.ring, S.sourcepos);
+    const size_t m = end - S.sourcepos < n ? size_t(end - S.sourcepos) : n;
+    memcpy(buffer, ringat(&S.ring, S.sourcepos), m);
+    S.sourcepos += m;
+    if (S.ring.keepraw) S.sourceraw = ringrawpos(&S.ring, S.sourcepos);
+    return long(m);
+}
+
+// The reader starts over at a cut, as the single scan stands there.
+int restartat(uint64_t start, uint64_t line) {
+    S.sourcepos = start;
+    return pgnrestart(start, line);
+}
+
+// The next proposed cut past the current line, from the bytes the ring
+// holds so far; false when none is there yet.
+bool hunt() {
+    if (S.hunting && S.hunt.pos < S.ring.tail) S.hunting = 0;
+    if (!S.hunting) {
+        cutsearchstart(&S.hunt, rd.linestart, 1);
+        S.hunting = 1;
+    }
+    if (findcut(&S.hunt, ringat(&S.ring, S.hunt.pos), S.hunt.pos, S.ring.head, S.ring.finished != 0, &S.target) != 1)
+        return false;
+    S.targetline = rd.line + countlineends(ringat(&S.ring, rd.linestart), size_t(S.target.start - rd.linestart));
+    S.havetarget = 1;
+    return true;
+}
+
+// After a game here: whether the next one begins at the first piece's
+// start (the pieces it cannot begin at are dropped), or, past all pieces,
+// at a proposed cut with enough behind it for pieces, where the cutting
+// begins again.
+bool handhere() {
+    // The bytes between the reader and a cut must still be held.
+    if (rd.bytes == 0 || rd.linestart < S.ring.tail) return false;
+    const char *ahead = ringat(&S.ring, rd.bytes - 1);
+    while (S.count > 0) {
+        const Piece *p = front();
+        if (pgnnextgameat(p->start, p->line, ahead)) return true;
+        if (p->line > rd.line) return false;
+        dropfront();
+    }
+    while (!S.nomorecuts && (S.havetarget || hunt())) {
+        if (pgnnextgameat(S.target.start, S.targetline, ahead)) {
+            if (S.ring.finished && S.ring.head - S.target.start <= 2 * S.piecebytes) {
+                S.nomorecuts = 1;
+                return false;
+            }
+            S.nextstart = S.target.start;
+            S.nextline = S.targetline;
+            S.searching = 0;
+            return true;
+        }
+        if (S.targetline > rd.line) return false;
+        S.havetarget = 0;
+    }
+    return false;
+}
+
+int scanhere() {
+    S.hunting = 0;
+    S.havetarget = 0;
+    S.nomorecuts = 0;
+    for (;;) {
+        const int rc = pgngame(S.verbose, S.seed);
+        if (rc == 0) {
+            tot.games++;
+            if (progressdue(S.verbose, tot.games))
+                printprogress(S.verbose,
+                              ProgressFigures{tot.games, rd.line, rd.bytes, tot.totalmoves, tot.legalmoves,
+                                              tot.maxmoves, tot.maxlegal, S.merge.sizeknown, S.merge.size,
+                                              S.merge.plain ? double(rd.bytes) : double(S.sourceraw)});
+        } else if (rc == 1) {
+            return HERE_END;
+        } else if (rc < 0) {
+            return HERE_FAILED;
+        }
+        if (handhere()) return HERE_HANDOVER;
+        // Bytes before the current line are needed no more.
+        const uint64_t keep = S.count > 0 && front()->start < rd.linestart ? front()->start : rd.linestart;
+        ringrelease(&S.ring, keep);
+    }
+}
+
+// Cuts the next piece off and starts its worker; false when no cut can be
+// made yet (too few bytes, or no game start in them).
+bool issue() {
+    const uint64_t from = S.nextstart + S.piecebytes;
+    if (from >= S.ring.head) return false;
+    if (!S.searching) {
+        cutsearchstart(&S.search, from, 0);
+        S.searching = 1;
+    }
+    Cut cut;
+    if (findcut(&S.search, ringat(&S.ring, S.search.pos), S.search.pos, S.ring.head, S.ring.finished != 0, &cut) !=
+        1)
+        return false;
+    Piece *p = &S.pieces[(S.first + S.count) % S.maxpieces];
+    S.count++;
+    *p = Piece{};
+    p->start = S.nextstart;
+    p->line = S.nextline;
+    p->end = cut.start;
+    p->endline = S.nextline + countlineends(ringat(&S.ring, S.nextstart), size_t(cut.start - S.nextstart));
+    p->need = cut.need;
+    // A piece no worker can take is unconfirmed: it is scanned here when
+    // its turn comes.
+    if (poolgive(p) == 0) S.running++;
+    S.nextstart = cut.start;
+    S.nextline = p->endline;
+    S.searching = 0;
+    return true;
+}
+
+// Takes in what the workers sent, waiting up to timeout milliseconds.
+void waitworkers(int timeout) {
+    nfds_t n = 0;
+    for (size_t i = 0; i < S.count; i++) {
+        Piece *p = &S.pieces[(S.first + i) % S.maxpieces];
+        const int fd = poolfd(p);
+        if (fd < 0) continue;
+        S.polls[n] = pollfd{fd, POLLIN, 0};
+        S.polled[n++] = p;
+    }
+    if (n == 0) return;
+    if (poll(S.polls, n, timeout) <= 0) return;
+    for (nfds_t i = 0; i < n; i++)
+        if (S.polls[i].revents != 0 && poolread(S.polled[i]) == 0) S.running--;
+}
+
+// Hands pieces out and merges them until a scan here must take over: the
+// reader then stands restarted at its first line (the rc of pgnrestart).
+int handout() {
+    for (;;) {
+        while (S.count > 0 && front()->done) {
+            if (!piececonfirmed(front())) {
+                const uint64_t start = front()->start, line = front()->line;
+                dropfront();
+                return restartat(start, line);
+            }
+            mergepiece(front(), S.verbose, S.merge);
+            dropfront();
+        }
+        ringrelease(&S.ring, S.count > 0 ? front()->start : S.nextstart);
+        while (S.running < S.jobs && S.count < S.maxpieces && issue()) {
+        }
+        // No piece can follow: the rest is scanned here.
+        if (S.count == 0 && (S.ring.finished || ringroom(&S.ring) < PGNBUFSIZE))
+            return restartat(S.nextstart, S.nextline);
+        int reads = 0;
+        while (reads < READBATCH && !S.ring.finished && ringroom(&S.ring) >= PGNBUFSIZE) {
+            ringread(&S.ring, S.in);
+            reads++;
+        }
+        waitworkers(reads > 0 ? 0 : -1);
+    }
+}
+
+}  // namespace
+
+int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
+    parallelclose();
+    S = Scan{};
+    S.in = in;
+    S.jobs = jobs < MAXJOBS ? jobs : MAXJOBS;
+    S.piecebytes = piecebytes > 0 ? piecebytes : DEFAULTPIECE;
+    // Pieces in flight: the running ones and as many done or waiting, so
+    // that a slow piece at the front does not stop the others.
+    S.maxpieces = 2 * size_t(S.jobs) + 2;
+    const uint64_t ringbytes = (S.maxpieces + 2) * S.piecebytes;
+    const size_t size = ringbytes < (uint64_t(1) << 20) ? size_t(1) << 20 : size_t(ringbytes);
+    S.merge.sizeknown = streamsizeknown(in);
+    S.merge.size = double(streamrawsize(in));
+    S.merge.plain = streamformat(in) == StreamFormat::PLAIN;
+    if (ringopen(&S.ring, size, S.merge.sizeknown && !S.merge.plain) != 0) return -1;
+    S.merge.ring = &S.ring;
+    S.pieces = static_cast<Piece *>(calloc(S.maxpieces, sizeof(Piece)));
+    S.polls = static_cast<struct pollfd *>(calloc(S.maxpieces, sizeof(struct pollfd)));
+    S.polled = static_cast<Piece **>(calloc(S.maxpieces, sizeof(Piece *)));
+    if (S.pieces == nullptr || S.polls == nullptr || S.polled == nullptr) {
+        free(S.pieces);
+        free(S.polls);
+        free(S.polled);
+        ringclose(&S.ring);
+        return -1;
+    }
+    S.open = 1;
+    rd.source = heresource;
+    return 0;
+}
+
+int parallelrun(uint32_t verbose, uint32_t seed) {
+    S.verbose = verbose;
+    S.seed = seed;
+    poolopen(S.jobs, &S.ring, verbose, seed);
+    for (;;) {
+        const int here = scanhere();
+        if (here == HERE_END) return 0;
+        if (here == HERE_FAILED) return -1;
+        // A cut's line is held whole with the byte after it: a restart
+        // there reads no end and meets no fault.
+        const int rc = handout();
+        if (rc == 1) return 0;
+        if (rc < 0) return -1;
+    }
+}
+
+void parallelclose() {
+    if (!S.open) return;
+    dropall();
+    poolclose();
+    free(S.pieces);
+    free(S.polls);
+    free(S.polled);
+    ringclose(&S.ring);
+    rd.source = nullptr;
+    S = Scan{};
+}

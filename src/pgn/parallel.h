@@ -1,0 +1,37 @@
+// The PGN scan of one file spread over worker processes (-j), printing
+// byte for byte what the single scan prints.
+//
+// This process reads the file once, through a ring of shared memory (the
+// decompression of a compressed file runs here, ahead of the workers). It
+// scans the first game itself, then cuts the bytes after it into pieces of
+// about 2 MiB at proposed game starts (pgn/cuts.h) and gives them to at
+// most the given number of forked workers, each of which checks its piece
+// into a captured record list (pgn/worker.h). The records are merged in the file's
+// order: game numbers, progress lines, totals and statistics come out as
+// the single scan has them at that point.
+//
+// Where a cut does not hold (the piece's worker did not stand exactly at it
+// after its last game), this process scans on from that piece's start
+// itself, until it reaches a later piece's start exactly between two games
+// (the pieces before that one are dropped) or, past all pieces, any line
+// where a game starts, where the cutting begins again. The rest of the file
+// after the last cut is always scanned here, so the global position ends
+// as the single scan leaves it, for the command loop. A read or
+// decompression fault is met by this process's reader where the single
+// scan's meets it, with the same messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct InStream;
+
+// Sets the ring up for in and makes it the reader's source (after
+// pgnreset): the scan's priming then reads through it. piecebytes 0 takes
+// the default. 0, or -1 when the system refuses; the single scan goes on.
+int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes);
+// The game loop of the scan, after the priming and the "Scanning" line:
+// 0 at the end of the file, -1 when the input failed (reported).
+int parallelrun(uint32_t verbose, uint32_t seed);
+// Ends the workers left and lets the ring go; safe when not open.
+void parallelclose();

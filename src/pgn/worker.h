@@ -1,0 +1,67 @@
+// The workers of the parallel scan, forked once and given pieces of the
+// file one after another, and the merge of what they captured into the
+// single scan's output and totals.
+//
+// A worker takes a piece at its first line as the single scan stands
+// there between two games, with that line's and byte's numbers, and counts
+// its games and totals from zero. Its output is captured as records (see
+// report/capture.h), with a record of the figures after each game, for the
+// progress lines, and one of its totals and statistics at the end. It scans
+// on past the piece's end until a game ends and checks that the next game
+// would begin exactly at the cut (pgnnextgameat); a scan that runs past the
+// cut's line, or any other trouble, leaves the piece unconfirmed, and the
+// parent scans it itself.
+//
+// The workers are forked when first wanted, not per piece: a fork shares
+// the parent's memory, and every page the parent then writes (its
+// decompressor's window, say) is copied while a child lives.
+#pragma once
+
+#include <cstdint>
+
+#include "pgn/stats.h"
+#include "report/capture.h"
+
+struct PieceRing;
+
+struct Piece {
+    uint64_t start;          // the piece's first byte
+    uint64_t line;           // ... and that line's number
+    uint64_t end;            // the cut after it: the next piece's first byte
+    uint64_t endline;        // ... and that line's number
+    uint64_t need;           // the end of the bytes its scan may read
+    int worker;              // the worker on it, -1 when none
+    uint64_t expect;         // bytes of records announced, UINT64_MAX until known
+    CaptureBuffer records;   // what the worker sent
+    int done;                // the worker is through and all it sent is here
+};
+
+// Where the merger takes the percentage of a progress line from.
+struct MergeSource {
+    int sizeknown;
+    double size;
+    int plain;               // the bytes read count; else the raw position after them
+    const PieceRing *ring;
+};
+
+// Up to size workers, which read ring and check with verbose and seed.
+void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed);
+// Gives p to a free worker, forking one when fewer than the pool's size
+// live. 0 when given; -1 when no worker could be had (p is then done and
+// unconfirmed).
+int poolgive(Piece *p);
+// The descriptor to wait on for p's result, -1 when p has none coming.
+int poolfd(const Piece *p);
+// Takes in what p's worker sent: 1 while more is to come, 0 when p is done.
+int poolread(Piece *p);
+// Takes p from its worker, which is ended (a new one is forked when wanted).
+void poolcancel(Piece *p);
+// Ends every worker.
+void poolclose();
+
+// Whether a done piece's scan ended exactly at its cut.
+bool piececonfirmed(const Piece *p);
+// Prints what the piece's worker captured as the single scan would have
+// printed it at this point (game numbers and progress lines after the games
+// before it) and adds its totals and statistics to the file's.
+void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source);

@@ -1,0 +1,199 @@
+// -j changes the time a check takes and never what it prints: the built
+// program checks small files with -j1 and with -j4 cut into pieces of a few
+// bytes (so every game is a piece), and both runs print the same bytes on
+// each stream, in the same order when both streams go to one file, with
+// the same exit status. The files hold what makes cutting hard: faults that
+// give games up, garbage, FEN tags good and bad, a comment with a blank line
+// and a tag line in it, a form feed that keeps a header going where a cut
+// is proposed, CR and CR LF line ends; a compressed copy shows the progress
+// percentages, a corrupt one the fault's messages, and the command loop
+// after the scan starts from the last game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/compress.h"
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+    std::string both;  // stdout and stderr written into one file
+};
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string tempname(const std::string &what) {
+    return "/tmp/chesscheck-parallel-" + std::to_string(getpid()) + "-" + what;
+}
+
+void writefile(const std::string &path, const std::string &text) {
+    std::ofstream f(path, std::ios::binary);
+    f << text;
+}
+
+// Runs the program with args, piece bytes in the environment (none when
+// empty) and input on stdin, once with stdout and stderr apart and once
+// into one file.
+Run runprogram(const std::vector<std::string> &args, const std::string &piece, const std::string &input) {
+    const std::string in = tempname("stdin"), out = tempname("out"), err = tempname("err");
+    writefile(in, input);
+    Run run{};
+    for (int merged = 0; merged < 2; merged++) {
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int i = open(in.c_str(), O_RDONLY);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = merged ? o : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(e, 2);
+            if (piece.empty()) unsetenv("CHESSCHECK_PIECE_BYTES");
+            else setenv("CHESSCHECK_PIECE_BYTES", piece.c_str(), 1);
+            std::vector<char *> argv{const_cast<char *>("chesscheck")};
+            for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(CHESSCHECK_BINARY, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (merged) {
+            run.both = slurp(out);
+        } else {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.out = slurp(out);
+            run.err = slurp(err);
+        }
+    }
+    unlink(in.c_str());
+    unlink(out.c_str());
+    unlink(err.c_str());
+    return run;
+}
+
+// Expects the -j4 runs at the given piece sizes to print what -j1 prints.
+void expectsameoutput(const std::string &what, const std::vector<std::string> &args,
+                      const std::vector<std::string> &pieces, const std::string &input = "") {
+    std::vector<std::string> single = args, parallel = args;
+    single.push_back("-j1");
+    parallel.push_back("-j4");
+    const Run one = runprogram(single, "", input);
+    for (const std::string &piece : pieces) {
+        const Run four = runprogram(parallel, piece, input);
+        const std::string label = what + ", pieces of " + piece + " bytes";
+        EXPECT_EQ(four.status, one.status) << label;
+        EXPECT_EQ(four.out, one.out) << label;
+        EXPECT_EQ(four.err, one.err) << label;
+        EXPECT_EQ(four.both, one.both) << label;
+    }
+}
+
+const std::string GOOD = "[Event \"a\"]\n[Result \"1-0\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 1-0\n\n";
+
+// One game of each fault and of each hard place for a cut.
+const std::string FAULTS =
+    GOOD + "[Event \"illegal\"]\n\n1. e4 e5 2. Ke3 Nc6 1-0\n\n" + "[Event \"no result\"]\n\n1. d4 d5 2. c4\n\n" +
+    "[Event \"side\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 x - - 0 1\"]\n\n1. e4 *\n\n" +
+    "[Event \"placement\"]\n[FEN \"4k3/8/8/8/8/8/4X3/4K3 w - - 0 1\"]\n\n1. e4 *\n\n" +
+    "[Event \"castling\"]\n[FEN \"4k3/8/8/8/8/8/8/4K2R w Q - 0 1\"]\n\n1. Kd1 *\n\n" +
+    "[Event \"fen\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n[Result \"1/2-1/2\"]\n\n1. e4 Kd7 2. e5 1/2-1/2\n\n" +
+    "garbage ( not a game\n\n" + "[Event \"mate\"]\n[Result \"0-1\"]\n\n1. f3 e5 2. g4 Qh4# 1-0\n\n" +
+    "[Event \"comment\"]\n\n1. e4 {a comment\n\n[Event \"x\"]\nstill} e5 1-0\n\n" +
+    "[Event \"star\"]\n\n1. e4 *\n\n[Event \"no moves\"]\n[Result \"1-0\"]\n\n1-0\n\n" +
+    "[Event \"form feed\"]\n\f[Site \"b\"]\n[Round \"1\"]\n\n1. e4 e5 0-1\n\n" +
+    "[Event \"variation\"]\n\n1. e4 (1. d4 d5 (1... Nf6)) e5 $1 2. Nf3 ; comment\n Nc6 1/2-1/2\n\n" +
+    "[Event \"blank in header\"]\n\n[Site \"y\"]\n\n1. e4 e5 1-0\n\n" + "% escape\n[Event \"escape\"]\n\n1. c4 1-0\n\n" +
+    "[Event \"number\"]\n\n1. e4 e5 3. Nf3 1-0\n\n" + "[Event \"tag after the end\"]\n1. e4 1-0 [Event \"z\"]\n[Site \"b\"]\n1. d4 *\n\n";
+
+std::string withlineends(const std::string &text, const std::string &end) {
+    std::string r;
+    for (char c : text) r += c == '\n' ? end : std::string(1, c);
+    return r;
+}
+
+// Bytes of every kind, tag-like lines among them, between games.
+std::string garbage() {
+    std::string text;
+    uint32_t state = 2024;
+    for (int line = 0; line < 120; line++) {
+        if (line % 10 == 0) text += GOOD;
+        if (line % 7 == 3) text += "[Event \"g\" junk\n";
+        for (int i = 0; i < 30; i++) {
+            state = state * 1103515245u + 12345u;
+            text += char((state >> 16) & 0xff);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+TEST(ParallelScan, SmallFilesPrintTheSameAtEveryLevel) {
+    std::string fens;
+    for (int i = 0; i < 20; i++)
+        fens += "[Event \"f\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 w - - 0 1\"]\n\n1. e4 Kd7 2. e5 Ke6 *\n\n";
+    std::string clean;
+    for (int i = 0; i < 30; i++) clean += GOOD + "[Event \"b\"]\n\n1. d4 d5 2. c4 e6 1/2-1/2\n\n";
+    const struct {
+        const char *name;
+        std::string text;
+    } files[] = {
+        {"clean", clean},
+        {"faults", FAULTS + FAULTS},
+        {"faults, CR LF", withlineends(FAULTS, "\r\n")},
+        {"faults, CR", withlineends(FAULTS, "\r")},
+        {"garbage", garbage()},
+        {"FEN tags", fens},
+        {"no end", FAULTS + "[Event \"last\"]\n\n1. e4 e5"},
+        {"one game", GOOD},
+        {"empty", ""},
+    };
+    const std::string path = tempname("games.pgn");
+    for (const auto &f : files) {
+        writefile(path, f.text);
+        for (const char *level : {"-v4", "-v10", "-v126", "-v127"})
+            expectsameoutput(std::string(f.name) + " " + level, {path, "-q", level}, {"16", "300"});
+    }
+    unlink(path.c_str());
+}
+
+TEST(ParallelScan, CompressedAndCorruptFilesAndPipes) {
+    std::string text;
+    for (int i = 0; i < 90; i++) text += FAULTS;  // past 512 games: progress lines with percentages
+    const std::string path = tempname("games.pgn.zst");
+    writefile(path, compressed(StreamFormat::ZSTD, text));
+    expectsameoutput("zstd", {path, "-q", "-v6"}, {"300", "20000"});
+    std::string bad = compressed(StreamFormat::GZIP, text);
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x5a);
+    writefile(path, bad);
+    expectsameoutput("corrupt gzip", {path, "-q", "-v6"}, {"300"});
+    EXPECT_EQ(runprogram({path, "-q", "-j4"}, "300", "").status, 1);
+    unlink(path.c_str());
+    expectsameoutput("pipe", {"/dev/stdin", "-q", "-v127"}, {"300"}, text);
+}
+
+TEST(ParallelScan, TheCommandLoopGoesOnFromTheLastGame) {
+    const std::string path = tempname("games.pgn");
+    writefile(path, FAULTS + "[Event \"last\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n");
+    expectsameoutput("loop", {path}, {"16", "300"}, "p\nd\nq\n");
+    unlink(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Where the parallel scan may cut a file: the line count agrees with the
+// reader on any mix of line ends, the search proposes game starts and not
+// the lines a header or an escape line hides, finds the same cuts whether
+// the bytes come at once or one by one, and the cut check of a piece's scan
+// (pgnatgamestart at a game's end) holds exactly where the single scan
+// stands between two games.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pgn/cuts.h"
+#include "pgn/game.h"
+#include "pgn/reader.h"
+#include "pgnrun.h"
+#include "support/testpos.h"
+
+namespace {
+
+// Every cut the search proposes in text, found with the bytes [0, end)
+// arriving in steps of step bytes (the whole text at once when 0).
+std::vector<uint64_t> cutsof(const std::string &text, size_t step = 0) {
+    std::vector<uint64_t> starts;
+    CutSearch search;
+    cutsearchstart(&search, 0, 0);
+    size_t end = step == 0 ? text.size() : 0;
+    for (;;) {
+        const bool final = end >= text.size();
+        Cut cut;
+        if (findcut(&search, text.data(), 0, end, final, &cut) == 1) {
+            EXPECT_LE(cut.need, end);
+            starts.push_back(cut.start);
+            continue;
+        }
+        if (final) return starts;
+        end = end + step < text.size() ? end + step : text.size();
+    }
+}
+
+TEST(PgnCuts, LineEndsCountAsTheReaderCountsLines) {
+    // Texts of CR, LF and one other byte, long enough for the 64-byte steps.
+    uint32_t state = 12345;
+    for (int round = 0; round < 200; round++) {
+        std::string text;
+        const int length = round < 100 ? round : 64 + round * 7;
+        for (int i = 0; i < length; i++) {
+            state = state * 1103515245u + 12345u;
+            const int pick = (state >> 16) % 4;
+            text += pick == 0 ? '\r' : pick == 1 ? '\n' : 'a';
+        }
+        uint64_t lines = 0;
+        if (!text.empty()) {
+            OpenReader r(text);
+            while (pgngetline() == 0) {
+            }
+            lines = pgnreader.line;
+        }
+        // The reader counts a last line without a line end too.
+        const bool open = !text.empty() && text.back() != '\r' && text.back() != '\n';
+        EXPECT_EQ(countlineends(text.data(), text.size()) + (open ? 1 : 0), lines) << round;
+    }
+}
+
+// The offsets in text of the lines that begin with the given texts.
+std::vector<uint64_t> offsets(const std::string &text, const std::vector<std::string> &lines) {
+    std::vector<uint64_t> at;
+    for (const std::string &l : lines) at.push_back(text.find(l));
+    return at;
+}
+
+// The search never proposes the line it starts in, nor a tag line before it
+// has seen a line with text: each case begins with such lines.
+const std::string HEAD = "x\n1. e4 *\n";
+
+TEST(PgnCuts, TheSearchProposesGameStartsOnly) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<std::string> cuts;  // the proposed lines
+    };
+    const Case cases[] = {
+        {"two games", HEAD + "\n[Event \"a\"]\n\n1. e4 1-0\n\n[Event \"b\"]\n\n1. d4 0-1\n", {"[Event \"a", "[Event \"b"}},
+        {"blank line in a header", HEAD + "[Event \"a\"]\n\n[Site \"x\"]\n\n1. e4 *\n[Event \"b\"]\nx", {"[Event \"a", "[Event \"b"}},
+        {"escape line after move text", HEAD + "%[Event\n[Event \"b\"]\nx", {"[Event \"b"}},
+        {"escape line in a header", HEAD + "[Event \"a\"]\n% x\n[Site \"y\"]\n1. e4 *\n", {"[Event \"a"}},
+        {"tag-like lines in a comment", HEAD + "1. e4 {a\n\n[Event \"x\"]\n} e5 1-0\n\n[Event \"b\"]\nx", {"[Event \"x", "[Event \"b"}},
+        {"no tag name or no quote", HEAD + "[%clk 0:01]\n1. e4 *\n[Event]\n1. d4 *\n  [Event \"c\"]\nx", {"  [Event \"c"}},
+        {"CR line ends", "x\r1. e4 *\r\r[Event \"a\"]\r\r1. e4 *\r\r[Event \"b\"]\r1. d4 *\r", {"[Event \"a", "[Event \"b"}},
+        {"CR LF line ends", "x\r\n1. e4 *\r\n\r\n[Event \"a\"]\r\n\r\n1. e4 *\r\n[Event \"b\"]\r\n*\r\n", {"[Event \"a", "[Event \"b"}},
+        {"a last line has no byte after it", HEAD + "[Event \"b\"]\n", {}},
+        {"the look-ahead byte is there", HEAD + "[Event \"b\"]\n\n", {"[Event \"b"}},
+    };
+    for (const Case &k : cases) {
+        const std::vector<uint64_t> expected = offsets(k.text, k.cuts);
+        EXPECT_EQ(cutsof(k.text), expected) << k.name;
+        EXPECT_EQ(cutsof(k.text, 1), expected) << k.name << ", a byte at a time";
+        EXPECT_EQ(cutsof(k.text, 7), expected) << k.name << ", 7 bytes at a time";
+    }
+}
+
+// Scans text game after game as the file scan does and returns the
+// proposed cuts at which the next game would begin after some game.
+std::vector<uint64_t> heldcuts(const std::string &text) {
+    std::vector<uint64_t> proposed = cutsof(text), held;
+    capture([&] {
+        OpenReader r(text);
+        if (pgnskipws() != 0) return;
+        for (;;) {
+            const int rc = pgngame(14, TESTSEED);
+            if (rc != 0 && rc != 100) break;
+            for (uint64_t cut : proposed) {
+                const uint64_t line = 1 + countlineends(text.data(), cut);
+                if (pgnnextgameat(cut, line, text.data() + pgnreader.bytes - 1) &&
+                    (held.empty() || held.back() < cut))
+                    held.push_back(cut);
+            }
+        }
+    });
+    return held;
+}
+
+TEST(PgnCuts, TheCutCheckHoldsWhereTheScanStandsBetweenGames) {
+    struct Case {
+        const char *name;
+        std::string text;
+        std::vector<std::string> proposed;
+        std::vector<std::string> held;
+    };
+    const Case cases[] = {
+        // A tag line ends an open comment: the game ends there.
+        {"comment with a blank line and a tag line",
+         HEAD + "\n[Event \"a\"]\n1. e4 {a\n\n[Event \"x\"]\n} e5 1-0\n\n[Event \"b\"]\n1. d4 *\n",
+         {"[Event \"a", "[Event \"x", "[Event \"b"}, {"[Event \"a", "[Event \"x", "[Event \"b"}},
+        // The reader skips a form feed before '[' as a blank, so the header
+        // goes on where the search saw a line of text.
+        {"form feed before a tag", HEAD + "[Event \"a\"]\n\f[Site \"b\"]\n[Round \"1\"]\n1. e4 *\n",
+         {"[Event \"a", "[Round"}, {"[Event \"a"}},
+        // After the end token the rest of its line is read as a game of its own.
+        {"tag after the end token", HEAD + "[Event \"z\"]\n1. e4 1-0 [Event \"a\"]\n[Site \"b\"]\n1. d4 *\n",
+         {"[Event \"z", "[Site"}, {"[Event \"z"}},
+        {"garbage, then a game", HEAD + "x y z\n[Event \"a\"]\n1. e4 *\n", {"[Event \"a"}, {"[Event \"a"}},
+    };
+    for (const Case &k : cases) {
+        EXPECT_EQ(cutsof(k.text), offsets(k.text, k.proposed)) << k.name;
+        EXPECT_EQ(heldcuts(k.text), offsets(k.text, k.held)) << k.name;
+    }
+}
+
+}  // namespace
