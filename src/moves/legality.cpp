@@ -1,9 +1,10 @@
 // Legality without making the moves, answering exactly what makemove would:
-// the count of the MoveList, where the checks and pins of the mover's king
-// are found once and each move is judged from them (a game replay with legal
-// counts asks this in every position, where a make and unmake per move would
-// cost many times more), and one move on its own for the move parser. The
-// moves whose test is unusual are still made.
+// the count of a position's moves, where the checks and pins of the mover's
+// king are found once and each move is judged from them (a game replay with
+// legal counts asks this in every position, where a make and unmake per move
+// would cost many times more; the last-ply counter does it without a list
+// where the king heads its side alone), and one move on its own for the move
+// parser. The moves whose test is unusual are still made.
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
@@ -132,10 +133,11 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
 
 }  // namespace
 
-uint32_t legalcount() {
+namespace {
+
+// The count over the MoveList as it stands.
+uint32_t listcount() {
     const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
-    // makemove turns every move away while the history is full.
-    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
     const int mover = sidetomove();
     const PieceRecord *king = position.list[mover];
     // A list without its king first belongs to a set-up that failed; only
@@ -175,6 +177,33 @@ uint32_t legalcount() {
         }
     }
     return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+}
+
+// One king heading its side's list, standing where its cell says: what the
+// last-ply counter needs to count as makemove judges.
+bool onekinghead() {
+    const int mover = sidetomove();
+    const PieceRecord *king = position.list[mover];
+    if (king == nullptr || king->type != KING || !onboard(king->pos) ||
+        position.board[king->pos] != makecell(king->num, mover, KING)) {
+        return false;
+    }
+    for (const PieceRecord *r = king->next; r != nullptr; r = r->next) {
+        if (r->type == KING) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+uint32_t legalcount() {
+    // makemove turns every move away while the history is full.
+    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
+    // The last-ply counter counts the moves genmoves would list, each judged
+    // as makemove would judge it, without a list.
+    if (onekinghead()) return lastplycount().legal;
+    genmoves();
+    return listcount();
 }
 
 int movelegal(Move m) {

@@ -56,8 +56,10 @@ int diagattack(Square f, Square t);
 inline int incheck(int colour) { return attacked(position.list[colour]->pos, colour ^ 1); }
 
 // ---- legality.cpp
-// How many moves of the MoveList makemove would accept, judged without
-// making them; the position and the list are unchanged.
+// How many of the moves genmoves would list makemove would accept, judged
+// without making them and, in a position set up and played on as games are
+// (the side not to move never in check), without reading the MoveList; the
+// position is unchanged, and the list too unless it had to be generated.
 uint32_t legalcount();
 // Whether makemove would accept the move (a word genmoves would list, as
 // genmovesto or the MoveList hold them), judged without making it.
