@@ -5,6 +5,8 @@
 // would cost many times more; the last-ply counter does it without a list
 // where the king heads its side alone), and one move on its own for the move
 // parser. The moves whose test is unusual are still made.
+#include <initializer_list>
+
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
@@ -179,8 +181,8 @@ uint32_t listcount() {
     return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
 }
 
-// One king heading its side's list, standing where its cell says: what the
-// last-ply counter needs to count as makemove judges.
+// One king heading its side's list, standing where its cell says: the
+// position the count without a list is made for.
 bool onekinghead() {
     const int mover = sidetomove();
     const PieceRecord *king = position.list[mover];
@@ -194,14 +196,139 @@ bool onekinghead() {
     return true;
 }
 
+// ---- The count without a list: the moves genmoves would list, walked on
+// the board piece by piece as the generators walk them, each counted when
+// makemove would accept it. A piece that is neither pinned nor facing a
+// check (FREE) keeps the king safe with every move it has.
+
+int mover;  // the side to move, while a count runs
+KingState kingstate;
+
+inline bool enterable(uint8_t cell) { return cell == EMPTY || cellcolour(cell) != mover; }
+
+template <bool FREE> inline uint32_t countray(int from, int d, int pin) {
+    const uint8_t *board = position.board;
+    uint32_t n = 0;
+    for (int s = from + d; onboard(s); s += d) {
+        const uint8_t cell = board[s];
+        if (cell != EMPTY && cellcolour(cell) == mover) break;
+        if (FREE || keepsking(kingstate, s, pin)) n++;
+        if (cell != EMPTY) break;
+    }
+    return n;
+}
+
+template <bool FREE> inline uint32_t countrays(int from, const int *dirs, int pin) {
+    return countray<FREE>(from, dirs[0], pin) + countray<FREE>(from, dirs[1], pin) +
+           countray<FREE>(from, dirs[2], pin) + countray<FREE>(from, dirs[3], pin);
+}
+
+// A knight's jump never stays on a line through the king, so a pinned
+// knight has no move.
+template <bool FREE> inline uint32_t countjumps(int from) {
+    const uint8_t *board = position.board;
+    uint32_t n = 0;
+    for (int j : KNIGHTJUMPS) {
+        const int s = from + j;
+        if (onboard(s) && enterable(board[s]) && (FREE || keepsking(kingstate, s, 0))) n++;
+    }
+    return n;
+}
+
+// En passant empties a square off the move's line: makemove answers it.
+template <bool FREE> uint32_t countpawn(const PieceRecord *r, int pin) {
+    const uint8_t *board = position.board;
+    const int from = r->pos;
+    const int rank = ranknum(r->pos);
+    const int forward = mover == WHITE ? UP : DOWN;
+    const uint32_t times = rank == (mover == WHITE ? 6 : 1) ? 4 : 1;  // a promotion is four moves
+    uint32_t n = 0;
+    for (int side : {LEFT, RIGHT}) {
+        const int s = from + forward + side;
+        if (!onboard(s)) continue;
+        const uint8_t cell = board[s];
+        if (cell == EMPTY) {
+            if (position.enpassant != 0 && position.enpassant == s) n += makesure(makemoveword(r->num, Square(s), KIND_EP));
+        } else if (cellcolour(cell) != mover && (FREE || keepsking(kingstate, s, pin))) {
+            n += times;
+        }
+    }
+    const int push = from + forward;
+    if (!onboard(push) || board[push] != EMPTY) return n;
+    if (FREE || keepsking(kingstate, push, pin)) n += times;
+    if (rank == (mover == WHITE ? 1 : 6)) {
+        const int twice = push + forward;
+        if (onboard(twice) && board[twice] == EMPTY && (FREE || keepsking(kingstate, twice, pin))) n++;
+    }
+    return n;
+}
+
+template <bool FREE> uint32_t countpiece(const PieceRecord *r, int pin) {
+    switch (r->type) {
+        case QUEEN: return countrays<FREE>(r->pos, DIAGSTEPS, pin) + countrays<FREE>(r->pos, ORTHOSTEPS, pin);
+        case ROOK: return countrays<FREE>(r->pos, ORTHOSTEPS, pin);
+        case BISHOP: return countrays<FREE>(r->pos, DIAGSTEPS, pin);
+        case KNIGHT: return pin != 0 ? 0 : countjumps<FREE>(r->pos);
+        case PAWN: return countpawn<FREE>(r, pin);
+        default: return 0;
+    }
+}
+
+// Castling as makemove judges it, with king and rook at home: not out of
+// check, and neither the square the rook lands on nor the king's target
+// attacked; the rays these tests see through the king's square would give
+// check already. Otherwise makemove answers.
+uint32_t countcastling(const PieceRecord *king, int kind) {
+    const int enemy = mover ^ 1;
+    const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
+    const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
+    const int home = KINGHOME[mover];
+    if (kingstate.kingsq != home || celltype(position.board[corner]) != ROOK ||
+        !ispiece(position.board[corner], mover)) {
+        return makesure(makemoveword(king->num, Square(home + 2 * dir), kind));
+    }
+    return kingstate.nchecks == 0 && !boardattacked(home + dir, enemy) && !boardattacked(home + 2 * dir, enemy);
+}
+
+uint32_t countking(const PieceRecord *king) {
+    const uint8_t *board = position.board;
+    const int home = mover == WHITE ? 0 : 7;
+    uint32_t n = 0;
+    if (position.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
+        n += countcastling(king, KIND_SHORT);
+    if (position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+        board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
+        n += countcastling(king, KIND_LONG);
+    int steps[KINGSTEPSMAX];
+    int nsteps = 0;
+    for (int d : KINGSTEPS) {
+        const int s = kingstate.kingsq + d;
+        if (onboard(s) && enterable(board[s])) steps[nsteps++] = s;
+    }
+    return n + safesteps(steps, nsteps, kingstate.kingsq, mover ^ 1);
+}
+
+uint32_t countwithoutlist() {
+    mover = sidetomove();
+    const PieceRecord *king = position.list[mover];
+    kingstate.kingsq = king->pos;
+    findchecksandpins(kingstate, mover);
+    uint32_t n = countking(king);
+    if (kingstate.nchecks > 1) return n;  // only the king can answer a double check
+    const bool checked = kingstate.nchecks != 0;
+    for (const PieceRecord *r = king->next; r != nullptr; r = r->next) {
+        const int pin = kingstate.pinstep[r->num];
+        n += checked || pin != 0 ? countpiece<false>(r, pin) : countpiece<true>(r, 0);
+    }
+    return n;
+}
+
 }  // namespace
 
 uint32_t legalcount() {
     // makemove turns every move away while the history is full.
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    // The last-ply counter counts the moves genmoves would list, each judged
-    // as makemove would judge it, without a list.
-    if (onekinghead()) return lastplycount().legal;
+    if (onekinghead()) return countwithoutlist();
     genmoves();
     return listcount();
 }
