@@ -30,9 +30,11 @@ constexpr uint32_t MAXGAMEPLIES = MAXHISTORY - 1;
 constexpr int NUMTEXTSIZE = 16;
 constexpr int PLAYTEXTSIZE = MOVETEXTSIZE + 8;  // our text of the move played, with room to spare
 
-// What the helpers below return when the game goes on; anything else is the
-// result pgngame returns at once.
+// What the helpers below return when the game goes on, and when the word
+// turned out to be no move (it is read again as the end token); anything
+// else is the result pgngame returns at once.
 constexpr int GOON = 2;
+constexpr int NOMOVE = 3;
 
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 
@@ -185,8 +187,17 @@ unsigned listindex(Move m) {
     return i;
 }
 
-// Plays the move the word named.
-int playword(PgnGame *g, Move move) {
+// Whether the move of a word can be made unjudged: makemove's refusal then
+// means that the word names no move, as the parser's test would have said.
+// Where something comes between parse and make (our move text, the warning
+// about the game's length, a refusal for the history) the parser judges.
+bool makejudges(uint32_t verbose) {
+    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && position.omoves < MAXGAMEPLIES &&
+           position.hmovedepth < unsigned(MAXHISTORY);
+}
+
+// Plays the move the word named; unjudged, a move makemove refuses is none.
+int playword(PgnGame *g, Move move, bool unjudged) {
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
@@ -196,11 +207,12 @@ int playword(PgnGame *g, Move move) {
         return pgnskipgame(g, 0);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(listindex(move), text, 1);
-    g->lastmove = move;
     if (makegamemove(move) != 0) {
+        if (unjudged) return NOMOVE;
         report("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
         return pgnskipgame(g, 0);
     }
+    g->lastmove = move;
     if (verbose & VERBOSE_ECHO) {
         // White's moves carry their number; Black has moved when White is to move.
         char number[NUMTEXTSIZE] = "";
@@ -344,11 +356,17 @@ int readgame(uint32_t verbose, uint32_t seed) {
             if (rc == 1) break;
             if (rc < 0) return pgnfatal(g);
             Move move;
-            if (parsemoveword(rd.token, &move) != 0) {
+            int parsed = parsemovetomake(rd.token, &move);
+            if (parsed == PARSE_UNJUDGED && !makejudges(verbose)) parsed = movelegal(move) ? 0 : 1;
+            if (parsed != 0 && parsed != PARSE_UNJUDGED) {
                 rd.cursor = start;  // read again as the end token
                 break;
             }
-            rc = playword(g, move);
+            rc = playword(g, move, parsed == PARSE_UNJUDGED);
+            if (rc == NOMOVE) {
+                rd.cursor = start;
+                break;
+            }
             if (rc != GOON) return rc;
         }
         int rc = pgnskipws();
