@@ -3,6 +3,8 @@
 // it reaches the square, so a move text is matched without the whole list
 // being generated. The words are the list's own (kind and capture bit as the
 // generators set them) and come in the list's order.
+#include <initializer_list>
+
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
@@ -25,34 +27,61 @@ inline int pawnwords(Move *out, int num, Square t, int capture, bool promotion) 
     return 4;
 }
 
-// The pawn on p: its captures come first in the generator, then the push
-// and the double step.
-int pawnto(Move *out, const PieceRecord *r, Square t, int mover) {
+// The pawn that stands on s, if it is the mover's.
+inline const PieceRecord *ownpawn(int s, int mover) {
+    if (!onboard(s)) return nullptr;
+    const uint8_t cell = position.board[s];
+    return cellkind(cell) == colourbit(mover) + PAWN ? &position.pieces[mover][cellnum(cell)] : nullptr;
+}
+
+// Whether record a comes before record b in their side's list.
+inline bool listedbefore(const PieceRecord *a, const PieceRecord *b) {
+    for (const PieceRecord *r = a->next; r != nullptr; r = r->next) {
+        if (r == b) return true;
+    }
+    return false;
+}
+
+// The pawns are found from the target on the board: the captures come from
+// the two squares diagonally behind it, a step from the square behind, a
+// double step from the one behind that. Only two captures can come from
+// different pawns, and they are put in list order.
+int pawnsto(Move *out, Square t, int mover) {
     const uint8_t *board = position.board;
-    const int forward = mover == WHITE ? UP : DOWN;
-    const int p = r->pos;
-    const int rank = ranknum(r->pos);
-    const bool promotion = rank == (mover == WHITE ? 6 : 1);
-    const int diff = int(t) - p;
-    if (diff == forward + LEFT || diff == forward + RIGHT) {
-        const uint8_t cell = board[t];
-        if (cell == EMPTY) {
-            if (position.enpassant != 0 && position.enpassant == t) {
-                out[0] = makemoveword(r->num, t, KIND_EP);
+    const int back = mover == WHITE ? DOWN : UP;
+    const int startrank = mover == WHITE ? 1 : 6;
+    const int lastrank = mover == WHITE ? 6 : 1;  // the rank a pawn promotes from
+    const uint8_t cell = board[t];
+    if (cell == EMPTY) {
+        const int behind = t + back;
+        if (const PieceRecord *r = ownpawn(behind, mover)) {
+            return pawnwords(out, r->num, t, 0, ranknum(r->pos) == lastrank);
+        }
+        if (onboard(behind) && board[behind] == EMPTY) {
+            const PieceRecord *r = ownpawn(behind + back, mover);
+            if (r != nullptr && ranknum(r->pos) == startrank) {
+                out[0] = makemoveword(r->num, t, KIND_DOUBLE);
                 return 1;
             }
-            return 0;
         }
-        return cellcolour(cell) != mover ? pawnwords(out, r->num, t, CAPTURE, promotion) : 0;
+        if (position.enpassant == 0 || position.enpassant != t) return 0;
+    } else if (cellcolour(cell) == mover) {
+        return 0;
     }
-    const int push = (p + forward) & 0xFF;
-    if (!onboard(push) || board[push] != EMPTY) return 0;
-    if (diff == forward) return pawnwords(out, r->num, t, 0, promotion);
-    if (diff == 2 * forward && rank == (mover == WHITE ? 1 : 6) && board[t] == EMPTY) {
-        out[0] = makemoveword(r->num, t, KIND_DOUBLE);
-        return 1;
+    const PieceRecord *a = ownpawn(t + back + LEFT, mover);
+    const PieceRecord *b = ownpawn(t + back + RIGHT, mover);
+    if (a != nullptr && b != nullptr && listedbefore(b, a)) {
+        const PieceRecord *first = b;
+        b = a;
+        a = first;
     }
-    return 0;
+    int n = 0;
+    for (const PieceRecord *r : {a, b}) {
+        if (r == nullptr) continue;
+        if (cell == EMPTY) out[n++] = makemoveword(r->num, t, KIND_EP);
+        else n += pawnwords(out + n, r->num, t, CAPTURE, ranknum(r->pos) == lastrank);
+    }
+    return n;
 }
 
 // The king's castlings (written for the record wherever it stands, as the
@@ -79,19 +108,20 @@ int kingto(Move *out, const PieceRecord *r, Square t, int mover) {
 int genmovesto(int type, Square t, Move *out) {
     if (!onboard(t)) return 0;
     const int mover = sidetomove();
-    const uint8_t cell = position.board[t];
-    const int kind = type == ROOK ? KIND_ROOK : KIND_NORMAL;
-    const uint8_t bit = typebit(type);
+    if (type == PAWN) return pawnsto(out, t, mover);
     int n = 0;
-    for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
-        if (r->type != type) continue;
-        if (type == PAWN) {
-            n += pawnto(out + n, r, t, mover);
-        } else if (type == KING) {
-            n += kingto(out + n, r, t, mover);
-        } else if (reaches(r->pos, t, bit) && enterable(cell, mover)) {
-            out[n++] = makemoveword(r->num, t, kind | captureflag(cell));
+    if (type == KING) {
+        for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+            if (r->type == KING) n += kingto(out + n, r, t, mover);
         }
+        return n;
+    }
+    const uint8_t cell = position.board[t];
+    if (cell != EMPTY && cellcolour(cell) == mover) return 0;
+    const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
+    const uint8_t bit = typebit(type);
+    for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+        if (r->type == type && reaches(r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
     }
     return n;
 }
