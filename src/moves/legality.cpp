@@ -1,11 +1,13 @@
 // Legality without making the moves, answering exactly what makemove would:
-// the count of the MoveList, where the checks and pins of the mover's king
-// are found once and each move is judged from them (a game replay with legal
-// counts asks this in every position, where a make and unmake per move would
-// cost many times more), and one move on its own for the move parser. The
-// moves whose test is unusual are still made.
+// the count of a position's moves, where the checks and pins of the mover's
+// king are found once and each move is judged from them (a game replay with
+// legal counts asks this in every position, where a make and unmake per move
+// would cost many times more; the last-ply counter does it without a list
+// where the king heads its side alone), and one move on its own for the move
+// parser. The moves whose test is unusual are still made.
 #include "moves/attacktable.h"
 #include "moves/moves.h"
+#include "moves/squaresets.h"
 
 using namespace attackdetail;
 
@@ -132,10 +134,11 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
 
 }  // namespace
 
-uint32_t legalcount() {
+namespace {
+
+// The count over the MoveList as it stands.
+uint32_t listcount() {
     const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
-    // makemove turns every move away while the history is full.
-    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
     const int mover = sidetomove();
     const PieceRecord *king = position.list[mover];
     // A list without its king first belongs to a set-up that failed; only
@@ -175,6 +178,231 @@ uint32_t legalcount() {
         }
     }
     return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+}
+
+// ---- The count without a list: the moves genmoves would list, found as
+// sets of squares (moves/squaresets.h) and each counted when makemove would
+// accept it. Not in check, a piece that is not pinned keeps the king safe
+// with every move; in check, its moves must end on the checker or between
+// it and the king; a pinned piece keeps to the ray of its pin. The king's
+// steps are tested square by square with the king lifted, castling from its
+// squares, en passant by makemove.
+
+using namespace squaresets;
+
+// The position as sets, for the side to move.
+struct Sides {
+    int mover;
+    Set own, enemy, occupied;
+    Set ownof[8], enemyof[8];  // by type
+};
+
+Set byrecords(const PieceRecord *r, Set *of) {
+    for (int t = 0; t < 8; t++) of[t] = 0;
+    for (; r != nullptr; r = r->next) of[r->type & TYPEMASK] |= tables.bit[r->pos & 0x7F];
+    return of[0] | of[1] | of[2] | of[3] | of[4] | of[5] | of[6] | of[7];
+}
+
+void makesides(Sides &s) {
+    s.mover = sidetomove();
+    s.own = byrecords(position.list[s.mover], s.ownof);
+    s.enemy = byrecords(position.list[s.mover ^ 1], s.enemyof);
+    s.occupied = s.own | s.enemy;
+}
+
+// Whether an enemy piece attacks the square of bit b when the occupied
+// squares are these; a piece standing on b itself attacks nothing there.
+bool attackedset(const Sides &s, int b, Set occupied) {
+    const Set *e = s.enemyof;
+    if ((tables.knight[b] & e[KNIGHT]) != 0 || (tables.pawn[s.mover][b] & e[PAWN]) != 0 ||
+        (tables.king[b] & e[KING]) != 0) {
+        return true;
+    }
+    const Set straight = e[ROOK] | e[QUEEN], slant = e[BISHOP] | e[QUEEN];
+    if ((tables.lines[b] & straight) != 0 &&
+        (slideron<N_UP>(b, occupied, straight) || slideron<N_RIGHT>(b, occupied, straight) ||
+         slideron<N_DOWN>(b, occupied, straight) || slideron<N_LEFT>(b, occupied, straight))) {
+        return true;
+    }
+    return (tables.diagonals[b] & slant) != 0 &&
+           (slideron<N_RIGHTUP>(b, occupied, slant) || slideron<N_RIGHTDOWN>(b, occupied, slant) ||
+            slideron<N_LEFTDOWN>(b, occupied, slant) || slideron<N_LEFTUP>(b, occupied, slant));
+}
+
+// The checks of the mover's king and the pins of its pieces.
+struct Constraints {
+    int nchecks;
+    Set checkline;    // the checkers, and the squares between a sliding one and the king
+    Set pinned;
+    Set pinray[64];   // by the bit of a pinned piece: the ray from the king it keeps to
+};
+
+// A slider on the ray from the king: a check when nothing stands between,
+// a pin when one own piece does.
+template <int D> inline void lookalong(const Sides &s, int kingbit, Set sliders, Constraints &c) {
+    const Set ray = tables.ray[D][kingbit];
+    if ((ray & sliders) == 0) return;
+    const int first = firstof<D>(ray & s.occupied);
+    const Set firstbit = Set(1) << first;
+    if ((firstbit & sliders) != 0) {
+        c.nchecks++;
+        c.checkline |= ray ^ tables.ray[D][first];
+    } else if ((firstbit & s.own) != 0) {
+        const Set beyond = tables.ray[D][first] & s.occupied;
+        if (beyond != 0 && ((Set(1) << firstof<D>(beyond)) & sliders) != 0) {
+            c.pinned |= firstbit;
+            c.pinray[first] = ray;
+        }
+    }
+}
+
+void findconstraints(const Sides &s, int kingbit, Constraints &c) {
+    const Set *e = s.enemyof;
+    c.checkline = (tables.knight[kingbit] & e[KNIGHT]) | (tables.pawn[s.mover][kingbit] & e[PAWN]) |
+                  (tables.king[kingbit] & e[KING]);
+    c.nchecks = c.checkline == 0 ? 0 : count(c.checkline);
+    c.pinned = 0;
+    const Set straight = e[ROOK] | e[QUEEN], slant = e[BISHOP] | e[QUEEN];
+    if ((tables.lines[kingbit] & straight) != 0) {
+        lookalong<N_UP>(s, kingbit, straight, c);
+        lookalong<N_RIGHT>(s, kingbit, straight, c);
+        lookalong<N_DOWN>(s, kingbit, straight, c);
+        lookalong<N_LEFT>(s, kingbit, straight, c);
+    }
+    if ((tables.diagonals[kingbit] & slant) != 0) {
+        lookalong<N_RIGHTUP>(s, kingbit, slant, c);
+        lookalong<N_RIGHTDOWN>(s, kingbit, slant, c);
+        lookalong<N_LEFTDOWN>(s, kingbit, slant, c);
+        lookalong<N_LEFTUP>(s, kingbit, slant, c);
+    }
+}
+
+// Moves of the pawns in the set that end in allowed, en passant aside; a
+// promotion is four moves. Pushes, double steps and the captures to one
+// side end on different squares; the captures to the other side may share
+// theirs.
+uint32_t pawnmoves(const Sides &s, Set pawns, Set allowed) {
+    const Set empty = ~s.occupied;
+    Set one, two, left, right, last;
+    if (s.mover == WHITE) {
+        one = (pawns << 1) & empty & ~ranks(0);
+        two = ((one & ranks(2)) << 1) & empty;
+        left = (pawns >> 7) & s.enemy & ~ranks(0);
+        right = (pawns << 9) & s.enemy & ~ranks(0);
+        last = ranks(7);
+    } else {
+        one = (pawns >> 1) & empty & ~ranks(7);
+        two = ((one & ranks(5)) >> 1) & empty;
+        left = (pawns >> 9) & s.enemy & ~ranks(7);
+        right = (pawns << 7) & s.enemy & ~ranks(7);
+        last = ranks(0);
+    }
+    const Set apart = (one | two | left) & allowed;
+    right &= allowed;
+    uint32_t n = uint32_t(count(apart) + count(right));
+    if (((apart | right) & last) != 0) n += uint32_t(3 * (count(apart & last) + count(right & last)));
+    return n;
+}
+
+// Castling with king and rook at home: not out of check, and neither the
+// square the rook lands on nor the king's target attacked; the rays these
+// tests see through the king's square would give check already. Otherwise
+// makemove answers.
+uint32_t castlingmove(const Sides &s, const PieceRecord *king, int nchecks, int kind) {
+    const int mover = s.mover;
+    const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
+    const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
+    const int home = KINGHOME[mover];
+    if (king->pos != home || celltype(position.board[corner]) != ROOK || !ispiece(position.board[corner], mover)) {
+        return makesure(makemoveword(king->num, Square(home + 2 * dir), kind));
+    }
+    return nchecks == 0 && !attackedset(s, bitindex(home + dir), s.occupied) &&
+           !attackedset(s, bitindex(home + 2 * dir), s.occupied);
+}
+
+uint32_t kingmoves(const Sides &s, const PieceRecord *king, int nchecks) {
+    const uint8_t *board = position.board;
+    const int mover = s.mover;
+    const int home = mover == WHITE ? 0 : 7;
+    uint32_t n = 0;
+    if (position.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
+        n += castlingmove(s, king, nchecks, KIND_SHORT);
+    if (position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+        board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
+        n += castlingmove(s, king, nchecks, KIND_LONG);
+    const int kingbit = bitindex(king->pos);
+    const Set lifted = s.occupied & ~(Set(1) << kingbit);
+    for (Set steps = tables.king[kingbit] & ~s.own; steps != 0; steps &= steps - 1) {
+        if (!attackedset(s, lowest(steps), lifted)) n++;
+    }
+    return n;
+}
+
+// En passant captures, judged by makemove.
+uint32_t enpassantmoves(const Sides &s) {
+    const Square ep = position.enpassant;
+    if (ep == 0 || !onboard(ep) || position.board[ep] != EMPTY) return 0;
+    uint32_t n = 0;
+    for (Set from = tables.pawn[s.mover ^ 1][bitindex(ep)] & s.ownof[PAWN]; from != 0; from &= from - 1) {
+        const int num = cellnum(position.board[squareat(lowest(from))]);
+        n += makesure(makemoveword(num, ep, KIND_EP));
+    }
+    return n;
+}
+
+// The moves of a slider type's pieces: free ones anywhere in targets, a
+// pinned one along its ray.
+template <class Attacks>
+inline uint32_t slidermoves(Set pieces, const Constraints &c, Set targets, Attacks attacks) {
+    uint32_t n = 0;
+    for (; pieces != 0; pieces &= pieces - 1) {
+        const int b = lowest(pieces);
+        const Set to = (c.pinned >> b & 1) != 0 ? targets & c.pinray[b] : targets;
+        n += uint32_t(count(attacks(b) & to));
+    }
+    return n;
+}
+
+uint32_t countwithoutlist(const Sides &s, const PieceRecord *king) {
+    Constraints c;
+    findconstraints(s, bitindex(king->pos), c);
+    uint32_t n = kingmoves(s, king, c.nchecks) + enpassantmoves(s);
+    if (c.nchecks > 1) return n;  // only the king can answer a double check
+    const Set allowed = c.nchecks == 0 ? ~Set(0) : c.checkline;
+    const Set targets = allowed & ~s.own;
+    const Set occupied = s.occupied;
+    const Set *own = s.ownof;
+    n += slidermoves(own[QUEEN], c, targets, [occupied](int b) { return lines(b, occupied) | diagonals(b, occupied); });
+    n += slidermoves(own[ROOK], c, targets, [occupied](int b) { return lines(b, occupied); });
+    n += slidermoves(own[BISHOP], c, targets, [occupied](int b) { return diagonals(b, occupied); });
+    // A knight's jump never stays on a line through the king.
+    for (Set knights = own[KNIGHT] & ~c.pinned; knights != 0; knights &= knights - 1)
+        n += uint32_t(count(tables.knight[lowest(knights)] & targets));
+    n += pawnmoves(s, own[PAWN] & ~c.pinned, allowed);
+    for (Set pinned = own[PAWN] & c.pinned; pinned != 0; pinned &= pinned - 1) {
+        const int b = lowest(pinned);
+        n += pawnmoves(s, Set(1) << b, allowed & c.pinray[b]);
+    }
+    return n;
+}
+
+}  // namespace
+
+uint32_t legalcount() {
+    // makemove turns every move away while the history is full.
+    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
+    // One king heading its side's list, standing where its cell says: what
+    // the count without a list is made for.
+    const int mover = sidetomove();
+    const PieceRecord *king = position.list[mover];
+    if (king != nullptr && king->type == KING && onboard(king->pos) &&
+        position.board[king->pos] == makecell(king->num, mover, KING)) {
+        Sides s;
+        makesides(s);
+        if (s.ownof[KING] == bitof(king->pos)) return countwithoutlist(s, king);
+    }
+    genmoves();
+    return listcount();
 }
 
 int movelegal(Move m) {

@@ -40,6 +40,14 @@ inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomov
 // ---- movegen.cpp
 void genmoves();
 
+// ---- movesto.cpp
+// Room for the words genmovesto writes: four for each record at most.
+constexpr int MOVESTOMAX = 4 * MAXPIECES;
+// The words genmoves would list for the side to move's pieces of the type
+// that go to the square, in the list's order, found without the list: their
+// count, the words in out.
+int genmovesto(int type, Square t, Move *out);
+
 // ---- attacks.cpp
 int attacked(Square t, int colour);
 int lineattack(Square f, Square t);
@@ -48,11 +56,13 @@ int diagattack(Square f, Square t);
 inline int incheck(int colour) { return attacked(position.list[colour]->pos, colour ^ 1); }
 
 // ---- legality.cpp
-// How many moves of the MoveList makemove would accept, judged without
-// making them; the position and the list are unchanged.
+// How many of the moves genmoves would list makemove would accept, judged
+// without making them and, in a position set up and played on as games are
+// (the side not to move never in check), without reading the MoveList; the
+// position is unchanged, and the list too unless it had to be generated.
 uint32_t legalcount();
-// Whether makemove would accept the move (a word of the current MoveList),
-// judged without making it.
+// Whether makemove would accept the move (a word genmoves would list, as
+// genmovesto or the MoveList hold them), judged without making it.
 int movelegal(Move m);
 
 // ---- lastply.cpp

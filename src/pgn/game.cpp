@@ -30,9 +30,11 @@ constexpr uint32_t MAXGAMEPLIES = MAXHISTORY - 1;
 constexpr int NUMTEXTSIZE = 16;
 constexpr int PLAYTEXTSIZE = MOVETEXTSIZE + 8;  // our text of the move played, with room to spare
 
-// What the helpers below return when the game goes on; anything else is the
-// result pgngame returns at once.
+// What the helpers below return when the game goes on, and when the word
+// turned out to be no move (it is read again as the end token); anything
+// else is the result pgngame returns at once.
 constexpr int GOON = 2;
+constexpr int NOMOVE = 3;
 
 inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 
@@ -148,8 +150,54 @@ int resulttag(PgnGame *g) {
     return GOON;
 }
 
-// Plays the move the word named.
-int playword(PgnGame *g, unsigned index) {
+// The moves are made without the move list of each position: the parser
+// finds a word without it and the legal count does not read it, so the list
+// is built only where it is read (our move text for the echo and the check)
+// and when the game is left, for whoever reads the position next.
+bool listed;  // position.movelist is the list of the position
+
+void needlist() {
+    if (!listed) {
+        genmoves();
+        listed = true;
+    }
+}
+
+// playmove's work on a word, without the list it builds after the move: the
+// same refusals, and the halfmove clock and its stack kept the same way.
+int makegamemove(Move m) {
+    if (position.omoves >= unsigned(MAXHISTORY) || position.hmovedepth >= unsigned(MAXHISTORY)) return 1;
+    const bool pawnmove = movingpiece(m).type == PAWN;
+    if (makemove(m)) {
+        unmakemove();
+        return 1;
+    }
+    position.hmovestack[position.hmovedepth++] = position.Hmove;
+    position.Hmove = (iscapture(m) || pawnmove) ? 0 : position.Hmove + 1;
+    listed = false;
+    return 0;
+}
+
+// The index of a word in the list of the position.
+unsigned listindex(Move m) {
+    needlist();
+    const MoveList &ml = position.movelist;
+    unsigned i = 0;
+    while (i < ml.moves && ml.move[i] != m) i++;
+    return i;
+}
+
+// Whether the move of a word can be made unjudged: makemove's refusal then
+// means that the word names no move, as the parser's test would have said.
+// Where something comes between parse and make (our move text, the warning
+// about the game's length, a refusal for the history) the parser judges.
+bool makejudges(uint32_t verbose) {
+    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && position.omoves < MAXGAMEPLIES &&
+           position.hmovedepth < unsigned(MAXHISTORY);
+}
+
+// Plays the move the word named; unjudged, a move makemove refuses is none.
+int playword(PgnGame *g, Move move, bool unjudged) {
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
@@ -158,12 +206,13 @@ int playword(PgnGame *g, unsigned index) {
                (unsigned long)MAXGAMEPLIES, pgnlineno());
         return pgnskipgame(g, 0);
     }
-    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(index, text, 1);
-    g->lastmove = position.movelist.move[index];
-    if (playmove(index) != 0) {
+    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(listindex(move), text, 1);
+    if (makegamemove(move) != 0) {
+        if (unjudged) return NOMOVE;
         report("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
         return pgnskipgame(g, 0);
     }
+    g->lastmove = move;
     if (verbose & VERBOSE_ECHO) {
         // White's moves carry their number; Black has moved when White is to move.
         char number[NUMTEXTSIZE] = "";
@@ -220,7 +269,9 @@ int pgnskipgame(const PgnGame *game, int inheader) {
     return pgnfatal(game);
 }
 
-int pgngame(uint32_t verbose, uint32_t seed) {
+namespace {
+
+int readgame(uint32_t verbose, uint32_t seed) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     if (verbose & VERBOSE_ECHO) printf("\n");
 
@@ -304,12 +355,18 @@ int pgngame(uint32_t verbose, uint32_t seed) {
             int rc = pgnword();
             if (rc == 1) break;
             if (rc < 0) return pgnfatal(g);
-            unsigned index;
-            if (parsemove(rd.token, &index) != 0) {
+            Move move;
+            int parsed = parsemovetomake(rd.token, &move);
+            if (parsed == PARSE_UNJUDGED && !makejudges(verbose)) parsed = movelegal(move) ? 0 : 1;
+            if (parsed != 0 && parsed != PARSE_UNJUDGED) {
                 rd.cursor = start;  // read again as the end token
                 break;
             }
-            rc = playword(g, index);
+            rc = playword(g, move, parsed == PARSE_UNJUDGED);
+            if (rc == NOMOVE) {
+                rd.cursor = start;
+                break;
+            }
             if (rc != GOON) return rc;
         }
         int rc = pgnskipws();
@@ -320,4 +377,13 @@ int pgngame(uint32_t verbose, uint32_t seed) {
     // Step 4. The end token and the result.
     if (rd.overlong) return giveup(g, 0);
     return pgnend(g);
+}
+
+}  // namespace
+
+int pgngame(uint32_t verbose, uint32_t seed) {
+    listed = true;
+    const int rc = readgame(verbose, seed);
+    needlist();
+    return rc;
 }

@@ -1,11 +1,12 @@
 // The algebraic move parser: turns a move typed or read from a game into the
-// index of the one legal move of the MoveList that fits it. It reads the text
-// forgivingly (either case, optional capture marks and disambiguation,
-// annotation marks, castling with O, o or 0, the coordinate form e2e4 and the
-// pawn-capture shorthand ed), but never decides from its own view of the
-// board: it extracts target, piece type, source and kind and lets the legal
-// moves of the list answer. It runs for every move of every game scanned, so
-// it allocates nothing and walks the list once per matcher call.
+// one legal move that fits it. It reads the text forgivingly (either case,
+// optional capture marks and disambiguation, annotation marks, castling with
+// O, o or 0, the coordinate form e2e4 and the pawn-capture shorthand ed),
+// but never decides from its own view of the board: it extracts target,
+// piece type, source and kind and lets the moves answer that genmoves would
+// list for that type and target (genmovesto finds them backwards from the
+// target, so no whole list is built) and that the legality judge accepts.
+// It runs for every move of every game scanned, so it allocates nothing.
 #include "moves/moves.h"
 #include "pgn/moveparser.h"
 
@@ -15,8 +16,9 @@ namespace {
 constexpr int NONE = 0;
 
 struct Match {
-    int count;  // legal moves that fit
-    int last;   // index of the last of them, -1 for none
+    int count;     // legal moves that fit
+    Move last;     // the last of them in the list's order
+    bool unjudged; // a single candidate handed over without a legality test
 };
 
 bool isblank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -46,19 +48,42 @@ int indicatortype(char c) {
 // What makemove would answer for the candidate, found without making it.
 bool islegal(Move m) { return movelegal(m) != 0; }
 
-void count(Match &r, int j) {
+// Set while a caller that makes the move at once parses: the single
+// candidate a text fits is then judged by that makemove, not here.
+bool trustmake;
+
+void count(Match &r, Move m) {
     r.count++;
-    r.last = j;
+    r.last = m;
 }
 
+// Words of the moves genmoves would list, a type's to one target as found
+// and those of them that pass a matcher's filters.
+struct Candidates {
+    int n;
+    Move move[MOVESTOMAX];
+};
+inline void candidates(Candidates &c, int type, Square target) { c.n = genmovesto(type, target, c.move); }
+
+// The legal ones among the n picked candidates; with trust, a single one is
+// left to the caller's makemove.
+Match judge(const Move *pick, int n, bool trust) {
+    if (trust && n == 1) return Match{1, pick[0], true};
+    Match r{0, 0, false};
+    for (int j = 0; j < n; j++) {
+        if (islegal(pick[j])) count(r, pick[j]);
+    }
+    return r;
+}
+Match judge(const Candidates &pick, bool trust) { return judge(pick.move, pick.n, trust); }
+
 Match matchmoves(int promo, int castle, int type, Square target, int sfile, int srank) {
-    Match r{0, -1};
-    const MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move m = ml.move[j];
-        if (moveto(m) != target) continue;
+    Candidates c, pick;
+    pick.n = 0;
+    candidates(c, type, target);
+    for (int j = 0; j < c.n; j++) {
+        const Move m = c.move[j];
         const PieceRecord &p = movingpiece(m);
-        if (p.type != type) continue;
         if (sfile != NONE && srank != NONE) {
             if (p.pos != squareof(sfile, srank)) continue;
         } else if (sfile != NONE) {
@@ -71,29 +96,28 @@ Match matchmoves(int promo, int castle, int type, Square target, int sfile, int 
         } else if (castle != 0) {
             if (movekind(m) != castle) continue;
         }
-        if (islegal(m)) count(r, j);
+        pick.move[pick.n++] = m;
     }
-    return r;
+    return judge(pick, trustmake);
 }
 
 // Legal bishop moves to the target, and of them those starting on the rank.
 struct BishopCount {
-    int count, last, onrank, onranklast;
+    int count, onrank;
+    Move onranklast;
 };
 
 BishopCount bishopsto(Square target, int srank) {
-    BishopCount b{0, -1, 0, -1};
-    const MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move m = ml.move[j];
-        if (moveto(m) != target) continue;
-        const PieceRecord &p = movingpiece(m);
-        if (p.type != BISHOP || !islegal(m)) continue;
+    BishopCount b{0, 0, 0};
+    Candidates c;
+    candidates(c, BISHOP, target);
+    for (int j = 0; j < c.n; j++) {
+        const Move m = c.move[j];
+        if (!islegal(m)) continue;
         b.count++;
-        b.last = int(j);
-        if (srank != NONE && ranknum(p.pos) == srank - 1) {
+        if (srank != NONE && ranknum(movingpiece(m).pos) == srank - 1) {
             b.onrank++;
-            b.onranklast = int(j);
+            b.onranklast = m;
         }
     }
     return b;
@@ -103,22 +127,29 @@ BishopCount bishopsto(Square target, int srank) {
 // does not matter, except that a leading b may be a bishop whose rank is given
 // (B1c3 with bishops on e1 and a5).
 Match matchfromsquare(int promo, Square target, int sfile, int srank, char indicator) {
-    Match r{0, -1};
-    if (sfile == NONE || srank == NONE) return r;
+    if (sfile == NONE || srank == NONE) return Match{0, 0, false};
     Square from = squareof(sfile, srank);
-    const MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move m = ml.move[j];
-        if (moveto(m) != target || movingpiece(m).pos != from) continue;
-        if (promo != 0 && movekind(m) != promo) continue;
-        if (islegal(m)) count(r, j);
-    }
-    if (promo == 0 && (indicator == 'b' || indicator == 'B')) {
-        BishopCount b = bishopsto(target, srank);
-        if (b.count > 1 && b.onrank == 1 && !(indicator == 'b' && r.count == 1)) {
-            r.count = 1;
-            r.last = b.onranklast;
+    Candidates pick;
+    pick.n = 0;
+    for (const PieceRecord *p = position.list[sidetomove()]; p != nullptr; p = p->next) {
+        if (p->pos != from) continue;
+        Candidates c;
+        candidates(c, p->type, target);
+        for (int j = 0; j < c.n; j++) {
+            const Move m = c.move[j];
+            if (movepiece(m) != p->num) continue;
+            if (promo != 0 && movekind(m) != promo) continue;
+            pick.move[pick.n++] = m;
         }
+    }
+    // A bishop named by its rank may overrule: that needs the judged count.
+    const bool bishoprank = promo == 0 && (indicator == 'b' || indicator == 'B');
+    Match r = judge(pick, trustmake && !bishoprank);
+    if (!bishoprank) return r;
+    BishopCount b = bishopsto(target, srank);
+    if (b.count > 1 && b.onrank == 1 && !(indicator == 'b' && r.count == 1)) {
+        r.count = 1;
+        r.last = b.onranklast;
     }
     return r;
 }
@@ -128,41 +159,46 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
 // b-pawn has exactly one legal move there too.
 Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char indicator) {
     (void)sfile;  // the source file is the letter b itself, not a bishop's file
-    Match bishop{0, -1}, pawn{0, -1};
-    const MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move m = ml.move[j];
-        if (moveto(m) != target) continue;
+    Candidates c, bishops, pawns;
+    bishops.n = pawns.n = 0;
+    candidates(c, BISHOP, target);
+    for (int j = 0; j < c.n; j++) {
+        const Move m = c.move[j];
         if (promo != 0 && movekind(m) != promo) continue;
-        const PieceRecord &p = movingpiece(m);
-        if (p.type == BISHOP) {
-            if (srank != NONE && ranknum(p.pos) != srank - 1) continue;
-            if (islegal(m)) count(bishop, j);
-        } else if (p.type == PAWN && filenum(p.pos) == 1) {
-            if (islegal(m)) count(pawn, j);
-        }
+        if (srank != NONE && ranknum(movingpiece(m).pos) != srank - 1) continue;
+        bishops.move[bishops.n++] = m;
     }
+    candidates(c, PAWN, target);
+    for (int j = 0; j < c.n; j++) {
+        const Move m = c.move[j];
+        if (promo != 0 && movekind(m) != promo) continue;
+        if (filenum(movingpiece(m).pos) == 1) pawns.move[pawns.n++] = m;
+    }
+    // A single candidate of either kind is the answer exactly when legal.
+    if (bishops.n + pawns.n == 1) return judge(bishops.n == 1 ? bishops : pawns, trustmake);
+    const Match bishop = judge(bishops, false), pawn = judge(pawns, false);
     if (bishop.count == 1) {
         if (indicator == 'b' && pawn.count == 1) return pawn;
         return bishop;
     }
     if (pawn.count == 1) return pawn;
-    return Match{0, -1};
+    return Match{0, 0, false};
 }
 
 Match matchfile(int promo, int type, int tfile, int sfile) {
-    Match r{0, -1};
-    const MoveList &ml = position.movelist;
-    for (uint32_t j = 0; j < ml.moves; j++) {
-        Move m = ml.move[j];
-        if (filenum(moveto(m)) != tfile - 1) continue;
-        const PieceRecord &p = movingpiece(m);
-        if (p.type != type) continue;
-        if (sfile != NONE && filenum(p.pos) != sfile - 1) continue;
-        if (promo != 0 && movekind(m) != promo) continue;
-        if (islegal(m)) count(r, j);
+    Move pick[8 * MOVESTOMAX];
+    int n = 0;
+    for (int rank = 0; rank < 8; rank++) {
+        Candidates c;
+        candidates(c, type, makesquare(tfile - 1, rank));
+        for (int j = 0; j < c.n; j++) {
+            const Move m = c.move[j];
+            if (sfile != NONE && filenum(movingpiece(m).pos) != sfile - 1) continue;
+            if (promo != 0 && movekind(m) != promo) continue;
+            pick[n++] = m;
+        }
     }
-    return r;
+    return judge(pick, n, trustmake);
 }
 
 bool farrank(Square sq) { return ranknum(sq) == (position.blackmove ? 0 : 7); }
@@ -182,7 +218,7 @@ int castlingkind(const char *b, const char *e) {
 // A move that ends in a target square (e[-2], e[-1]); what stands before it
 // names the piece, the origin's file or rank, or the whole origin square.
 Match parsesquare(const char *b, const char *e, int promo) {
-    const Match fail{0, -1};
+    const Match fail{0, 0, false};
     if (e - b < 2 || !isfileletter(e[-2])) return fail;
     Square target = squareof(filefrom(e[-2]), rankfrom(e[-1]));
     const char *end = e - 2;  // end of the prefix before the square
@@ -252,7 +288,7 @@ Match parsesquare(const char *b, const char *e, int promo) {
 // A move that ends in a file letter: the pawn-capture shorthand ed or exd,
 // also Bc for a bishop.
 Match parsefile(const char *b, const char *e, int promo) {
-    const Match fail{0, -1};
+    const Match fail{0, 0, false};
     int tfile = filefrom(e[-1]);
     const char *end = e - 1;
     if (end > b && iscapturemark(end[-1])) end--;
@@ -282,8 +318,10 @@ int castlingtext(const char *text) {
     return castlingkind(b, e);
 }
 
-int parsemove(const char *text, unsigned *index) {
-    *index = position.movelist.moves;  // no move: harmless if a caller used it
+namespace {
+
+// The one move the text names into *r: 0 found, 1 none.
+int parsetext(const char *text, Match *result) {
     if (text == nullptr) return 1;
     const char *b = text;
     while (isblank(*b)) b++;
@@ -312,7 +350,7 @@ int parsemove(const char *text, unsigned *index) {
         if (e == b) return 1;
     }
 
-    Match r{0, -1};
+    Match r{0, 0, false};
     char last = e[-1];
     if (iscastlechar(last)) {
         int castle = castlingkind(b, e);
@@ -329,6 +367,40 @@ int parsemove(const char *text, unsigned *index) {
         return 1;
     }
     if (r.count != 1) return 1;
-    *index = unsigned(r.last);
+    *result = r;
     return 0;
+}
+
+}  // namespace
+
+int parsemoveword(const char *text, Move *move) {
+    trustmake = false;
+    Match r;
+    if (parsetext(text, &r) != 0) return 1;
+    *move = r.last;
+    return 0;
+}
+
+int parsemovetomake(const char *text, Move *move) {
+    trustmake = true;
+    Match r;
+    const int rc = parsetext(text, &r);
+    trustmake = false;
+    if (rc != 0) return 1;
+    *move = r.last;
+    return r.unjudged ? PARSE_UNJUDGED : 0;
+}
+
+int parsemove(const char *text, unsigned *index) {
+    const MoveList &ml = position.movelist;
+    *index = ml.moves;  // no move: harmless if a caller used it
+    Move m;
+    if (parsemoveword(text, &m) != 0) return 1;
+    for (uint32_t j = 0; j < ml.moves && j < uint32_t(MOVESTORE); j++) {
+        if (ml.move[j] == m) {
+            *index = j;
+            return 0;
+        }
+    }
+    return 1;
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "pgn/reader.h"
 #include "report/report.h"
@@ -148,6 +149,18 @@ int pgngetc() {
 
 namespace {
 
+// The index of the first CR or LF in buffer[from, fill), or fill - 1 when
+// there is none (the last byte then becomes the lookahead); from < fill.
+inline uint32_t terminator(const char *buffer, uint32_t from, uint32_t fill) {
+    const char *start = buffer + from;
+    const char *lf = static_cast<const char *>(memchr(start, '\n', fill - from));
+    const size_t before = lf != nullptr ? size_t(lf - start) : fill - from;
+    const char *cr = static_cast<const char *>(memchr(start, '\r', before));
+    if (cr != nullptr) return from + uint32_t(cr - start);
+    if (lf != nullptr) return from + uint32_t(before);
+    return fill - 1;
+}
+
 // The next byte, taken straight from the buffer while it lasts: this loop
 // sees every byte of the file.
 inline int nextbyte() {
@@ -175,28 +188,35 @@ int pgngetline() {
     bool dropping = false;  // the line outgrew the cap: its bytes are passed over
     int rc = 0;
     for (;;) {
-        // The bytes the buffer still holds are copied with local counters
-        // (stores into the line could alias the reader's own fields); the
-        // steps below then handle the end of the line, a full buffer and
-        // the refill exactly as for any other byte.
+        // The bytes the buffer still holds, up to the first terminator, are
+        // found with memchr and copied at once (a line is one or two runs of
+        // the buffer); the lookahead becomes the byte behind them, as a
+        // loop byte by byte would leave it. The steps below then handle the
+        // end of the line, a full buffer and the refill exactly as for any
+        // other byte.
         {
             const char *buffer = rd.buffer;
-            char *line = rd.linebuf;
             const uint32_t fill = rd.fill, first = rd.readpos;
-            const size_t room = dropping ? 0 : linelimit() - 1;
-            uint32_t pos = first;
-            char b = rd.lookahead;
-            if (dropping) {
-                while (pos < fill && b != '\r' && b != '\n') b = buffer[pos++];
-            } else {
-                while (pos < fill && b != '\r' && b != '\n' && len < room) {
-                    line[len++] = b;
-                    b = buffer[pos++];
+            const char b = rd.lookahead;
+            if (first < fill && b != '\r' && b != '\n') {
+                const uint32_t k = terminator(buffer, first, fill);
+                uint32_t take = 1 + k - first;  // b and the bytes before buffer[k]
+                if (!dropping) {
+                    const size_t room = linelimit() - 1;
+                    if (len + take > room) take = uint32_t(room - len);
+                    if (take > 0) {
+                        char *line = rd.linebuf;
+                        line[len] = b;
+                        memcpy(line + len + 1, buffer + first, take - 1);
+                        len += take;
+                    }
+                }
+                if (take > 0) {
+                    rd.lookahead = buffer[first + take - 1];
+                    rd.readpos = first + take;
+                    rd.bytes += take;
                 }
             }
-            rd.bytes += pos - first;
-            rd.readpos = pos;
-            rd.lookahead = b;
         }
         char c = rd.lookahead;
         if (c == '\r' || c == '\n') break;
@@ -307,6 +327,16 @@ int pgnskipblock(char close, char nest, int quiet) {
                 rd.cursor = 0;
                 return 2;
             }
+        }
+        if (nest == 0) {
+            // Only the close counts: memchr finds it, or the line's end.
+            const char *from = rd.linebuf + rd.cursor;
+            const char *at = static_cast<const char *>(memchr(from, close, rd.linelen - rd.cursor));
+            if (at == nullptr) {
+                rd.cursor = rd.linelen - 1;  // the advance then reaches the line's end
+                continue;
+            }
+            rd.cursor += size_t(at - from);
         }
         char c = rd.linebuf[rd.cursor];
         if (c == close) {

@@ -70,6 +70,9 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
         {"double_check", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4},
         {"double_check_capture_fails", "4r2k/8/8/8/R7/3n4/2B5/4K3 w - - 0 1", 3},
         {"king_steps_along_the_checking_ray", "7k/8/8/8/8/8/8/r3K3 w - - 0 1", 4},
+        {"pinned_pawns_and_promotions", "1r2k3/2P5/8/8/8/2b5/1P6/K7 w - - 0 1", 3},
+        {"pinned_pawns_and_promotions_black", "k7/1p6/2B5/8/8/8/2p5/1R2K3 b - - 0 1", 3},
+        {"checks_blocked_by_double_steps", "7k/8/8/8/r6K/8/1PPPPPP1/8 w - - 0 1", 3},
     };
     for (const TreeCase &c : cases) {
         setfen(c.fen);

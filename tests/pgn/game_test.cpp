@@ -135,6 +135,27 @@ TEST(PgnGame, WarningsSkipsAndTotals) {
     }
 }
 
+// A word whose only candidate is illegal names no move and ends the move
+// text, whether makemove judges it (the default) or the parser does (bit 16
+// needs our text before the move); with a second candidate it is a move.
+TEST(PgnGame, AnIllegalSingleCandidateIsNoMove) {
+    const std::string text =
+        "[Event \"pinned knight\"]\n1. e4 e5 2. Nc3 Nc6 3. d3 Bb4 4. Nd5 Nf6 *\n\n[Event \"y\"]\n1. d4 *\n\n"
+        "[Event \"two knights\"]\n1. e4 e5 2. Nc3 Nc6 3. d3 Bb4 4. Ne2 *\n\n"
+        "[Event \"in check\"]\n1. e4 e5 2. f3 Qh4+ 3. a3 *\n";
+    const Lines expected = {"*** Warning: end = Nd5 in line 2 !", "--- Skipped to next header from line 2 to 4 !",
+                            "*** Warning: end = a3 in line 11 !", "--- Skipped to end of file from line 11 !"};
+    for (uint32_t verbose : {0u, VERBOSE_CHECK}) {
+        ScanRun run = scantext(text, verbose);
+        EXPECT_EQ(run.rc, 0) << verbose;
+        EXPECT_EQ(warnings(run), expected) << verbose;
+        long games, moves;
+        totals(run, &games, &moves);
+        EXPECT_EQ(games, 4) << verbose;
+        EXPECT_EQ(moves, 18) << verbose;
+    }
+}
+
 TEST(PgnGame, FenTagIsAnnouncedAndABadPlacementSkipsOnlyItsGame) {
     ScanRun run = scantext(
         "[FEN \"rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4 *\n\n[Event \"next\"]\n1. d4 d5 *\n",

@@ -206,6 +206,25 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
     EXPECT_EQ("", comparesnapshots(before, snapshot()));
     ASSERT_EQ(list.moves, position.movelist.moves);
     EXPECT_EQ(0, memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)));
+
+    // For a caller that makes the move: the same answer, or a single
+    // candidate whose legality decides it.
+    Move word = 0;
+    const int tomake = parsemovetomake(c.text, &word);
+    if (tomake == PARSE_UNJUDGED) {
+        const bool legal = makemove(word) == 0;
+        unmakemove();
+        EXPECT_EQ(legal, c.from != nullptr);
+        if (legal) {
+            EXPECT_EQ(word, list.move[index]);
+        }
+    } else {
+        EXPECT_EQ(tomake, result);
+        if (result == 0) {
+            EXPECT_EQ(word, list.move[index]);
+        }
+    }
+    EXPECT_EQ("", comparesnapshots(before, snapshot()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseMoveTest, testing::ValuesIn(CASES),

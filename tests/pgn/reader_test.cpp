@@ -56,6 +56,45 @@ TEST(PgnReader, EveryLineEndEndsOneLineAndTheLastLineNeedsNone) {
     EXPECT_EQ(rd.line, 7u);
 }
 
+// Lines and their ends wherever they fall against the read buffer's edges:
+// a line ending just before, on and after an edge, a CR LF split by it, a
+// line longer than the buffer, runs of CRs; held against a plain split.
+TEST(PgnReader, LinesAcrossTheBufferEdges) {
+    std::string text;
+    const char *const ends[] = {"\n", "\r\n", "\r", "\r\r\n", "\n\r"};
+    for (int k = 0; text.size() < size_t(4 * PGNBUFSIZE); k++) {
+        // Lengths that put the ends near every edge sooner or later.
+        const size_t edge = (text.size() / PGNBUFSIZE + 1) * PGNBUFSIZE;
+        const size_t len = k % 7 == 6 ? PGNBUFSIZE + 5 : edge - text.size() - 3 + k % 5;
+        text += std::string(len, char('a' + k % 26));
+        text += ends[k % 5];
+    }
+    text += "last";
+    std::vector<std::string> expected;
+    std::string current;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            expected.push_back(current);
+            current.clear();
+            if (c == '\r') {
+                while (i + 1 < text.size() && text[i + 1] == '\r') i++;
+                if (i + 1 < text.size() && text[i + 1] == '\n') i++;
+            }
+        } else {
+            current += c;
+        }
+    }
+    expected.push_back(current);
+
+    OpenReader r(text);
+    std::vector<std::string> lines{line()};
+    while (pgngetline() == 0) lines.push_back(line());
+    EXPECT_EQ(lines.size(), expected.size());
+    EXPECT_TRUE(lines == expected);
+    EXPECT_EQ(rd.bytes, text.size());
+}
+
 TEST(PgnReader, ZeroBytesAndControlCharactersAreLineContent) {
     OpenReader r(std::string("a\0b\fc\n", 7));
     EXPECT_EQ(line(), std::string("a\0b\fc", 5));

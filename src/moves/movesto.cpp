@@ -1,0 +1,127 @@
+// The moves genmoves would list for one piece type and one target square,
+// found backwards from the target: each record of the type is asked whether
+// it reaches the square, so a move text is matched without the whole list
+// being generated. The words are the list's own (kind and capture bit as the
+// generators set them) and come in the list's order.
+#include <initializer_list>
+
+#include "moves/attacktable.h"
+#include "moves/moves.h"
+
+using namespace attackdetail;
+
+namespace {
+
+// For an on-board square: free for the mover to enter or take.
+inline bool enterable(uint8_t cell, int mover) { return cell == EMPTY || cellcolour(cell) != mover; }
+
+inline int captureflag(uint8_t cell) { return cell == EMPTY ? 0 : CAPTURE; }
+
+// A promoting pawn's four words, queen first, as the generator writes them.
+inline int pawnwords(Move *out, int num, Square t, int capture, bool promotion) {
+    if (!promotion) {
+        out[0] = makemoveword(num, t, capture);
+        return 1;
+    }
+    for (int k = 0; k < 4; k++) out[k] = makemoveword(num, t, (KIND_PROMQ + k) | capture);
+    return 4;
+}
+
+// The pawn that stands on s, if it is the mover's.
+inline const PieceRecord *ownpawn(int s, int mover) {
+    if (!onboard(s)) return nullptr;
+    const uint8_t cell = position.board[s];
+    return cellkind(cell) == colourbit(mover) + PAWN ? &position.pieces[mover][cellnum(cell)] : nullptr;
+}
+
+// Whether record a comes before record b in their side's list.
+inline bool listedbefore(const PieceRecord *a, const PieceRecord *b) {
+    for (const PieceRecord *r = a->next; r != nullptr; r = r->next) {
+        if (r == b) return true;
+    }
+    return false;
+}
+
+// The pawns are found from the target on the board: the captures come from
+// the two squares diagonally behind it, a step from the square behind, a
+// double step from the one behind that. Only two captures can come from
+// different pawns, and they are put in list order.
+int pawnsto(Move *out, Square t, int mover) {
+    const uint8_t *board = position.board;
+    const int back = mover == WHITE ? DOWN : UP;
+    const int startrank = mover == WHITE ? 1 : 6;
+    const int lastrank = mover == WHITE ? 6 : 1;  // the rank a pawn promotes from
+    const uint8_t cell = board[t];
+    if (cell == EMPTY) {
+        const int behind = t + back;
+        if (const PieceRecord *r = ownpawn(behind, mover)) {
+            return pawnwords(out, r->num, t, 0, ranknum(r->pos) == lastrank);
+        }
+        if (onboard(behind) && board[behind] == EMPTY) {
+            const PieceRecord *r = ownpawn(behind + back, mover);
+            if (r != nullptr && ranknum(r->pos) == startrank) {
+                out[0] = makemoveword(r->num, t, KIND_DOUBLE);
+                return 1;
+            }
+        }
+        if (position.enpassant == 0 || position.enpassant != t) return 0;
+    } else if (cellcolour(cell) == mover) {
+        return 0;
+    }
+    const PieceRecord *a = ownpawn(t + back + LEFT, mover);
+    const PieceRecord *b = ownpawn(t + back + RIGHT, mover);
+    if (a != nullptr && b != nullptr && listedbefore(b, a)) {
+        const PieceRecord *first = b;
+        b = a;
+        a = first;
+    }
+    int n = 0;
+    for (const PieceRecord *r : {a, b}) {
+        if (r == nullptr) continue;
+        if (cell == EMPTY) out[n++] = makemoveword(r->num, t, KIND_EP);
+        else n += pawnwords(out + n, r->num, t, CAPTURE, ranknum(r->pos) == lastrank);
+    }
+    return n;
+}
+
+// The king's castlings (written for the record wherever it stands, as the
+// generator does) ahead of its steps.
+int kingto(Move *out, const PieceRecord *r, Square t, int mover) {
+    const uint8_t *board = position.board;
+    const int home = mover == WHITE ? 0 : 7;
+    int n = 0;
+    if (t == makesquare(6, home) && position.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY &&
+        board[t] == EMPTY) {
+        out[n++] = makemoveword(r->num, t, KIND_SHORT);
+    }
+    if (t == makesquare(2, home) && position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+        board[t] == EMPTY && board[makesquare(1, home)] == EMPTY) {
+        out[n++] = makemoveword(r->num, t, KIND_LONG);
+    }
+    if (reaches(r->pos, t, typebit(KING)) && enterable(board[t], mover))
+        out[n++] = makemoveword(r->num, t, KIND_KING | captureflag(board[t]));
+    return n;
+}
+
+}  // namespace
+
+int genmovesto(int type, Square t, Move *out) {
+    if (!onboard(t)) return 0;
+    const int mover = sidetomove();
+    if (type == PAWN) return pawnsto(out, t, mover);
+    int n = 0;
+    if (type == KING) {
+        for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+            if (r->type == KING) n += kingto(out + n, r, t, mover);
+        }
+        return n;
+    }
+    const uint8_t cell = position.board[t];
+    if (cell != EMPTY && cellcolour(cell) == mover) return 0;
+    const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
+    const uint8_t bit = typebit(type);
+    for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+        if (r->type == type && reaches(r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
+    }
+    return n;
+}
