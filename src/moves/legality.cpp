@@ -316,8 +316,8 @@ uint32_t castlingmove(const Sides &s, const PieceRecord *king, int nchecks, int 
     if (king->pos != home || celltype(position.board[corner]) != ROOK || !ispiece(position.board[corner], mover)) {
         return makesure(makemoveword(king->num, Square(home + 2 * dir), kind));
     }
-    return nchecks == 0 && !attackedset(s, bitindex(home + dir), s.occupied) &&
-           !attackedset(s, bitindex(home + 2 * dir), s.occupied);
+    return nchecks == 0 && !attackedset(s, setindex(home + dir), s.occupied) &&
+           !attackedset(s, setindex(home + 2 * dir), s.occupied);
 }
 
 uint32_t kingmoves(const Sides &s, const PieceRecord *king, int nchecks) {
@@ -330,7 +330,7 @@ uint32_t kingmoves(const Sides &s, const PieceRecord *king, int nchecks) {
     if (position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
         board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
         n += castlingmove(s, king, nchecks, KIND_LONG);
-    const int kingbit = bitindex(king->pos);
+    const int kingbit = setindex(king->pos);
     const Set lifted = s.occupied & ~(Set(1) << kingbit);
     for (Set steps = tables.king[kingbit] & ~s.own; steps != 0; steps &= steps - 1) {
         if (!attackedset(s, lowest(steps), lifted)) n++;
@@ -343,7 +343,7 @@ uint32_t enpassantmoves(const Sides &s) {
     const Square ep = position.enpassant;
     if (ep == 0 || !onboard(ep) || position.board[ep] != EMPTY) return 0;
     uint32_t n = 0;
-    for (Set from = tables.pawn[s.mover ^ 1][bitindex(ep)] & s.ownof[PAWN]; from != 0; from &= from - 1) {
+    for (Set from = tables.pawn[s.mover ^ 1][setindex(ep)] & s.ownof[PAWN]; from != 0; from &= from - 1) {
         const int num = cellnum(position.board[squareat(lowest(from))]);
         n += makesure(makemoveword(num, ep, KIND_EP));
     }
@@ -365,7 +365,7 @@ inline uint32_t slidermoves(Set pieces, const Constraints &c, Set targets, Attac
 
 uint32_t countwithoutlist(const Sides &s, const PieceRecord *king) {
     Constraints c;
-    findconstraints(s, bitindex(king->pos), c);
+    findconstraints(s, setindex(king->pos), c);
     uint32_t n = kingmoves(s, king, c.nchecks) + enpassantmoves(s);
     if (c.nchecks > 1) return n;  // only the king can answer a double check
     const Set allowed = c.nchecks == 0 ? ~Set(0) : c.checkline;

@@ -16,9 +16,9 @@ namespace squaresets {
 
 using Set = uint64_t;
 
-constexpr int bitindex(int sq) { return (sq & 7) | ((sq >> 1) & 0x38); }  // 0x88 square to bit
+constexpr int setindex(int sq) { return (sq & 7) | ((sq >> 1) & 0x38); }  // 0x88 square to bit
 constexpr int squareat(int bit) { return ((bit >> 3) << 4) | (bit & 7); }  // and back
-constexpr Set bitof(int sq) { return Set(1) << bitindex(sq); }
+constexpr Set bitof(int sq) { return Set(1) << setindex(sq); }
 
 constexpr Set RANK1 = 0x0101010101010101ull;  // the first rank of every file
 constexpr Set ranks(int rank) { return RANK1 << rank; }
