@@ -3,8 +3,12 @@
 // the root drivers that print a line per root move and the search report.
 // Reading the command and printing its outcome is frontend/searchcommands.cpp's.
 // Inside the tree moves are tried from the last of the MoveList to the
-// first; at the root from the first to the last.
+// first; at the root from the first to the last. A node generates its own
+// list once the table has not decided it, and walks a copy of it: a child's
+// list overwrites the MoveList, and the copy spares generating the node's
+// list again after each child.
 #include <cstdio>
+#include <cstring>
 
 #include "moves/moves.h"
 #include "search/counters.h"
@@ -87,6 +91,14 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     return 0;
 }
 
+// The node's own MoveList, generated and copied into list; returns its length.
+uint32_t nodemoves(Move *list) {
+    genmoves();
+    const uint32_t n = position.movelist.moves;
+    memcpy(list, position.movelist.move, n * sizeof(Move));
+    return n;
+}
+
 // Result when the side to move has no legal move.
 int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
 
@@ -96,7 +108,6 @@ int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALE
 int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*search)(uint32_t), uint32_t a) {
     printf("Testing move %d (%d/%d): %s -> ", count, int(i + 1), int(total), text);
     fflush(stdout);
-    genmoves();
     progressshown = 0;
     const int r = search(a);
     if (progressshown) printf("\n");
@@ -142,16 +153,15 @@ int mateattack(uint32_t a) {
     const int win = matedcode(attacker ^ 1);
     result = RES_NONE;
     int legal = 0;
-    for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-        if (makemove(position.movelist.move[i])) {
+    Move list[MOVESTORE];
+    for (int i = int(nodemoves(list)) - 1; i >= 0; i--) {
+        if (makemove(list[i])) {
             unmakemove();
             continue;
         }
         legal++;
-        genmoves();
         const int r = matedefend(a);
         unmakemove();
-        genmoves();
         if (r == win) {
             result = r;
             break;
@@ -174,16 +184,15 @@ int matedefend(uint32_t a) {
     result = mated;
     int legal = 0;
     if (a > 0) {
-        for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-            if (makemove(position.movelist.move[i])) {
+        Move list[MOVESTORE];
+        for (int i = int(nodemoves(list)) - 1; i >= 0; i--) {
+            if (makemove(list[i])) {
                 unmakemove();
                 continue;
             }
             legal++;
-            genmoves();
             const int r = mateattack(a - 1);
             unmakemove();
-            genmoves();
             if (r != mated) {
                 result = RES_NONE;  // this reply escapes
                 break;
@@ -191,6 +200,7 @@ int matedefend(uint32_t a) {
         }
     } else {
         // At the last ply one legal reply is enough; its replies are not generated.
+        genmoves();
         for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
             const int illegal = makemove(position.movelist.move[i]);
             unmakemove();
