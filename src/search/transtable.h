@@ -46,7 +46,11 @@ struct HashEntry {
 struct TranspositionTable {
     HashEntry entry[HASHENTRIES];  // bucket b holds entries b * 8 to b * 8 + 7
 };
-extern TranspositionTable transtable;  // zero at start, never cleared
+static_assert(sizeof(HashEntry) * HASHSLOTS == 64, "a bucket is one cache line");
+// Zero at start, never cleared. Its 32 MiB are 2 MiB aligned and asked for
+// as huge pages where the system has them: a probe lands anywhere in the
+// table, and with small pages nearly each one also misses the TLB.
+extern TranspositionTable &transtable;
 
 // What the probes found, printed by m and M under these names.
 struct TableCounts {
