@@ -99,6 +99,33 @@ uint32_t nodemoves(Move *list) {
     return n;
 }
 
+// How many moves ahead of the one being made a node fetches the bucket of
+// its child: two moves give the fetch the time of a child's search or two
+// (1, 4 and 8 measure the same or slower).
+constexpr int AHEAD = 2;
+
+// Starts loading the table bucket of the position move m leads to, so that
+// the child's probe, some moves later, finds it in the cache. The key's lo
+// is the one makemove would give, except after castling, en passant and a
+// move that takes a castling right or allows en passant: those fetch a
+// bucket for nothing, and their probe waits as it would without.
+[[gnu::always_inline]] inline void prefetchchild(Move m) {
+    const int c = sidetomove();
+    const PieceRecord &r = position.pieces[c][movepiece(m)];
+    const Square t = moveto(m);
+    const int arriving = ispromotion(m) ? promotype(movekind(m)) : r.type & TYPEMASK;
+    uint32_t lo = position.hash.lo ^ zobrist.side.lo ^ zobrist.piece[c][r.type & TYPEMASK][r.pos].lo ^
+                  zobrist.piece[c][arriving][t].lo;
+    if (position.enpassant != 0) lo ^= zobrist.ep[position.enpassant & SQUAREMASK].lo;
+    if (iscapture(m)) lo ^= zobrist.piece[c ^ 1][celltype(position.board[t])][t].lo;
+    hashprefetch(lo);
+}
+
+// Prefetches for the first children of a list walked from its last move.
+[[gnu::always_inline]] inline void prefetchfirst(const Move *list, int n) {
+    for (int k = 1; k <= AHEAD && n - k >= 0; k++) prefetchchild(list[n - k]);
+}
+
 // Result when the side to move has no legal move.
 int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
 
@@ -154,7 +181,10 @@ int mateattack(uint32_t a) {
     result = RES_NONE;
     int legal = 0;
     Move list[MOVESTORE];
-    for (int i = int(nodemoves(list)) - 1; i >= 0; i--) {
+    const int n = int(nodemoves(list));
+    prefetchfirst(list, n);
+    for (int i = n - 1; i >= 0; i--) {
+        if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
         if (makemove(list[i])) {
             unmakemove();
             continue;
@@ -185,7 +215,10 @@ int matedefend(uint32_t a) {
     int legal = 0;
     if (a > 0) {
         Move list[MOVESTORE];
-        for (int i = int(nodemoves(list)) - 1; i >= 0; i--) {
+        const int n = int(nodemoves(list));
+        prefetchfirst(list, n);
+        for (int i = n - 1; i >= 0; i--) {
+            if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
             if (makemove(list[i])) {
                 unmakemove();
                 continue;

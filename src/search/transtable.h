@@ -62,6 +62,14 @@ struct TableCounts {
 };
 extern TableCounts tablecounts;
 
+// Starts loading the bucket of a key whose lo is given, for a probe soon
+// after. Always inlined, as must be any helper that calls it: g++ takes a
+// function that does nothing but prefetch for one without effect and drops
+// the calls.
+[[gnu::always_inline]] inline void hashprefetch(uint32_t lo) {
+    __builtin_prefetch(&transtable.entry[(lo & HASHBUCKETMASK) * HASHSLOTS]);
+}
+
 // The entry index (bucket * 8 + slot) to use for the current position. On a
 // hit found gets the entry's first word without its key check and with
 // FOUNDBIT set; on a miss it is left alone.
