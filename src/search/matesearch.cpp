@@ -232,12 +232,11 @@ int matedefend(uint32_t a) {
             }
         }
     } else {
-        // At the last ply one legal reply is enough; its replies are not generated.
+        // At the last ply one legal reply is enough; its replies are not
+        // generated, and the moves are judged without being made.
         genmoves();
         for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-            const int illegal = makemove(position.movelist.move[i]);
-            unmakemove();
-            if (illegal) continue;
+            if (!movelegal(position.movelist.move[i])) continue;
             legal++;
             treecounts.enodes++;
             countnode();
