@@ -8,6 +8,7 @@
 // It does not use the transposition table.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "moves/moves.h"
 #include "search/bestmove.h"
@@ -45,6 +46,14 @@ bool isforcing(Move m) {
 
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
+
+// The node's own MoveList, generated and copied into list; returns its length.
+uint32_t nodemoves(Move *list) {
+    genmoves();
+    const uint32_t n = position.movelist.moves;
+    memcpy(list, position.movelist.move, n * sizeof(Move));
+    return n;
+}
 
 // The pieces of the side to move (a bit per piece number) that stand alone
 // between their king and an enemy slider that moves along that line.
@@ -128,9 +137,11 @@ int quiesce(int bound) {
         const bool check = incheck(side);
         const uint32_t pinned = pinnedpieces(side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
+        Move list[MOVESTORE];
+        const uint32_t count = nodemoves(list);
         for (int pass = 0; pass < 2 && !stopped; pass++) {
-            for (uint32_t i = 0; i < position.movelist.moves; i++) {
-                const Move m = position.movelist.move[i];
+            for (uint32_t i = 0; i < count; i++) {
+                const Move m = list[i];
                 if (isquiet(m)) {
                     if (pass == 0) legalquiet[i] = quietlegal(m, king->num, check, pinned);
                     if (legalquiet[i]) {
@@ -154,10 +165,8 @@ int quiesce(int bound) {
                     ++treecounts.enodes;
                     unmakemove();
                 } else {
-                    genmoves();
                     v = quiesce(-s);
                     unmakemove();
-                    genmoves();
                 }
                 if (v < s) {
                     s = v;
@@ -194,28 +203,36 @@ int bestsearch(int n, int bound) {
 
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
-    for (int pass = 0; pass < 2; pass++) {
-        const auto picked = [pass](uint32_t i) { return isforcing(position.movelist.move[i]) == (pass == 0); };
-        const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
+    Move list[MOVESTORE];
+    const uint32_t count = nodemoves(list);
+    bool stopped = false;
+    for (int pass = 0; pass < 2 && !stopped; pass++) {
+        for (uint32_t i = 0; i < count; i++) {
+            const Move m = list[i];
+            if (isforcing(m) != (pass == 0)) continue;
+            if (makemove(m)) {
+                unmakemove();
+                continue;
+            }
+            legal = true;
             int r;
             if (n > 0) {
-                genmoves();
                 r = bestsearch(n - 1, -min);
             } else {
                 qdepth = 0;
-                genmoves();
                 r = quiesce(-min);
             }
+            unmakemove();
             if (r < min) {
                 min = r;
                 best = int(i);
                 for (int k = 0; k < n; k++) line[k] = pv[k];
-                if (r <= bound) return WALK_RELIST | WALK_STOP;
+                if (r <= bound) {
+                    stopped = true;
+                    break;
+                }
             }
-            return WALK_RELIST;
-        });
-        if (walk.legal != 0) legal = true;
-        if (walk.stopped) break;
+        }
     }
 
     int result;
@@ -303,6 +320,7 @@ int bestply(int d) {
         progressshown = 0;
         int r = bestsearch(d, -min);
         if (progressshown) printf("\n");
+        genmoves();  // the search leaves another list behind; the line is read from this one
 
         printf("%d", -r);
         if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);
