@@ -6,6 +6,8 @@
 #   PGN check of selfplay-40k.pgn, default level and -v2 vs  pgn-extract -r -s
 #   PGN check of a small file (peak memory beside the large one)
 #   m 3 and m 4 on public mates                          vs  stockfish "go mate"
+#   g 5 on Kiwipete and b deepening from the start to depth 4 (no peer: no
+#   other program searches this tree; the rows give time and memory)
 # Every workload runs several times (default 5), ours and the peer's in turn;
 # the median wall time counts.
 # Peak memory is the median "Maximum resident set size" of /usr/bin/time -v.
@@ -196,6 +198,16 @@ mate() {
     grep -q "^Mate in $n moves" "$scratch/ours" || fail "$name: chesscheck found no mate in $n"
 }
 
+# ---- Best-move searches, ours alone.
+best() {
+    local name=$1 input=$2
+    shift 2
+    printf "$input" > "$scratch/cc.in"
+    measure "$scratch/cc.in" "$program" "$@"
+    grep -q "^Best move: " "$scratch/ours" || fail "$name: chesscheck found no best move"
+    row "$name" "$our_time" "$our_rss" "(no peer)" - -
+}
+
 perft "e 6 start position" "" 6 "position startpos"
 perft "e 5 Kiwipete" "kiwi.fen" 5 "position fen $kiwipete"
 perft "e 7 perft position 3" "position3.fen" 7 "position fen $position3"
@@ -212,6 +224,10 @@ fi
 mate "m 3 Evans-MacDonnell" "$mate3a" mate3a.fen 3
 mate "m 3 king hunt (Black)" "$mate3b" mate3b.fen 3
 mate "m 4 hxg7+" "$mate4" mate4.fen 4
+best "g 5 Kiwipete" 'g 5\nq\n' kiwi.fen
+# Each b searches one depth more; the empty line after it declines its
+# offer to make the move.
+best "b x5 start (depths 0-4)" "$(printf 'b\\n\\n%.0s' 1 2 3 4 5)q\\n"
 
 echo "chesscheck $program ($(git -C "$root" rev-parse --short HEAD 2> /dev/null || echo '?'))"
 [ -n "$stockfish" ] && echo "stockfish  $stockfish ($(printf 'uci\nquit\n' | "$stockfish" | head -1))"

@@ -8,6 +8,7 @@
 // It does not use the transposition table.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "moves/moves.h"
 #include "search/bestmove.h"
@@ -45,6 +46,48 @@ bool isforcing(Move m) {
 
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
+
+// The node's own MoveList, generated and copied into list; returns its length.
+uint32_t nodemoves(Move *list) {
+    genmoves();
+    const uint32_t n = position.movelist.moves;
+    memcpy(list, position.movelist.move, n * sizeof(Move));
+    return n;
+}
+
+// The pieces of the side to move (a bit per piece number) that stand alone
+// between their king and an enemy slider that moves along that line.
+uint32_t pinnedpieces(int side, Square king) {
+    constexpr int STEPS[8] = {1, -1, 16, -16, 15, -15, 17, -17};  // four lines, then four diagonals
+    uint32_t pinned = 0;
+    for (int k = 0; k < 8; k++) {
+        const int step = STEPS[k];
+        const int slider = k < 4 ? ROOK : BISHOP;
+        int own = -1;  // number of the one own piece met so far
+        for (int s = king + step; onboard(s); s += step) {
+            const uint8_t cell = position.board[s];
+            if (cell == EMPTY) continue;
+            if (cellcolour(cell) == side) {
+                if (own >= 0) break;
+                own = cellnum(cell);
+                continue;
+            }
+            if (own >= 0 && (celltype(cell) == slider || celltype(cell) == QUEEN)) pinned |= 1u << own;
+            break;
+        }
+    }
+    return pinned;
+}
+
+// Whether makemove would accept a quiet move. Out of check, a piece other
+// than the king that is not pinned cannot leave its king attacked: yes
+// without asking. The legality judge answers the rest (and a full history,
+// where makemove refuses all).
+bool quietlegal(Move m, int kingnum, bool check, uint32_t pinned) {
+    const int n = movepiece(m);
+    if (!check && n != kingnum && (pinned >> n & 1) == 0 && position.omoves < unsigned(MAXHISTORY)) return true;
+    return movelegal(m) != 0;
+}
 
 }  // namespace
 
@@ -86,39 +129,53 @@ int quiesce(int bound) {
     } else {
         // Step 4. Quiet moves are never searched but are counted in both
         // passes, which also tells a mate or stalemate from a quiet position.
+        // They are judged without being made, once: the second pass comes
+        // only after the first went through the whole list.
         bool legal = false;
-        for (int pass = 0; pass < 2; pass++) {
-            const auto picked = [pass](uint32_t i) {
-                const Move m = position.movelist.move[i];
-                return isquiet(m) || isforcing(m) == (pass == 0);
-            };
-            const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
-                if (isquiet(position.movelist.move[i])) {
-                    countnode();
-                    ++treecounts.qnodes;
-                    return WALK_NEXT;
+        bool stopped = false;
+        const PieceRecord *king = position.list[side];
+        const bool check = incheck(side);
+        const uint32_t pinned = pinnedpieces(side, king->pos);
+        bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
+        Move list[MOVESTORE];
+        const uint32_t count = nodemoves(list);
+        for (int pass = 0; pass < 2 && !stopped; pass++) {
+            for (uint32_t i = 0; i < count; i++) {
+                const Move m = list[i];
+                if (isquiet(m)) {
+                    if (pass == 0) legalquiet[i] = quietlegal(m, king->num, check, pinned);
+                    if (legalquiet[i]) {
+                        legal = true;
+                        countnode();
+                        ++treecounts.qnodes;
+                    }
+                    continue;
                 }
+                if (isforcing(m) != (pass == 0)) continue;
+                if (makemove(m)) {
+                    unmakemove();
+                    continue;
+                }
+                legal = true;
                 int v;
-                int step;
                 if (qdepth >= QSTATICDEPTH) {
                     v = position.blackmove ? -evaluate() : evaluate();
                     countnode();
                     ++treecounts.qnodes;
                     ++treecounts.enodes;
-                    step = WALK_NEXT;
+                    unmakemove();
                 } else {
-                    genmoves();
                     v = quiesce(-s);
-                    step = WALK_RELIST;
+                    unmakemove();
                 }
                 if (v < s) {
                     s = v;
-                    if (v <= bound) step |= WALK_STOP;
+                    if (v <= bound) {
+                        stopped = true;
+                        break;
+                    }
                 }
-                return step;
-            });
-            if (walk.legal != 0) legal = true;
-            if (walk.stopped) break;
+            }
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
@@ -146,28 +203,36 @@ int bestsearch(int n, int bound) {
 
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
-    for (int pass = 0; pass < 2; pass++) {
-        const auto picked = [pass](uint32_t i) { return isforcing(position.movelist.move[i]) == (pass == 0); };
-        const LegalWalk walk = forlegalmoves<MoveOrder::FIRST_TO_LAST>(picked, [&](uint32_t i) {
+    Move list[MOVESTORE];
+    const uint32_t count = nodemoves(list);
+    bool stopped = false;
+    for (int pass = 0; pass < 2 && !stopped; pass++) {
+        for (uint32_t i = 0; i < count; i++) {
+            const Move m = list[i];
+            if (isforcing(m) != (pass == 0)) continue;
+            if (makemove(m)) {
+                unmakemove();
+                continue;
+            }
+            legal = true;
             int r;
             if (n > 0) {
-                genmoves();
                 r = bestsearch(n - 1, -min);
             } else {
                 qdepth = 0;
-                genmoves();
                 r = quiesce(-min);
             }
+            unmakemove();
             if (r < min) {
                 min = r;
                 best = int(i);
                 for (int k = 0; k < n; k++) line[k] = pv[k];
-                if (r <= bound) return WALK_RELIST | WALK_STOP;
+                if (r <= bound) {
+                    stopped = true;
+                    break;
+                }
             }
-            return WALK_RELIST;
-        });
-        if (walk.legal != 0) legal = true;
-        if (walk.stopped) break;
+        }
     }
 
     int result;
@@ -255,6 +320,7 @@ int bestply(int d) {
         progressshown = 0;
         int r = bestsearch(d, -min);
         if (progressshown) printf("\n");
+        genmoves();  // the search leaves another list behind; the line is read from this one
 
         printf("%d", -r);
         if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);

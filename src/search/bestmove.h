@@ -27,6 +27,8 @@ extern unsigned qdepth;          // current quiescence depth
 
 // Static material score from white's side.
 int evaluate();
+// quiesce and bestsearch generate the MoveList they need themselves (quiesce
+// only when standing pat does not decide) and leave some other list behind.
 // Score for the side to move after captures and promotions; stops once it reaches -bound.
 int quiesce(int bound);
 // Score for the side to move after n + 1 full-width plies and quiescence;

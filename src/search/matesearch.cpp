@@ -3,8 +3,12 @@
 // the root drivers that print a line per root move and the search report.
 // Reading the command and printing its outcome is frontend/searchcommands.cpp's.
 // Inside the tree moves are tried from the last of the MoveList to the
-// first; at the root from the first to the last.
+// first; at the root from the first to the last. A node generates its own
+// list once the table has not decided it, and walks a copy of it: a child's
+// list overwrites the MoveList, and the copy spares generating the node's
+// list again after each child.
 #include <cstdio>
+#include <cstring>
 
 #include "moves/moves.h"
 #include "search/counters.h"
@@ -87,6 +91,41 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     return 0;
 }
 
+// The node's own MoveList, generated and copied into list; returns its length.
+uint32_t nodemoves(Move *list) {
+    genmoves();
+    const uint32_t n = position.movelist.moves;
+    memcpy(list, position.movelist.move, n * sizeof(Move));
+    return n;
+}
+
+// How many moves ahead of the one being made a node fetches the bucket of
+// its child: two moves give the fetch the time of a child's search or two
+// (1, 4 and 8 measure the same or slower).
+constexpr int AHEAD = 2;
+
+// Starts loading the table bucket of the position move m leads to, so that
+// the child's probe, some moves later, finds it in the cache. The key's lo
+// is the one makemove would give, except after castling, en passant and a
+// move that takes a castling right or allows en passant: those fetch a
+// bucket for nothing, and their probe waits as it would without.
+[[gnu::always_inline]] inline void prefetchchild(Move m) {
+    const int c = sidetomove();
+    const PieceRecord &r = position.pieces[c][movepiece(m)];
+    const Square t = moveto(m);
+    const int arriving = ispromotion(m) ? promotype(movekind(m)) : r.type & TYPEMASK;
+    uint32_t lo = position.hash.lo ^ zobrist.side.lo ^ zobrist.piece[c][r.type & TYPEMASK][r.pos].lo ^
+                  zobrist.piece[c][arriving][t].lo;
+    if (position.enpassant != 0) lo ^= zobrist.ep[position.enpassant & SQUAREMASK].lo;
+    if (iscapture(m)) lo ^= zobrist.piece[c ^ 1][celltype(position.board[t])][t].lo;
+    hashprefetch(lo);
+}
+
+// Prefetches for the first children of a list walked from its last move.
+[[gnu::always_inline]] inline void prefetchfirst(const Move *list, int n) {
+    for (int k = 1; k <= AHEAD && n - k >= 0; k++) prefetchchild(list[n - k]);
+}
+
 // Result when the side to move has no legal move.
 int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
 
@@ -96,7 +135,6 @@ int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALE
 int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*search)(uint32_t), uint32_t a) {
     printf("Testing move %d (%d/%d): %s -> ", count, int(i + 1), int(total), text);
     fflush(stdout);
-    genmoves();
     progressshown = 0;
     const int r = search(a);
     if (progressshown) printf("\n");
@@ -142,16 +180,18 @@ int mateattack(uint32_t a) {
     const int win = matedcode(attacker ^ 1);
     result = RES_NONE;
     int legal = 0;
-    for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-        if (makemove(position.movelist.move[i])) {
+    Move list[MOVESTORE];
+    const int n = int(nodemoves(list));
+    prefetchfirst(list, n);
+    for (int i = n - 1; i >= 0; i--) {
+        if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
+        if (makemove(list[i])) {
             unmakemove();
             continue;
         }
         legal++;
-        genmoves();
         const int r = matedefend(a);
         unmakemove();
-        genmoves();
         if (r == win) {
             result = r;
             break;
@@ -174,27 +214,29 @@ int matedefend(uint32_t a) {
     result = mated;
     int legal = 0;
     if (a > 0) {
-        for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-            if (makemove(position.movelist.move[i])) {
+        Move list[MOVESTORE];
+        const int n = int(nodemoves(list));
+        prefetchfirst(list, n);
+        for (int i = n - 1; i >= 0; i--) {
+            if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
+            if (makemove(list[i])) {
                 unmakemove();
                 continue;
             }
             legal++;
-            genmoves();
             const int r = mateattack(a - 1);
             unmakemove();
-            genmoves();
             if (r != mated) {
                 result = RES_NONE;  // this reply escapes
                 break;
             }
         }
     } else {
-        // At the last ply one legal reply is enough; its replies are not generated.
+        // At the last ply one legal reply is enough; its replies are not
+        // generated, and the moves are judged without being made.
+        genmoves();
         for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-            const int illegal = makemove(position.movelist.move[i]);
-            unmakemove();
-            if (illegal) continue;
+            if (!movelegal(position.movelist.move[i])) continue;
             legal++;
             treecounts.enodes++;
             countnode();

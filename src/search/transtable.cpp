@@ -2,12 +2,39 @@
 // its replacement rule, the two forms an entry is written in, the table
 // counters and fill statistics, and the i command that shows the current
 // position's bucket. The searches decide what to do with a hit.
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <cstdio>
 
 #include "position/position.h"
 #include "search/transtable.h"
 
-TranspositionTable transtable;  // 32 MiB of static storage, zero at start
+namespace {
+
+constexpr size_t HUGEPAGE = size_t(2) << 20;
+
+// Anonymous memory, zero like static storage and untouched (no resident
+// page) until a search writes it. Where huge pages are refused the table
+// works on small ones; where even the mapping fails, on static storage.
+TranspositionTable &maketable() {
+    const size_t size = sizeof(TranspositionTable);
+    void *block = mmap(nullptr, size + HUGEPAGE, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        alignas(64) static TranspositionTable fallback;
+        return fallback;
+    }
+    const uintptr_t start = uintptr_t(block);
+    const uintptr_t aligned = (start + HUGEPAGE - 1) & ~uintptr_t(HUGEPAGE - 1);
+    if (aligned > start) munmap(block, aligned - start);
+    munmap(reinterpret_cast<void *>(aligned + size), start + HUGEPAGE - aligned);
+    madvise(reinterpret_cast<void *>(aligned), size, MADV_HUGEPAGE);
+    return *reinterpret_cast<TranspositionTable *>(aligned);
+}
+
+}  // namespace
+
+TranspositionTable &transtable = maketable();
 TableCounts tablecounts;
 
 namespace {

@@ -46,7 +46,11 @@ struct HashEntry {
 struct TranspositionTable {
     HashEntry entry[HASHENTRIES];  // bucket b holds entries b * 8 to b * 8 + 7
 };
-extern TranspositionTable transtable;  // zero at start, never cleared
+static_assert(sizeof(HashEntry) * HASHSLOTS == 64, "a bucket is one cache line");
+// Zero at start, never cleared. Its 32 MiB are 2 MiB aligned and asked for
+// as huge pages where the system has them: a probe lands anywhere in the
+// table, and with small pages nearly each one also misses the TLB.
+extern TranspositionTable &transtable;
 
 // What the probes found, printed by m and M under these names.
 struct TableCounts {
@@ -57,6 +61,14 @@ struct TableCounts {
     uint32_t fillstat[HASHSLOTS];  // buckets whose slot s was ever filled; never reset
 };
 extern TableCounts tablecounts;
+
+// Starts loading the bucket of a key whose lo is given, for a probe soon
+// after. Always inlined, as must be any helper that calls it: g++ takes a
+// function that does nothing but prefetch for one without effect and drops
+// the calls.
+[[gnu::always_inline]] inline void hashprefetch(uint32_t lo) {
+    __builtin_prefetch(&transtable.entry[(lo & HASHBUCKETMASK) * HASHSLOTS]);
+}
 
 // The entry index (bucket * 8 + slot) to use for the current position. On a
 // hit found gets the entry's first word without its key check and with

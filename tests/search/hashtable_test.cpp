@@ -43,6 +43,12 @@ protected:
     HashEntry &slot(int s) { return transtable.entry[BUCKET * 8 + s]; }
 };
 
+// A probe reads one cache line only when the buckets start on line boundaries.
+TEST_F(HashTableTest, EachBucketIsOneCacheLine) {
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(&transtable) % 64, 0u);
+    EXPECT_EQ(sizeof transtable, size_t(HASHBUCKETS) * 64);
+}
+
 TEST_F(HashTableTest, FirstProbePlacesThePositionInSlotZero) {
     position.hash = HashKey{0x89ABCDEF, 0xFFF80000 | BUCKET};
     uint32_t found = 0;
