@@ -85,7 +85,7 @@ TEST(Interrupt, CtrlCStopsTheWorkAndKeepsThePosition) {
     const Case cases[] = {
         {"perft", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "e 6\n", "nodes in ",
          "enodes = 119060324"},
-        {"mate search", "r2q1rk1/pp1b1ppp/2n1pn2/3p4/3P4/2PBPN2/P1Q2PPP/R1B2RK1 w - - 0 1", "m 4\n",
+        {"mate search", "r2q1rk1/pp1b1ppp/2n1pn2/3p4/3P4/2PBPN2/P1Q2PPP/R1B2RK1 w - - 0 1", "m 5\n",
          "Testing move 2 ", "res = "},
     };
     for (const Case &k : cases) {
