@@ -79,11 +79,12 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     tot.games = 0;
 
     pgnreset(in, path);
+    const bool bom = startswithbom(in);
     // With -j the reader takes its bytes through the parallel scan's ring
     // from the start, so every byte is read once; a ring the system
-    // refuses leaves the single scan.
+    // refuses leaves the single scan. From here on the ring's thread reads
+    // the stream.
     const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes) == 0;
-    const bool bom = startswithbom(in);
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();
