@@ -27,7 +27,6 @@ PgnTotals &tot = pgntotals;
 
 constexpr uint64_t DEFAULTPIECE = uint64_t(2) << 20;  // bytes of a piece
 constexpr uint32_t MAXJOBS = 256;
-constexpr int READBATCH = 16;  // reads between looks at the workers
 
 // Ways a scan here ends.
 constexpr int HERE_END = 0;       // the end of the file
@@ -86,7 +85,7 @@ void dropall() {
 void makeroom() {
     dropall();
     ringrelease(&S.ring, rd.linestart < S.sourcepos ? rd.linestart : S.sourcepos);
-    if (ringroom(&S.ring) < PGNBUFSIZE) ringrelease(&S.ring, S.sourcepos);
+    if (ringstate(&S.ring).full) ringrelease(&S.ring, S.sourcepos);
 }
 
 // The reader's source here: the ring from sourcepos, each call at most up
@@ -94,14 +93,17 @@ void makeroom() {
 // what the stream gave, the stream itself is asked again: it repeats its
 // end, or its fault for the reader to report.
 long heresource(char *buffer, size_t n) {
-    while (S.sourcepos >= S.ring.head) {
-        if (S.ring.finished) {
+    for (;;) {
+        const RingState state = ringstate(&S.ring);
+        if (S.sourcepos < state.head) break;
+        if (state.finished) {
+            ringjoin(&S.ring);
             const long got = streamread(S.in, buffer, n);
             S.sourceraw = streamrawpos(S.in);
             return got;
         }
-        if (ringroom(&S.ring) < PGNBUFSIZE) makeroom();
-        ringread(&S.ring, S.in);
+        if (state.full) makeroom();
+        ringwait(&S.ring, S.sourcepos);
     }
     const uint64_t end = ringreadend(&S.ring, S.sourcepos);
     const size_t m = end - S.sourcepos < n ? size_t(end - S.sourcepos) : n;
@@ -125,7 +127,8 @@ bool hunt() {
         cutsearchstart(&S.hunt, rd.linestart, 1);
         S.hunting = 1;
     }
-    if (findcut(&S.hunt, ringat(&S.ring, S.hunt.pos), S.hunt.pos, S.ring.head, S.ring.finished != 0, &S.target) != 1)
+    const RingState state = ringstate(&S.ring);
+    if (findcut(&S.hunt, ringat(&S.ring, S.hunt.pos), S.hunt.pos, state.head, state.finished != 0, &S.target) != 1)
         return false;
     S.targetline = rd.line + countlineends(ringat(&S.ring, rd.linestart), size_t(S.target.start - rd.linestart));
     S.havetarget = 1;
@@ -148,7 +151,8 @@ bool handhere() {
     }
     while (!S.nomorecuts && (S.havetarget || hunt())) {
         if (pgnnextgameat(S.target.start, S.targetline, ahead)) {
-            if (S.ring.finished && S.ring.head - S.target.start <= 2 * S.piecebytes) {
+            const RingState state = ringstate(&S.ring);
+            if (state.finished && state.head - S.target.start <= 2 * S.piecebytes) {
                 S.nomorecuts = 1;
                 return false;
             }
@@ -190,16 +194,15 @@ int scanhere() {
 
 // Cuts the next piece off and starts its worker; false when no cut can be
 // made yet (too few bytes, or no game start in them).
-bool issue() {
+bool issue(const RingState &state) {
     const uint64_t from = S.nextstart + S.piecebytes;
-    if (from >= S.ring.head) return false;
+    if (from >= state.head) return false;
     if (!S.searching) {
         cutsearchstart(&S.search, from, 0);
         S.searching = 1;
     }
     Cut cut;
-    if (findcut(&S.search, ringat(&S.ring, S.search.pos), S.search.pos, S.ring.head, S.ring.finished != 0, &cut) !=
-        1)
+    if (findcut(&S.search, ringat(&S.ring, S.search.pos), S.search.pos, state.head, state.finished != 0, &cut) != 1)
         return false;
     Piece *p = &S.pieces[(S.first + S.count) % S.maxpieces];
     S.count++;
@@ -218,9 +221,11 @@ bool issue() {
     return true;
 }
 
-// Takes in what the workers sent, waiting up to timeout milliseconds.
-void waitworkers(int timeout) {
+// Waits for what the workers send or for more bytes, and takes it in.
+void waitworkers() {
     nfds_t n = 0;
+    S.polls[n] = pollfd{ringwakefd(&S.ring), POLLIN, 0};
+    S.polled[n++] = nullptr;
     for (size_t i = 0; i < S.count; i++) {
         Piece *p = &S.pieces[(S.first + i) % S.maxpieces];
         const int fd = poolfd(p);
@@ -228,9 +233,9 @@ void waitworkers(int timeout) {
         S.polls[n] = pollfd{fd, POLLIN, 0};
         S.polled[n++] = p;
     }
-    if (n == 0) return;
-    if (poll(S.polls, n, timeout) <= 0) return;
-    for (nfds_t i = 0; i < n; i++)
+    if (poll(S.polls, n, -1) <= 0) return;
+    if (S.polls[0].revents != 0) ringwoken(&S.ring);
+    for (nfds_t i = 1; i < n; i++)
         if (S.polls[i].revents != 0 && poolread(S.polled[i]) == 0) S.running--;
 }
 
@@ -248,17 +253,13 @@ int handout() {
             dropfront();
         }
         ringrelease(&S.ring, S.count > 0 ? front()->start : S.nextstart);
-        while (S.running < S.jobs && S.count < S.maxpieces && issue()) {
+        // One look at the reading for the cuts and for the end.
+        const RingState state = ringstate(&S.ring);
+        while (S.running < S.jobs && S.count < S.maxpieces && issue(state)) {
         }
         // No piece can follow: the rest is scanned here.
-        if (S.count == 0 && (S.ring.finished || ringroom(&S.ring) < PGNBUFSIZE))
-            return restartat(S.nextstart, S.nextline);
-        int reads = 0;
-        while (reads < READBATCH && !S.ring.finished && ringroom(&S.ring) >= PGNBUFSIZE) {
-            ringread(&S.ring, S.in);
-            reads++;
-        }
-        waitworkers(reads > 0 ? 0 : -1);
+        if (S.count == 0 && (state.finished || state.full)) return restartat(S.nextstart, S.nextline);
+        waitworkers();
     }
 }
 
@@ -278,11 +279,12 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
     S.merge.sizeknown = streamsizeknown(in);
     S.merge.size = double(streamrawsize(in));
     S.merge.plain = streamformat(in) == StreamFormat::PLAIN;
-    if (ringopen(&S.ring, size, S.merge.sizeknown && !S.merge.plain) != 0) return -1;
+    if (ringopen(&S.ring, size, in, S.merge.sizeknown && !S.merge.plain) != 0) return -1;
     S.merge.ring = &S.ring;
     S.pieces = static_cast<Piece *>(calloc(S.maxpieces, sizeof(Piece)));
-    S.polls = static_cast<struct pollfd *>(calloc(S.maxpieces, sizeof(struct pollfd)));
-    S.polled = static_cast<Piece **>(calloc(S.maxpieces, sizeof(Piece *)));
+    // The workers' pipes and the ring's wake-up.
+    S.polls = static_cast<struct pollfd *>(calloc(S.maxpieces + 1, sizeof(struct pollfd)));
+    S.polled = static_cast<Piece **>(calloc(S.maxpieces + 1, sizeof(Piece *)));
     if (S.pieces == nullptr || S.polls == nullptr || S.polled == nullptr) {
         free(S.pieces);
         free(S.polls);

@@ -41,7 +41,7 @@ struct MergeSource {
     int sizeknown;
     double size;
     int plain;               // the bytes read count; else the raw position after them
-    const PieceRing *ring;
+    PieceRing *ring;
 };
 
 // Up to size workers, which read ring and check with verbose and seed.
