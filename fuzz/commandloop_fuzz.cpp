@@ -38,11 +38,11 @@
 #include "frontend/commandloop.h"
 #include "frontend/input.h"
 #include "frontend/session.h"
-#include "report/report.h"
-#include "report/settings.h"
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/report.h"
+#include "report/settings.h"
 
 // The inline 8-bit counters of the coverage instrumentation (counters.cpp).
 uint8_t *countersbegin();
@@ -56,9 +56,9 @@ void __sanitizer_set_report_fd(void *fd);
 namespace {
 
 constexpr unsigned CHILDSECONDS = 8;  // below the -timeout of the runs, so the child is the one caught
-constexpr int SANITIZEREXIT = 86;    // the child's status after a sanitizer report
+constexpr int SANITIZEREXIT = 86;     // the child's status after a sanitizer report
 constexpr size_t MAXINPUT = 1 << 16;
-constexpr int MAXSEARCHES = 6;       // e, c, T, m and M lines kept per input
+constexpr int MAXSEARCHES = 6;  // e, c, T, m and M lines kept per input
 
 // Largest number each search command may be given.
 int searchcap(char letter) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "fuzz/fuzzsupport.h"
+#include "moves/moves.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
@@ -13,7 +14,6 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
-#include "moves/moves.h"
 #include "position/position.h"
 
 namespace {

@@ -69,10 +69,22 @@ int fentail(const char *text, int length, int report) {
             int32_t *flag;
             int twice;
             switch (*c) {
-            case 'K': flag = &position.castle[WHITE][SHORTSIDE]; twice = 7; break;
-            case 'Q': flag = &position.castle[WHITE][LONGSIDE]; twice = 8; break;
-            case 'k': flag = &position.castle[BLACK][SHORTSIDE]; twice = 9; break;
-            case 'q': flag = &position.castle[BLACK][LONGSIDE]; twice = 10; break;
+            case 'K':
+                flag = &position.castle[WHITE][SHORTSIDE];
+                twice = 7;
+                break;
+            case 'Q':
+                flag = &position.castle[WHITE][LONGSIDE];
+                twice = 8;
+                break;
+            case 'k':
+                flag = &position.castle[BLACK][SHORTSIDE];
+                twice = 9;
+                break;
+            case 'q':
+                flag = &position.castle[BLACK][LONGSIDE];
+                twice = 10;
+                break;
             default: return tailerror(11, report);
             }
             if (*flag) return tailerror(twice, report);
@@ -138,7 +150,8 @@ int fentail(const char *text, int length, int report) {
                               strcmp(word, "hmvc") == 0)) {
             // One operand each; its three errors (a ";" at once, the end of
             // the text, a word too long) are numbered in a row.
-            int first = word[0] == 'i' ? 28 : word[0] == 'f' ? 31 : 34;
+            int first = word[0] == 'i' ? 28 : word[0] == 'f' ? 31
+                                                             : 34;
             char code = word[0];
             if (code == 'f') position.movenum = 1;
             if (code == 'h') position.Hmove = 0;

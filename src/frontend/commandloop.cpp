@@ -155,9 +155,9 @@ LineClass classifyline(const char *line, int length) {
     bool withargument = length > 2 && line[1] == ' ';
     for (const Command &c : commands) {
         if (c.letter != line[0] || length < c.minlength) continue;
-        bool fits = c.form == ArgForm::NONE ? length == 1
-                  : c.form == ArgForm::TEXT ? withargument
-                  : withargument && isdecimal(line[2]);
+        bool fits = c.form == ArgForm::NONE   ? length == 1
+                    : c.form == ArgForm::TEXT ? withargument
+                                              : withargument && isdecimal(line[2]);
         if (fits) {
             result.kind = LineKind::COMMAND;
             result.command = &c;

@@ -13,10 +13,10 @@ enum class ArgForm {
 struct Command {
     char letter;
     ArgForm form;
-    int minlength;               // shortest line that is this command
-    int endsdeepening;           // the loop ends the deepening of b first
+    int minlength;      // shortest line that is this command
+    int endsdeepening;  // the loop ends the deepening of b first
     void (*run)(const char *arg);
-    const char *help;            // its line of the help text, null for none
+    const char *help;  // its line of the help text, null for none
 };
 
 enum class LineKind {

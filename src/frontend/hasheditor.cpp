@@ -52,47 +52,47 @@ void hasheditor() {
         fflush(stdout);
         if (!readhashline(line)) quitprogram();
         switch (line[0]) {
-            case 'W':
-            case 'B':
-                xorkey(work, zobrist.side);
-                break;
-            case 'E': {
-                int sq = squarefrom(line + 1);
-                if (sq < 0) {
-                    notdefined(line);
-                    break;
-                }
-                xorkey(work, zobrist.ep[sq]);
-                printf("Added EP square = %02X\n", sq);
-                break;
-            }
-            case 'C':
-                for (const char *p = line + 1; *p; p++) {
-                    for (int colour = WHITE; colour <= BLACK; colour++) {
-                        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-                            if (*p == CASTLELETTER[colour][side]) xorkey(work, zobrist.castle[colour][side]);
-                        }
-                    }
-                }
-                break;
-            case 'S': {
-                int sq = squarefrom(line + 1);
-                if (sq < 0) {
-                    notdefined(line);
-                    break;
-                }
-                char letter = line[3];
-                int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
-                const int type = lettertype(letter);
-                if ((letter | LOWERCASEBIT) == 'e') printf("Not implemented, use store of current piece !\n");
-                if (type != 0) xorkey(work, zobrist.piece[colour][type][sq]);
-                break;
-            }
-            case 'q':
-                return;
-            default:
+        case 'W':
+        case 'B':
+            xorkey(work, zobrist.side);
+            break;
+        case 'E': {
+            int sq = squarefrom(line + 1);
+            if (sq < 0) {
                 notdefined(line);
                 break;
+            }
+            xorkey(work, zobrist.ep[sq]);
+            printf("Added EP square = %02X\n", sq);
+            break;
+        }
+        case 'C':
+            for (const char *p = line + 1; *p; p++) {
+                for (int colour = WHITE; colour <= BLACK; colour++) {
+                    for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+                        if (*p == CASTLELETTER[colour][side]) xorkey(work, zobrist.castle[colour][side]);
+                    }
+                }
+            }
+            break;
+        case 'S': {
+            int sq = squarefrom(line + 1);
+            if (sq < 0) {
+                notdefined(line);
+                break;
+            }
+            char letter = line[3];
+            int colour = (letter >= 'a' && letter <= 'z') ? BLACK : WHITE;
+            const int type = lettertype(letter);
+            if ((letter | LOWERCASEBIT) == 'e') printf("Not implemented, use store of current piece !\n");
+            if (type != 0) xorkey(work, zobrist.piece[colour][type][sq]);
+            break;
+        }
+        case 'q':
+            return;
+        default:
+            notdefined(line);
+            break;
         }
     }
 }

@@ -15,8 +15,8 @@ int readcmdline() {
     } while (c == ' ' || c == '\t');
     if (c == EOF) quitprogram();
     int len = 0;
-    int blank = 0;      // a run of blanks waits to be stored as one space
-    int toolong = 0;    // the line did not fit: it is read to its end and dropped
+    int blank = 0;    // a run of blanks waits to be stored as one space
+    int toolong = 0;  // the line did not fit: it is read to its end and dropped
     while (c != '\n' && c != EOF) {
         if (c == '\r') {
             // A carriage return before the line feed belongs to the line end.

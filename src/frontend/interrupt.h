@@ -17,7 +17,8 @@ void reportinterrupted();
 // Runs work with Ctrl-C armed. When the work was stopped, the position from
 // before (key, history and redo list included) is set up again, the stop is
 // reported, and the result is false.
-template <typename Fn> bool stoppable(Fn work) {
+template <typename Fn>
+bool stoppable(Fn work) {
     static Position before;
     before = position;
     armstop();

@@ -1,9 +1,9 @@
 // The entry point: the option pass, the start position, the file pass (each
 // file argument tried as FEN or EPD, else scanned as PGN), then the command
 // loop. Not responsible for reading commands or carrying them out.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>

@@ -4,5 +4,5 @@
 void matecommand(const char *arg);       // m <mvs>
 void avoidmatecommand(const char *arg);  // M <mvs>
 // Deepens by one ply each time; offers to make the best move found.
-void bestcommand(const char *arg);       // b
-void findbestcommand(const char *arg);   // g <ply>
+void bestcommand(const char *arg);      // b
+void findbestcommand(const char *arg);  // g <ply>

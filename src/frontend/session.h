@@ -3,8 +3,8 @@
 // the loop shows on its next pass.
 #pragma once
 
-extern int deepening;        // 1 while repeated b commands deepen
-extern unsigned deepply;     // current ply of the deepening, from 0
+extern int deepening;     // 1 while repeated b commands deepen
+extern unsigned deepply;  // current ply of the deepening, from 0
 void enddeepening();
 
 // A command made move number num with text; the loop shows the position next.

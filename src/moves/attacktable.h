@@ -16,13 +16,13 @@ constexpr int ORTHOSTEPS[4] = {UP, DOWN, RIGHT, LEFT};
 constexpr int DIAGSTEPS[4] = {RIGHT + UP, LEFT + UP, RIGHT + DOWN, LEFT + DOWN};
 constexpr int KINGSTEPS[8] = {UP, DOWN, RIGHT + DOWN, LEFT + UP, RIGHT, LEFT, RIGHT + UP, LEFT + DOWN};
 constexpr int KNIGHTJUMPS[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
-                                LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
+                                LEFT + 2 * UP, LEFT + 2 * DOWN, 2 * LEFT + UP, 2 * LEFT + DOWN};
 
 // On a 0x88 board the difference t - p of two on-board squares fixes their
 // file and rank distance, so one table indexed by it tells which piece types
 // standing on p could reach t, and in which unit step. Most records of a list
 // are dismissed by one lookup; rays are walked only when aligned.
-constexpr int DIFFOFFSET = 119;                // differences -119 to 119
+constexpr int DIFFOFFSET = 119;  // differences -119 to 119
 constexpr int DIFFTABLESIZE = 2 * DIFFOFFSET + 1;
 constexpr uint8_t typebit(int type) { return uint8_t(1 << type); }  // KING..KNIGHT: bits 1-5
 constexpr uint8_t WHITEPAWNBIT = 1 << 6;
@@ -133,10 +133,10 @@ extern SetTables settables;
 // index of its own, or to one shared only with occupancies giving the same
 // reach.
 struct SliderEntry {
-    Bitboard mask;        // the squares whose occupancy counts
+    Bitboard mask;  // the squares whose occupancy counts
     Bitboard multiplier;
     const Bitboard *reach;
-    int shift;            // 64 minus the bits of the index
+    int shift;  // 64 minus the bits of the index
 };
 extern SliderEntry rookentries[64];
 extern SliderEntry bishopentries[64];

@@ -44,13 +44,13 @@ struct Tally {
 // The mover, its king and the checks and pins of its side.
 struct LeafState {
     int mover, enemy;
-    int kingsq;          // the king's 0x88 square
-    int kingbit;         // and its bit
+    int kingsq;   // the king's 0x88 square
+    int kingbit;  // and its bit
     Bitboard occupied;
     Bitboard own;
     Bitboard checkers;
-    Bitboard pinned;     // own pieces alone between the king and an enemy slider
-    Bitboard evasions;   // targets that answer the check: all without one, none in double check
+    Bitboard pinned;    // own pieces alone between the king and an enemy slider
+    Bitboard evasions;  // targets that answer the check: all without one, none in double check
 };
 
 // En passant removes two pieces from the king's lines; it is tried on the
@@ -124,7 +124,8 @@ ALWAYSINLINE Bitboard allowed(const LeafState &s, int sq) {
 // The steps of a set of pawns, all with the same squares allowed: captures,
 // the push and the double step, a step onto the last rank four moves (one a
 // promotion piece).
-template <int C> ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
+template <int C>
+ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
     const Bitboard empty = ~s.occupied;
     const Bitboard enemies = position.occupied[C ^ 1];
     constexpr Bitboard LAST = rank(C == WHITE ? 7 : 0);
@@ -144,7 +145,8 @@ template <int C> ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitb
     addtargets(n, twice, legal);
 }
 
-template <int C> ALWAYSINLINE void countpawnmoves(Tally &n, const LeafState &s) {
+template <int C>
+ALWAYSINLINE void countpawnmoves(Tally &n, const LeafState &s) {
     const Bitboard pawns = position.pieceset[C][PAWN];
     countpawns<C>(n, s, pawns & ~s.pinned, s.evasions);
     for (Bitboard p = pawns & s.pinned; p != 0; p &= p - 1) {
@@ -160,7 +162,8 @@ template <int C> ALWAYSINLINE void countpawnmoves(Tally &n, const LeafState &s) 
     }
 }
 
-template <int C> ALWAYSINLINE void countleaves(LeafCount &out) {
+template <int C>
+ALWAYSINLINE void countleaves(LeafCount &out) {
     LeafState s;
     s.mover = C;
     s.enemy = C ^ 1;
@@ -226,5 +229,6 @@ template <int C> ALWAYSINLINE void countleaves(LeafCount &out) {
 }  // namespace
 
 COUNTBUILDS void lastplycount(LeafCount &n) {
-    if (sidetomove() == WHITE) countleaves<WHITE>(n); else countleaves<BLACK>(n);
+    if (sidetomove() == WHITE) countleaves<WHITE>(n);
+    else countleaves<BLACK>(n);
 }

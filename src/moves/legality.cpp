@@ -232,14 +232,15 @@ bool attackedset(const Sides &s, int b, Set occupied) {
 // The checks of the mover's king and the pins of its pieces.
 struct Constraints {
     int nchecks;
-    Set checkline;    // the checkers, and the squares between a sliding one and the king
+    Set checkline;  // the checkers, and the squares between a sliding one and the king
     Set pinned;
-    Set pinray[64];   // by the bit of a pinned piece: the ray from the king it keeps to
+    Set pinray[64];  // by the bit of a pinned piece: the ray from the king it keeps to
 };
 
 // A slider on the ray from the king: a check when nothing stands between,
 // a pin when one own piece does.
-template <int D> inline void lookalong(const Sides &s, int kingbit, Set sliders, Constraints &c) {
+template <int D>
+inline void lookalong(const Sides &s, int kingbit, Set sliders, Constraints &c) {
     const Set ray = tables.ray[D][kingbit];
     if ((ray & sliders) == 0) return;
     const int first = firstof<D>(ray & s.occupied);

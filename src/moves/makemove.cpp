@@ -92,68 +92,68 @@ int makemove(Move m) {
     shiftpiece(R, t);
     int castleresult = 0;
     switch (kind) {
-        case KIND_SHORT: {
-            PieceRecord *rook = recordat(c, SHORTCORNER[c]);
-            shiftpiece(rook, SHORTROOK[c]);
-            xorpiecekey(c, ROOK, SHORTCORNER[c]);
-            xorpiecekey(c, ROOK, SHORTROOK[c]);
-            dropflag(c, SHORTSIDE);
-            dropflag(c, LONGSIDE);
-            castleresult = attacked(KINGHOME[c], o) || attacked(SHORTROOK[c], o);
-            break;
+    case KIND_SHORT: {
+        PieceRecord *rook = recordat(c, SHORTCORNER[c]);
+        shiftpiece(rook, SHORTROOK[c]);
+        xorpiecekey(c, ROOK, SHORTCORNER[c]);
+        xorpiecekey(c, ROOK, SHORTROOK[c]);
+        dropflag(c, SHORTSIDE);
+        dropflag(c, LONGSIDE);
+        castleresult = attacked(KINGHOME[c], o) || attacked(SHORTROOK[c], o);
+        break;
+    }
+    case KIND_LONG: {
+        PieceRecord *rook = recordat(c, LONGCORNER[c]);
+        shiftpiece(rook, LONGROOK[c]);
+        xorpiecekey(c, ROOK, LONGCORNER[c]);
+        xorpiecekey(c, ROOK, LONGROOK[c]);
+        dropflag(c, LONGSIDE);
+        dropflag(c, SHORTSIDE);
+        castleresult = attacked(KINGHOME[c], o) || attacked(LONGROOK[c], o);
+        break;
+    }
+    case KIND_KING:
+        dropflag(c, SHORTSIDE);
+        dropflag(c, LONGSIDE);
+        break;
+    case KIND_ROOK:
+        if (position.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(c, SHORTSIDE);
+        else if (position.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(c, LONGSIDE);
+        break;
+    case KIND_DOUBLE: {
+        // Set only when an enemy pawn stands beside the arrival square,
+        // whether or not its capture would be legal.
+        const uint8_t enemypawn = makecell(0, o, PAWN);
+        const Square l = Square(t + LEFT), r = Square(t + RIGHT);
+        if ((onboard(l) && cellkind(position.board[l]) == enemypawn) ||
+            (onboard(r) && cellkind(position.board[r]) == enemypawn)) {
+            position.enpassant = Square(c == WHITE ? t + DOWN : t + UP);
+            xorep(position.enpassant);
         }
-        case KIND_LONG: {
-            PieceRecord *rook = recordat(c, LONGCORNER[c]);
-            shiftpiece(rook, LONGROOK[c]);
-            xorpiecekey(c, ROOK, LONGCORNER[c]);
-            xorpiecekey(c, ROOK, LONGROOK[c]);
-            dropflag(c, LONGSIDE);
-            dropflag(c, SHORTSIDE);
-            castleresult = attacked(KINGHOME[c], o) || attacked(LONGROOK[c], o);
-            break;
-        }
-        case KIND_KING:
-            dropflag(c, SHORTSIDE);
-            dropflag(c, LONGSIDE);
-            break;
-        case KIND_ROOK:
-            if (position.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(c, SHORTSIDE);
-            else if (position.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(c, LONGSIDE);
-            break;
-        case KIND_DOUBLE: {
-            // Set only when an enemy pawn stands beside the arrival square,
-            // whether or not its capture would be legal.
-            const uint8_t enemypawn = makecell(0, o, PAWN);
-            const Square l = Square(t + LEFT), r = Square(t + RIGHT);
-            if ((onboard(l) && cellkind(position.board[l]) == enemypawn) ||
-                (onboard(r) && cellkind(position.board[r]) == enemypawn)) {
-                position.enpassant = Square(c == WHITE ? t + DOWN : t + UP);
-                xorep(position.enpassant);
-            }
-            break;
-        }
-        case KIND_EP: {
-            const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
-            PieceRecord *X = recordat(o, victim);
-            unlinkpiece(X, o);
-            xorpiecekey(o, PAWN, victim);
-            emptycell(victim);
-            entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
-            break;
-        }
-        case KIND_PROMQ:
-        case KIND_PROMR:
-        case KIND_PROMB:
-        case KIND_PROMN: {
-            const int newtype = promotype(kind);
-            R->type = uint8_t(newtype);
-            putcell(R, c);
-            xorpiecekey(c, newtype, t);
-            xorpiecekey(c, PAWN, t);
-            break;
-        }
-        default:
-            break;
+        break;
+    }
+    case KIND_EP: {
+        const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
+        PieceRecord *X = recordat(o, victim);
+        unlinkpiece(X, o);
+        xorpiecekey(o, PAWN, victim);
+        emptycell(victim);
+        entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
+        break;
+    }
+    case KIND_PROMQ:
+    case KIND_PROMR:
+    case KIND_PROMB:
+    case KIND_PROMN: {
+        const int newtype = promotype(kind);
+        R->type = uint8_t(newtype);
+        putcell(R, c);
+        xorpiecekey(c, newtype, t);
+        xorpiecekey(c, PAWN, t);
+        break;
+    }
+    default:
+        break;
     }
 
     // Step 4. History, move number, side; then the legality test.
@@ -203,41 +203,41 @@ void unmakemove() {
 
     // Step 3. What the kind added.
     switch (kind) {
-        case KIND_SHORT: {
-            PieceRecord *rook = recordat(c, SHORTROOK[c]);
-            shiftpiece(rook, SHORTCORNER[c]);
-            xorpiecekey(c, ROOK, SHORTROOK[c]);
-            xorpiecekey(c, ROOK, SHORTCORNER[c]);
-            break;
-        }
-        case KIND_LONG: {
-            PieceRecord *rook = recordat(c, LONGROOK[c]);
-            shiftpiece(rook, LONGCORNER[c]);
-            xorpiecekey(c, ROOK, LONGROOK[c]);
-            xorpiecekey(c, ROOK, LONGCORNER[c]);
-            break;
-        }
-        case KIND_EP: {
-            PieceRecord *X = &position.pieces[o][histcaptnum(e)];
-            relinkpiece(X, o);
-            const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
-            putcell(X, o);
-            xorpiecekey(o, PAWN, victim);
-            break;
-        }
-        case KIND_PROMQ:
-        case KIND_PROMR:
-        case KIND_PROMB:
-        case KIND_PROMN: {
-            const int promoted = R->type;
-            R->type = PAWN;
-            putcell(R, c);
-            xorpiecekey(c, promoted, f);
-            xorpiecekey(c, PAWN, f);
-            break;
-        }
-        default:
-            break;
+    case KIND_SHORT: {
+        PieceRecord *rook = recordat(c, SHORTROOK[c]);
+        shiftpiece(rook, SHORTCORNER[c]);
+        xorpiecekey(c, ROOK, SHORTROOK[c]);
+        xorpiecekey(c, ROOK, SHORTCORNER[c]);
+        break;
+    }
+    case KIND_LONG: {
+        PieceRecord *rook = recordat(c, LONGROOK[c]);
+        shiftpiece(rook, LONGCORNER[c]);
+        xorpiecekey(c, ROOK, LONGROOK[c]);
+        xorpiecekey(c, ROOK, LONGCORNER[c]);
+        break;
+    }
+    case KIND_EP: {
+        PieceRecord *X = &position.pieces[o][histcaptnum(e)];
+        relinkpiece(X, o);
+        const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
+        putcell(X, o);
+        xorpiecekey(o, PAWN, victim);
+        break;
+    }
+    case KIND_PROMQ:
+    case KIND_PROMR:
+    case KIND_PROMB:
+    case KIND_PROMN: {
+        const int promoted = R->type;
+        R->type = PAWN;
+        putcell(R, c);
+        xorpiecekey(c, promoted, f);
+        xorpiecekey(c, PAWN, f);
+        break;
+    }
+    default:
+        break;
     }
 
     // Step 4. The mover's castling rights, move number, side, en passant.

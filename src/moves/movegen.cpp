@@ -21,7 +21,8 @@ inline Move word(Move base, int target, int flags) { return Move(base | target <
 
 // For an on-board square: occupied by the side not to move. The colour bit
 // is tested in place: cellcolour's shift costs the black generator code.
-template <int C> inline bool isenemy(uint8_t cell) {
+template <int C>
+inline bool isenemy(uint8_t cell) {
     return cell != EMPTY && (cell & CELLCOLOURBIT) != colourbit(C);
 }
 
@@ -39,7 +40,8 @@ inline Move *addpawnmove(Move *out, Move base, int target, int capture, bool pro
 }
 
 // One sliding direction, nearest square first; stops at the first piece.
-template <int C> inline Move *genray(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
+template <int C>
+inline Move *genray(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
     for (int s = (from + step) & 0xFF; onboard(s); s = (s + step) & 0xFF) {
         const uint8_t cell = board[s];
         if (cell == EMPTY) {
@@ -53,7 +55,8 @@ template <int C> inline Move *genray(Move *out, const uint8_t *board, Move base,
 }
 
 // A stepping piece's target: empty gives the kind, enemy the capture flags.
-template <int C> inline Move *genstep(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
+template <int C>
+inline Move *genstep(Move *out, const uint8_t *board, Move base, int from, int step, int kind) {
     const int s = (from + step) & 0xFF;
     if (!onboard(s)) return out;
     const uint8_t cell = board[s];
@@ -63,7 +66,8 @@ template <int C> inline Move *genstep(Move *out, const uint8_t *board, Move base
 
 // Castling needs only the flag and empty squares between king and rook; the
 // attacked squares are tested by makemove after the move.
-template <int C> inline Move *genking(Move *out, const uint8_t *board, Move base, int from) {
+template <int C>
+inline Move *genking(Move *out, const uint8_t *board, Move base, int from) {
     const int home = C == WHITE ? 0 : 7;  // rank of the back row
     const bool shortright = position.castle[C][SHORTSIDE];
     const bool longright = position.castle[C][LONGSIDE];
@@ -84,21 +88,24 @@ template <int C> inline Move *genking(Move *out, const uint8_t *board, Move base
     return genstep<C>(out, board, base, from, LEFT + DOWN, KIND_KING);
 }
 
-template <int C> inline Move *genlines(Move *out, const uint8_t *board, Move base, int from, int kind) {
+template <int C>
+inline Move *genlines(Move *out, const uint8_t *board, Move base, int from, int kind) {
     out = genray<C>(out, board, base, from, UP, kind);
     out = genray<C>(out, board, base, from, DOWN, kind);
     out = genray<C>(out, board, base, from, RIGHT, kind);
     return genray<C>(out, board, base, from, LEFT, kind);
 }
 
-template <int C> inline Move *gendiagonals(Move *out, const uint8_t *board, Move base, int from) {
+template <int C>
+inline Move *gendiagonals(Move *out, const uint8_t *board, Move base, int from) {
     out = genray<C>(out, board, base, from, RIGHT + DOWN, KIND_NORMAL);
     out = genray<C>(out, board, base, from, LEFT + UP, KIND_NORMAL);
     out = genray<C>(out, board, base, from, RIGHT + UP, KIND_NORMAL);
     return genray<C>(out, board, base, from, LEFT + DOWN, KIND_NORMAL);
 }
 
-template <int C> inline Move *genknight(Move *out, const uint8_t *board, Move base, int from) {
+template <int C>
+inline Move *genknight(Move *out, const uint8_t *board, Move base, int from) {
     out = genstep<C>(out, board, base, from, RIGHT + 2 * DOWN, KIND_NORMAL);
     out = genstep<C>(out, board, base, from, RIGHT + 2 * UP, KIND_NORMAL);
     out = genstep<C>(out, board, base, from, 2 * RIGHT + DOWN, KIND_NORMAL);
@@ -112,7 +119,8 @@ template <int C> inline Move *genknight(Move *out, const uint8_t *board, Move ba
 // Captures first (towards the a-file, then the h-file), then the push and
 // the double step. The on-board test of the push matters only for a position
 // that failed its check (a pawn on its last rank).
-template <int C> inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
+template <int C>
+inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
     constexpr int forward = C == WHITE ? UP : DOWN;
     const int rank = ranknum(Square(from));
     const bool promotion = rank == (C == WHITE ? 6 : 1);
@@ -136,22 +144,23 @@ template <int C> inline Move *genpawn(Move *out, const uint8_t *board, Move base
     return out;
 }
 
-template <int C> Move *genall(Move *out) {
+template <int C>
+Move *genall(Move *out) {
     const uint8_t *board = position.board;
     for (const PieceRecord *r = position.list[C]; r != nullptr; r = r->next) {
         const Move base = makemoveword(r->num, 0, 0);
         const int from = r->pos;
         switch (r->type) {
-            case KING: out = genking<C>(out, board, base, from); break;
-            case QUEEN:
-                out = gendiagonals<C>(out, board, base, from);
-                out = genlines<C>(out, board, base, from, KIND_NORMAL);
-                break;
-            case ROOK: out = genlines<C>(out, board, base, from, KIND_ROOK); break;
-            case BISHOP: out = gendiagonals<C>(out, board, base, from); break;
-            case KNIGHT: out = genknight<C>(out, board, base, from); break;
-            case PAWN: out = genpawn<C>(out, board, base, from); break;
-            default: break;
+        case KING: out = genking<C>(out, board, base, from); break;
+        case QUEEN:
+            out = gendiagonals<C>(out, board, base, from);
+            out = genlines<C>(out, board, base, from, KIND_NORMAL);
+            break;
+        case ROOK: out = genlines<C>(out, board, base, from, KIND_ROOK); break;
+        case BISHOP: out = gendiagonals<C>(out, board, base, from); break;
+        case KNIGHT: out = genknight<C>(out, board, base, from); break;
+        case PAWN: out = genpawn<C>(out, board, base, from); break;
+        default: break;
         }
     }
     return out;
@@ -172,15 +181,15 @@ template <int C> Move *genall(Move *out) {
 constexpr int GENCACHESLOTS = 64;  // depths told apart; deeper ones share slots
 
 struct GenCacheEntry {
-    HashKey hash;       // key of the position last generated at this depth
-    bool full;          // the fields below hold that position and its list
+    HashKey hash;  // key of the position last generated at this depth
+    bool full;     // the fields below hold that position and its list
     int32_t blackmove;
     int32_t castle[2][2];
     Square enpassant;
     uint8_t board[BOARDSIZE];
-    uint32_t nrecords;                 // records of the side's list
+    uint32_t nrecords;  // records of the side's list
     const PieceRecord *record[MAXPIECES];
-    uint32_t recordstate[MAXPIECES];   // pos, type and num of each
+    uint32_t recordstate[MAXPIECES];  // pos, type and num of each
     uint32_t moves;
     Move move[MOVESTORE];
 };

@@ -8,14 +8,14 @@
 
 // The kinds and fields of the move word, whose layout and widths are in
 // position/position.h.
-constexpr int KIND_NORMAL = 0;     // queen, bishop, knight; pawn steps and captures
-constexpr int KIND_SHORT = 1;      // short castling
-constexpr int KIND_LONG = 2;       // long castling
-constexpr int KIND_KING = 3;       // any other king move
-constexpr int KIND_ROOK = 4;       // any rook move
-constexpr int KIND_DOUBLE = 5;     // pawn double step
-constexpr int KIND_EP = 6;         // en passant capture
-constexpr int KIND_PROMQ = 7;      // promotions: 7 queen, 8 rook, 9 bishop, 10 knight
+constexpr int KIND_NORMAL = 0;  // queen, bishop, knight; pawn steps and captures
+constexpr int KIND_SHORT = 1;   // short castling
+constexpr int KIND_LONG = 2;    // long castling
+constexpr int KIND_KING = 3;    // any other king move
+constexpr int KIND_ROOK = 4;    // any rook move
+constexpr int KIND_DOUBLE = 5;  // pawn double step
+constexpr int KIND_EP = 6;      // en passant capture
+constexpr int KIND_PROMQ = 7;   // promotions: 7 queen, 8 rook, 9 bishop, 10 knight
 constexpr int KIND_PROMR = 8;
 constexpr int KIND_PROMB = 9;
 constexpr int KIND_PROMN = 10;
@@ -79,7 +79,7 @@ struct LeafCount {
 void lastplycount(LeafCount &n);
 
 // ---- makemove.cpp
-int makemove(Move m);   // 0 legal, 1 illegal (made all the same: unmake it)
+int makemove(Move m);  // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();
 void pushunmade();
 int playmove(unsigned i);
@@ -94,7 +94,8 @@ int redomove();
 // illegal ones are unmade at once and counted. body(i) runs while a legal
 // move is made and answers WALK_NEXT or a sum of the bits below; the walk
 // unmakes the move after it.
-enum class MoveOrder { FIRST_TO_LAST, LAST_TO_FIRST };
+enum class MoveOrder { FIRST_TO_LAST,
+                       LAST_TO_FIRST };
 constexpr int WALK_NEXT = 0;    // the MoveList is still the one walked: on to the next move
 constexpr int WALK_RELIST = 1;  // body generated another list: the walked one is generated again after the unmake
 constexpr int WALK_STOP = 2;    // no further move

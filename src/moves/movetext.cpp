@@ -46,17 +46,18 @@ int ambiguity(unsigned i) {
     Square from = 0;  // origin of the rival being tried
     int samefile = 0, samerank = 0;
     const uint32_t candidates = forlegalmoves<MoveOrder::FIRST_TO_LAST>(
-        [&](uint32_t j) {
-            const Move e = ml.move[j];
-            if (moveto(e) != to || movingpiece(e).type != r.type) return false;
-            from = movingpiece(e).pos;
-            return true;
-        },
-        [&](uint32_t) {
-            if (filenum(from) == filenum(origin)) samefile++;
-            if (ranknum(from) == ranknum(origin)) samerank++;
-            return WALK_NEXT;
-        }).legal;
+                                    [&](uint32_t j) {
+                                        const Move e = ml.move[j];
+                                        if (moveto(e) != to || movingpiece(e).type != r.type) return false;
+                                        from = movingpiece(e).pos;
+                                        return true;
+                                    },
+                                    [&](uint32_t) {
+                                        if (filenum(from) == filenum(origin)) samefile++;
+                                        if (ranknum(from) == ranknum(origin)) samerank++;
+                                        return WALK_NEXT;
+                                    })
+                                    .legal;
     if (candidates <= 1) return 0;
     if (samefile <= 1) return 1;
     if (samerank <= 1) return 2;

@@ -16,7 +16,7 @@ namespace squaresets {
 
 using Set = uint64_t;
 
-constexpr int setindex(int sq) { return (sq & 7) | ((sq >> 1) & 0x38); }  // 0x88 square to bit
+constexpr int setindex(int sq) { return (sq & 7) | ((sq >> 1) & 0x38); }   // 0x88 square to bit
 constexpr int squareat(int bit) { return ((bit >> 3) << 4) | (bit & 7); }  // and back
 constexpr Set bitof(int sq) { return Set(1) << setindex(sq); }
 
@@ -26,7 +26,14 @@ constexpr Set ranks(int rank) { return RANK1 << rank; }
 // The eight directions, the four along lines first; in each half the first
 // two raise the bit index and the others lower it, so the nearest piece on
 // a ray is its lowest or highest bit.
-enum Direction { N_UP, N_RIGHT, N_DOWN, N_LEFT, N_RIGHTUP, N_RIGHTDOWN, N_LEFTDOWN, N_LEFTUP };
+enum Direction { N_UP,
+                 N_RIGHT,
+                 N_DOWN,
+                 N_LEFT,
+                 N_RIGHTUP,
+                 N_RIGHTDOWN,
+                 N_LEFTDOWN,
+                 N_LEFTUP };
 constexpr int DIRSTEP[8] = {UP, RIGHT, DOWN, LEFT, RIGHT + UP, RIGHT + DOWN, LEFT + DOWN, LEFT + UP};
 constexpr bool lowfirst(int d) { return (d & 2) == 0; }
 
@@ -37,13 +44,13 @@ struct Tables {
     Set diagonals[64];   // and the four diagonal ones
     Set knight[64];
     Set king[64];
-    Set pawn[2][64];     // what a pawn of the colour on the square attacks
+    Set pawn[2][64];  // what a pawn of the colour on the square attacks
 };
 
 constexpr Tables maketables() {
     Tables t{};
     constexpr int jumps[8] = {RIGHT + 2 * DOWN, RIGHT + 2 * UP, 2 * RIGHT + DOWN, 2 * RIGHT + UP,
-                              LEFT + 2 * UP,    LEFT + 2 * DOWN, 2 * LEFT + UP,    2 * LEFT + DOWN};
+                              LEFT + 2 * UP, LEFT + 2 * DOWN, 2 * LEFT + UP, 2 * LEFT + DOWN};
     for (int b = 0; b < 64; b++) {
         const int sq = squareat(b);
         t.bit[sq] = Set(1) << b;
@@ -76,10 +83,12 @@ inline int lowest(Set x) { return __builtin_ctzll(x); }
 inline int highest(Set x) { return 63 - __builtin_clzll(x); }
 
 // The first piece on a ray that holds one.
-template <int D> inline int firstof(Set hit) { return lowfirst(D) ? lowest(hit) : highest(hit); }
+template <int D>
+inline int firstof(Set hit) { return lowfirst(D) ? lowest(hit) : highest(hit); }
 
 // The squares of the ray up to and with its first piece.
-template <int D> inline Set rayto(int b, Set occupied) {
+template <int D>
+inline Set rayto(int b, Set occupied) {
     const Set ray = tables.ray[D][b];
     const Set hit = ray & occupied;
     if (hit == 0) return ray;
@@ -96,7 +105,8 @@ inline Set diagonals(int b, Set occupied) {
 
 // Whether the first piece on the ray is one of the sliders, which stand
 // among the occupied squares.
-template <int D> inline bool slideron(int b, Set occupied, Set sliders) {
+template <int D>
+inline bool slideron(int b, Set occupied, Set sliders) {
     const Set ray = tables.ray[D][b];
     if ((ray & sliders) == 0) return false;
     return ((Set(1) << firstof<D>(ray & occupied)) & sliders) != 0;

@@ -77,7 +77,7 @@ struct Message {
 
 // One game as the report and the split see it.
 struct GameRecord {
-    bool open = false;         // a game is pending
+    bool open = false;  // a game is pending
     uint64_t number = 0;
     uint64_t line = 0, byte = 0;
     std::vector<std::string> tags;
@@ -88,14 +88,14 @@ struct GameRecord {
 // The scan of one file.
 struct FileState {
     std::string path;
-    GameRecord game;                   // the pending game
-    std::vector<Message> calltext;     // messages of the current pgngame call
+    GameRecord game;                // the pending game
+    std::vector<Message> calltext;  // messages of the current pgngame call
     std::vector<std::string> calltags;
-    bool callstarted = false;          // the call saw its first tag or move
+    bool callstarted = false;  // the call saw its first tag or move
     uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
-    std::string bytes;                 // bytes not yet written, from offset byteswritten
-    uint64_t byteswritten = 0;         // offset of bytes[0]
-    bool pendingbad = false;           // the bytes before the pending game go to the bad file
+    std::string bytes;          // bytes not yet written, from offset byteswritten
+    uint64_t byteswritten = 0;  // offset of bytes[0]
+    bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
 };
 FileState state;

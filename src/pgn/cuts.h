@@ -25,12 +25,12 @@ constexpr int CUT_LINESTART = 1;  // at the start of a line
 constexpr int CUT_INLINE = 2;     // in a line looked at from its start
 
 struct CutSearch {
-    uint64_t pos;         // the next byte to look at
-    uint64_t linestart;   // where the line at pos began (CUT_INLINE)
+    uint64_t pos;        // the next byte to look at
+    uint64_t linestart;  // where the line at pos began (CUT_INLINE)
     int state;
-    int candidate;        // the line at pos is proposed
-    int known;            // a line with text was seen
-    int bracket;          // ... and it began with '['
+    int candidate;  // the line at pos is proposed
+    int known;      // a line with text was seen
+    int bracket;    // ... and it began with '['
 };
 
 // A proposed cut: the line's first byte, and the end of the bytes that a

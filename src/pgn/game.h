@@ -14,12 +14,12 @@ struct PgnGame {
     int tagsseen;
     int fenseen;
     int resulttagseen;
-    int tagresult;                     // result code of the Result tag, 0 when none
-    char resulttext[RESULTTEXTSIZE];   // the Result tag's value as written
+    int tagresult;                    // result code of the Result tag, 0 when none
+    char resulttext[RESULTTEXTSIZE];  // the Result tag's value as written
     char fentext[FENTEXTSIZE];
-    uint32_t plies;                    // moves played in this game (at most the history)
-    int column;                        // length of the current echo line
-    int legal;                         // legal moves in the current position (bit 2)
+    uint32_t plies;  // moves played in this game (at most the history)
+    int column;      // length of the current echo line
+    int legal;       // legal moves in the current position (bit 2)
     Move lastmove;
     uint32_t verbose;
 };

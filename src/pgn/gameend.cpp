@@ -50,8 +50,10 @@ void realend(const PgnGame *g, int result) {
     else (side == WHITE ? st.whitestalemated : st.blackstalemated)++;
     if (!(g->verbose & VERBOSE_WARNALL)) return;
 
-    const char *real = !mated ? "stalemate" : side == WHITE ? "white mated" : "black mated";
-    const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK : RESULT_WHITE;
+    const char *real = !mated ? "stalemate" : side == WHITE ? "white mated"
+                                                            : "black mated";
+    const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK
+                                                             : RESULT_WHITE;
     if (result == fitting) return;
     if (result >= RESULT_WHITE && result <= RESULT_BLACK)
         setmessage("*** Warning: Result=%d differs from real result = %s in line %lu !\n", result, real, pgnlineno());
@@ -97,7 +99,8 @@ int pgnend(PgnGame *g) {
         echo(g, token);
         if (isresult(tag) && tag != end) {
             report("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, pgnlineno());
-            result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end : RESULT_QUERY;
+            result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end
+                                                                         : RESULT_QUERY;
         } else {
             result = end;
             if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {

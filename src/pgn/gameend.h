@@ -4,16 +4,16 @@
 
 #include "pgn/game.h"
 
-constexpr int STARTLEGAL = 20;      // legal moves of the start position
+constexpr int STARTLEGAL = 20;  // legal moves of the start position
 
 // Result codes of Result tags, end tokens and games.
 constexpr int RESULT_NONE = 0;
 constexpr int RESULT_WHITE = 1;
 constexpr int RESULT_DRAW = 2;
 constexpr int RESULT_BLACK = 3;
-constexpr int RESULT_UNKNOWN = 4;   // '*'
-constexpr int RESULT_QUERY = 5;     // '?'; as a final result: conflicting
-constexpr int RESULT_HALF = 6;      // "1/2", taken as a draw after a warning
+constexpr int RESULT_UNKNOWN = 4;  // '*'
+constexpr int RESULT_QUERY = 5;    // '?'; as a final result: conflicting
+constexpr int RESULT_HALF = 6;     // "1/2", taken as a draw after a warning
 
 int pgnresult(const char *text);
 // Reads the end token, checks and tallies the result: 0, 100 or -1.

@@ -7,8 +7,8 @@
 // list for that type and target (genmovesto finds them backwards from the
 // target, so no whole list is built) and that the legality judge accepts.
 // It runs for every move of every game scanned, so it allocates nothing.
-#include "moves/moves.h"
 #include "pgn/moveparser.h"
+#include "moves/moves.h"
 
 namespace {
 
@@ -16,9 +16,9 @@ namespace {
 constexpr int NONE = 0;
 
 struct Match {
-    int count;     // legal moves that fit
-    Move last;     // the last of them in the list's order
-    bool unjudged; // a single candidate handed over without a legality test
+    int count;      // legal moves that fit
+    Move last;      // the last of them in the list's order
+    bool unjudged;  // a single candidate handed over without a legality test
 };
 
 bool isblank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }

@@ -41,19 +41,19 @@ struct Scan {
     uint32_t verbose, seed;
     PieceRing ring;
     MergeSource merge;
-    Piece *pieces;     // in file order: pieces[(first + i) % maxpieces]
+    Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
     struct pollfd *polls;
     Piece **polled;
     size_t maxpieces, first, count, running;
     uint64_t nextstart, nextline;  // where the next piece begins
-    CutSearch search;  // for the next piece's end
+    CutSearch search;              // for the next piece's end
     int searching;
-    CutSearch hunt;    // for a cut past all pieces, while scanning here
+    CutSearch hunt;  // for a cut past all pieces, while scanning here
     int hunting;
     int havetarget;
     Cut target;
     uint64_t targetline;
-    int nomorecuts;    // too little is left for a piece: scan to the end here
+    int nomorecuts;      // too little is left for a piece: scan to the end here
     uint64_t sourcepos;  // the next byte handed to this process's reader
     uint64_t sourceraw;  // the raw position after the read it came from
 };

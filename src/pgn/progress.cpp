@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr uint64_t LINEPROGRESS = 128;   // games between progress lines with bit 2
-constexpr uint64_t BYTEPROGRESS = 512;   // games between progress lines with bit 4
-constexpr double SMALLFILE = 16777216.0; // below this the percentage has no decimals
+constexpr uint64_t LINEPROGRESS = 128;    // games between progress lines with bit 2
+constexpr uint64_t BYTEPROGRESS = 512;    // games between progress lines with bit 4
+constexpr double SMALLFILE = 16777216.0;  // below this the percentage has no decimals
 
 bool linedue(uint32_t verbose, uint64_t games) { return games % LINEPROGRESS == 0 && (verbose & VERBOSE_LEGAL); }
 

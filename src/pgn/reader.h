@@ -12,9 +12,9 @@
 
 struct InStream;
 
-constexpr int PGNBUFSIZE = 16384;                 // bytes per read call
-constexpr size_t PGNLINESTART = 1024;             // first capacity of the line and token buffers
-constexpr size_t PGNLINECAP = size_t(64) << 20;   // a line holds at most 64 MiB less one byte
+constexpr int PGNBUFSIZE = 16384;                // bytes per read call
+constexpr size_t PGNLINESTART = 1024;            // first capacity of the line and token buffers
+constexpr size_t PGNLINECAP = size_t(64) << 20;  // a line holds at most 64 MiB less one byte
 
 // What the reader takes its bytes from in place of the stream: fills
 // buffer with up to n bytes and returns as streamread does. The parallel
@@ -22,28 +22,28 @@ constexpr size_t PGNLINECAP = size_t(64) << 20;   // a line holds at most 64 MiB
 using PgnSource = long (*)(char *buffer, size_t n);
 
 struct PgnReader {
-    InStream *in;              // the stream being read, null before a file
-    PgnSource source;          // null: the bytes come from in
-    const char *path;          // its name, for messages
-    char buffer[PGNBUFSIZE];   // raw bytes of the file
-    uint32_t fill;             // valid bytes in buffer
-    uint32_t readpos;          // next unread byte in buffer
-    char lookahead;            // byte read last: between lines the first of the next line
-    int eof;                   // a read call returned no bytes
-    int overlong;              // a line past PGNLINECAP was reported and dropped: the game is given up
-    uint64_t linestart;        // offset of the current line's first byte in the file
-    uint64_t itemline;         // where pgntag last found a tag or the first word of a move text:
-    uint64_t itembyte;         //   its line and offset,
-    uint64_t itemlinebyte;     //   and the offset of its line when only blanks stand before it
+    InStream *in;                                         // the stream being read, null before a file
+    PgnSource source;                                     // null: the bytes come from in
+    const char *path;                                     // its name, for messages
+    char buffer[PGNBUFSIZE];                              // raw bytes of the file
+    uint32_t fill;                                        // valid bytes in buffer
+    uint32_t readpos;                                     // next unread byte in buffer
+    char lookahead;                                       // byte read last: between lines the first of the next line
+    int eof;                                              // a read call returned no bytes
+    int overlong;                                         // a line past PGNLINECAP was reported and dropped: the game is given up
+    uint64_t linestart;                                   // offset of the current line's first byte in the file
+    uint64_t itemline;                                    // where pgntag last found a tag or the first word of a move text:
+    uint64_t itembyte;                                    //   its line and offset,
+    uint64_t itemlinebyte;                                //   and the offset of its line when only blanks stand before it
     void (*capture)(const char *bytes, uint64_t length);  // gets every byte in order, when set
-    uint32_t captured;         // bytes of buffer already handed to capture
-    uint64_t line;             // lines read so far; the current line has this number
-    uint64_t bytes;            // bytes taken from buffer since the file was opened
-    char *linebuf;             // current line without terminator, zero-terminated
-    size_t linecap;            // capacity of linebuf and of token; grows with the longest line
+    uint32_t captured;                                    // bytes of buffer already handed to capture
+    uint64_t line;                                        // lines read so far; the current line has this number
+    uint64_t bytes;                                       // bytes taken from buffer since the file was opened
+    char *linebuf;                                        // current line without terminator, zero-terminated
+    size_t linecap;                                       // capacity of linebuf and of token; grows with the longest line
     size_t linelen;
-    size_t cursor;             // index of the current character in linebuf
-    char *token;               // last word or tag content, zero-terminated
+    size_t cursor;  // index of the current character in linebuf
+    char *token;    // last word or tag content, zero-terminated
     size_t toklen;
 };
 extern PgnReader pgnreader;

@@ -18,22 +18,22 @@
 struct InStream;
 
 struct PieceRing {
-    char *base;           // the region, mapped at base and again at base + size
+    char *base;  // the region, mapped at base and again at base + size
     size_t size;
     InStream *in;
-    int keepraw;          // keep the raw position of each read
+    int keepraw;  // keep the raw position of each read
     pthread_t thread;
-    int reading;          // the thread was started and not yet joined
-    int wake[2];          // a pipe the thread writes to when bytes came or it ended
+    int reading;  // the thread was started and not yet joined
+    int wake[2];  // a pipe the thread writes to when bytes came or it ended
     pthread_mutex_t lock;
     pthread_cond_t room;  // the thread waits on it for room
     // Under the lock: the bytes [tail, head) of the file are held.
     uint64_t tail;
     uint64_t head;
-    int finished;         // the stream has given its end or a fault
-    int stop;             // the thread is to end
-    int waiting;          // the scan waits for bytes: tell it after the next read
-    uint64_t told;        // head when the scan was last told
+    int finished;   // the stream has given its end or a fault
+    int stop;       // the thread is to end
+    int waiting;    // the scan waits for bytes: tell it after the next read
+    uint64_t told;  // head when the scan was last told
     // Per read while keepraw, from first on, in a circle of capacity:
     // where it ended and the raw position after it.
     uint64_t *ends;
@@ -54,9 +54,9 @@ inline const char *ringat(const PieceRing *ring, uint64_t offset) { return ring-
 
 // What the reading has done so far, seen at one moment.
 struct RingState {
-    uint64_t head;   // the bytes read end here
-    int finished;    // and the stream has ended there
-    int full;        // the reading waits for room
+    uint64_t head;  // the bytes read end here
+    int finished;   // and the stream has ended there
+    int full;       // the reading waits for room
 };
 RingState ringstate(PieceRing *ring);
 // Readable when more bytes came or the reading ended; ringwoken empties it.

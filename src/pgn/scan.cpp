@@ -14,8 +14,8 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
-#include "report/stop.h"
 #include "report/settings.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {

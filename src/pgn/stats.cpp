@@ -52,16 +52,43 @@ void movestats(Move move, int legal) {
         default: break;
         }
         break;
-    case KIND_SHORT: st.shortcastlings++; st.rookmoves++; st.kingmoves++; break;
-    case KIND_LONG: st.longcastlings++; st.rookmoves++; st.kingmoves++; break;
+    case KIND_SHORT:
+        st.shortcastlings++;
+        st.rookmoves++;
+        st.kingmoves++;
+        break;
+    case KIND_LONG:
+        st.longcastlings++;
+        st.rookmoves++;
+        st.kingmoves++;
+        break;
     case KIND_KING: st.kingmoves++; break;
     case KIND_ROOK: st.rookmoves++; break;
-    case KIND_DOUBLE: st.pawnmoves++; st.pawntwomoves++; break;
-    case KIND_EP: st.pawnmoves++; st.epmoves++; st.hitmoves++; break;
-    case KIND_PROMQ: st.pawnmoves++; st.promqueen++; break;
-    case KIND_PROMR: st.pawnmoves++; st.promrook++; break;
-    case KIND_PROMB: st.pawnmoves++; st.prombishop++; break;
-    case KIND_PROMN: st.pawnmoves++; st.promknight++; break;
+    case KIND_DOUBLE:
+        st.pawnmoves++;
+        st.pawntwomoves++;
+        break;
+    case KIND_EP:
+        st.pawnmoves++;
+        st.epmoves++;
+        st.hitmoves++;
+        break;
+    case KIND_PROMQ:
+        st.pawnmoves++;
+        st.promqueen++;
+        break;
+    case KIND_PROMR:
+        st.pawnmoves++;
+        st.promrook++;
+        break;
+    case KIND_PROMB:
+        st.pawnmoves++;
+        st.prombishop++;
+        break;
+    case KIND_PROMN:
+        st.pawnmoves++;
+        st.promknight++;
+        break;
     default: break;
     }
     if (check) st.checkmoves++;

@@ -7,7 +7,7 @@
 
 #include "position/position.h"
 
-constexpr int PGNHISTSIZE = 1024;   // game lengths 0..1023, the last for all longer
+constexpr int PGNHISTSIZE = 1024;  // game lengths 0..1023, the last for all longer
 
 // Totals of the file being scanned; reset by scanpgn. Game numbers are
 // games + 1. Every counter that grows with the input has 64 bits.

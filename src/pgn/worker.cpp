@@ -23,8 +23,8 @@ PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
 // The records a worker adds to its captured output.
-constexpr uint8_t PIECE_GAME = CAPTURE_USER;    // GameFigures after a game
-constexpr uint8_t PIECE_END = CAPTURE_USER + 1; // PieceEnd at the end
+constexpr uint8_t PIECE_GAME = CAPTURE_USER;     // GameFigures after a game
+constexpr uint8_t PIECE_END = CAPTURE_USER + 1;  // PieceEnd at the end
 
 struct GameFigures {
     uint64_t line, bytes, totalmoves, legalmoves, maxmoves, maxlegal;
@@ -45,9 +45,9 @@ struct Job {
 };
 
 struct Worker {
-    pid_t pid;      // 0 when none lives in this place
-    int jobs;       // the write end of its job pipe
-    int results;    // the read end of its result pipe
+    pid_t pid;    // 0 when none lives in this place
+    int jobs;     // the write end of its job pipe
+    int results;  // the read end of its result pipe
     int busy;
 };
 
@@ -118,7 +118,7 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
             if (rc == 0) {
                 tot.games++;
                 if (figures) {
-                    const GameFigures g{rd.line,        rd.bytes,     tot.totalmoves,
+                    const GameFigures g{rd.line, rd.bytes, tot.totalmoves,
                                         tot.legalmoves, tot.maxmoves, tot.maxlegal};
                     captureadd(PIECE_GAME, &g, sizeof g);
                 }

@@ -25,22 +25,22 @@
 struct PieceRing;
 
 struct Piece {
-    uint64_t start;          // the piece's first byte
-    uint64_t line;           // ... and that line's number
-    uint64_t end;            // the cut after it: the next piece's first byte
-    uint64_t endline;        // ... and that line's number
-    uint64_t need;           // the end of the bytes its scan may read
-    int worker;              // the worker on it, -1 when none
-    uint64_t expect;         // bytes of records announced, UINT64_MAX until known
-    CaptureBuffer records;   // what the worker sent
-    int done;                // the worker is through and all it sent is here
+    uint64_t start;         // the piece's first byte
+    uint64_t line;          // ... and that line's number
+    uint64_t end;           // the cut after it: the next piece's first byte
+    uint64_t endline;       // ... and that line's number
+    uint64_t need;          // the end of the bytes its scan may read
+    int worker;             // the worker on it, -1 when none
+    uint64_t expect;        // bytes of records announced, UINT64_MAX until known
+    CaptureBuffer records;  // what the worker sent
+    int done;               // the worker is through and all it sent is here
 };
 
 // Where the merger takes the percentage of a progress line from.
 struct MergeSource {
     int sizeknown;
     double size;
-    int plain;               // the bytes read count; else the raw position after them
+    int plain;  // the bytes read count; else the raw position after them
     PieceRing *ring;
 };
 

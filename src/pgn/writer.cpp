@@ -20,8 +20,22 @@ struct StartPiece {
 // by descending square. The pieces stand on the back rank, the pawns on the
 // rank in front of it.
 constexpr StartPiece STARTLIST[MAXPIECES] = {
-    {KING, 4}, {QUEEN, 3}, {ROOK, 7}, {ROOK, 0}, {BISHOP, 5}, {BISHOP, 2}, {KNIGHT, 6}, {KNIGHT, 1},
-    {PAWN, 7}, {PAWN, 6},  {PAWN, 5}, {PAWN, 4}, {PAWN, 3},   {PAWN, 2},   {PAWN, 1},   {PAWN, 0},
+    {KING, 4},
+    {QUEEN, 3},
+    {ROOK, 7},
+    {ROOK, 0},
+    {BISHOP, 5},
+    {BISHOP, 2},
+    {KNIGHT, 6},
+    {KNIGHT, 1},
+    {PAWN, 7},
+    {PAWN, 6},
+    {PAWN, 5},
+    {PAWN, 4},
+    {PAWN, 3},
+    {PAWN, 2},
+    {PAWN, 1},
+    {PAWN, 0},
 };
 
 bool isstartlist(int colour) {

@@ -214,12 +214,18 @@ unsigned checkposition() {
         printf(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
         printf(" , diff: %08lX %08lX !\n", (unsigned long)diff.hi, (unsigned long)diff.lo);
         const KeyTable tables[] = {
-            {"White pawn", zobrist.piece[WHITE][PAWN]},     {"White knight", zobrist.piece[WHITE][KNIGHT]},
-            {"White bishop", zobrist.piece[WHITE][BISHOP]}, {"White rook", zobrist.piece[WHITE][ROOK]},
-            {"White queen", zobrist.piece[WHITE][QUEEN]},   {"White king", zobrist.piece[WHITE][KING]},
-            {"Black pawn", zobrist.piece[BLACK][PAWN]},     {"Black knight", zobrist.piece[BLACK][KNIGHT]},
-            {"Black bishop", zobrist.piece[BLACK][BISHOP]}, {"Black rook", zobrist.piece[BLACK][ROOK]},
-            {"Black queen", zobrist.piece[BLACK][QUEEN]},   {"Black king", zobrist.piece[BLACK][KING]},
+            {"White pawn", zobrist.piece[WHITE][PAWN]},
+            {"White knight", zobrist.piece[WHITE][KNIGHT]},
+            {"White bishop", zobrist.piece[WHITE][BISHOP]},
+            {"White rook", zobrist.piece[WHITE][ROOK]},
+            {"White queen", zobrist.piece[WHITE][QUEEN]},
+            {"White king", zobrist.piece[WHITE][KING]},
+            {"Black pawn", zobrist.piece[BLACK][PAWN]},
+            {"Black knight", zobrist.piece[BLACK][KNIGHT]},
+            {"Black bishop", zobrist.piece[BLACK][BISHOP]},
+            {"Black rook", zobrist.piece[BLACK][ROOK]},
+            {"Black queen", zobrist.piece[BLACK][QUEEN]},
+            {"Black king", zobrist.piece[BLACK][KING]},
         };
         for (const KeyTable &t : tables) {
             for (int i = 0; i < BOARDSIZE; i++) {

@@ -24,7 +24,8 @@ void insertpiece(PieceRecord *r, int colour) {
     }
     r->prev = before;
     r->next = at;
-    if (before == nullptr) position.list[colour] = r; else before->next = r;
+    if (before == nullptr) position.list[colour] = r;
+    else before->next = r;
     if (at != nullptr) at->prev = r;
 }
 

@@ -15,7 +15,7 @@ constexpr int SQUAREBITS = 7;
 constexpr int SQUAREMASK = (1 << SQUAREBITS) - 1;
 
 // Board steps in 8-bit square arithmetic.
-constexpr int UP = 1;      // one rank towards Black
+constexpr int UP = 1;  // one rank towards Black
 constexpr int DOWN = -1;
 constexpr int RIGHT = 16;  // one file towards h
 constexpr int LEFT = -16;
@@ -107,11 +107,11 @@ inline constexpr LetterTypes LETTERTYPES = makelettertypes();
 constexpr int lettertype(char c) { return LETTERTYPES.type[uint8_t(c)]; }
 
 // Capacities of the fixed arrays.
-constexpr int BOARDSIZE = 128;     // 0x88 cells: every Square below 0x80, on the board or not
+constexpr int BOARDSIZE = 128;                // 0x88 cells: every Square below 0x80, on the board or not
 constexpr int MAXPIECES = 1 << PIECENUMBITS;  // records per colour: 16
-constexpr int MAXMOVES = 256;       // moves a MoveList may report
-constexpr int MOVESTORE = 512;      // room in the array: more than any 16-piece side can generate
-constexpr int MAXHISTORY = 1024;    // history, redo and halfmove stacks
+constexpr int MAXMOVES = 256;                 // moves a MoveList may report
+constexpr int MOVESTORE = 512;                // room in the array: more than any 16-piece side can generate
+constexpr int MAXHISTORY = 1024;              // history, redo and halfmove stacks
 // The largest move number a FEN or EPD record holds, and the largest the
 // checker admits: such a record's number plus the moves the history can add.
 constexpr unsigned MAXRECORDMOVENUM = 9999;
@@ -141,7 +141,10 @@ struct HashKey {
 };
 inline bool operator==(HashKey a, HashKey b) { return a.hi == b.hi && a.lo == b.lo; }
 inline bool operator!=(HashKey a, HashKey b) { return !(a == b); }
-inline void xorkey(HashKey &k, HashKey x) { k.hi ^= x.hi; k.lo ^= x.lo; }
+inline void xorkey(HashKey &k, HashKey x) {
+    k.hi ^= x.hi;
+    k.lo ^= x.lo;
+}
 
 // Move word (16 bits): the kinds and the accessors are moves/moves.h's.
 //   bits 0-3   kind
@@ -160,8 +163,8 @@ constexpr int MOVEPIECEPOS = MOVETOPOS + SQUAREBITS;
 static_assert(MOVEPIECEPOS + PIECENUMBITS == 16, "the move word is 16 bits");
 
 struct MoveList {
-    uint32_t moves;          // number of words in move, at most MAXMOVES in a valid position
-    Move move[MOVESTORE];    // pseudo-legal moves of the side to move, in generation order
+    uint32_t moves;        // number of words in move, at most MAXMOVES in a valid position
+    Move move[MOVESTORE];  // pseudo-legal moves of the side to move, in generation order
 };
 
 // History entry (32 bits), pushed by makemove. Its low 16 bits are a move
@@ -193,25 +196,25 @@ constexpr int histcaptnum(HistoryEntry e) { return int((e >> HIST_CAPTNUM_SHIFT)
 
 struct Position {
     uint8_t board[BOARDSIZE];
-    Bitboard occupied[2];        // [colour]: the squares of its cells
-    Bitboard pieceset[2][8];     // [colour][type of the cell]: the same by type
+    Bitboard occupied[2];     // [colour]: the squares of its cells
+    Bitboard pieceset[2][8];  // [colour][type of the cell]: the same by type
     PieceRecord pieces[2][MAXPIECES];
-    uint8_t npieces[2];          // records handed out so far = next free piece number
-    PieceRecord *list[2];        // list heads; the king is always first
-    int32_t blackmove;           // 1 when Black is to move
-    int32_t castle[2][2];        // [colour][side]: 1 while that castling right is held
-    Square enpassant;            // square skipped by the last double step, 0 for none
-    HashKey hash;                // always equal to fullhash()
+    uint8_t npieces[2];    // records handed out so far = next free piece number
+    PieceRecord *list[2];  // list heads; the king is always first
+    int32_t blackmove;     // 1 when Black is to move
+    int32_t castle[2][2];  // [colour][side]: 1 while that castling right is held
+    Square enpassant;      // square skipped by the last double step, 0 for none
+    HashKey hash;          // always equal to fullhash()
     MoveList movelist;
     HistoryEntry history[MAXHISTORY];
-    uint32_t omoves;             // entries in history
-    Move unmadelist[MAXHISTORY]; // moves taken back that can be redone
+    uint32_t omoves;              // entries in history
+    Move unmadelist[MAXHISTORY];  // moves taken back that can be redone
     uint32_t unmade;
-    uint32_t movenum;            // full-move number, 1 after a clear
-    uint32_t Hmove;              // halfmove clock
-    uint32_t hmovestack[MAXHISTORY]; // Hmove before each command-level move (full value, not a byte)
+    uint32_t movenum;                 // full-move number, 1 after a clear
+    uint32_t Hmove;                   // halfmove clock
+    uint32_t hmovestack[MAXHISTORY];  // Hmove before each command-level move (full value, not a byte)
     uint32_t hmovedepth;
-    uint32_t refused;            // moves makemove turned away with history full; unmakemove drops these first
+    uint32_t refused;  // moves makemove turned away with history full; unmakemove drops these first
 };
 
 // The one global position.
@@ -226,21 +229,23 @@ inline int sidetomove() { return position.blackmove; }
 void insertpiece(PieceRecord *r, int colour);
 // Unlink a record; its own prev and next stay as they were.
 inline void unlinkpiece(PieceRecord *r, int colour) {
-    if (r->prev == nullptr) position.list[colour] = r->next; else r->prev->next = r->next;
+    if (r->prev == nullptr) position.list[colour] = r->next;
+    else r->prev->next = r->next;
     if (r->next != nullptr) r->next->prev = r->prev;
 }
 // Relink a record at its remembered place (reverse order of unlinking).
 inline void relinkpiece(PieceRecord *r, int colour) {
-    if (r->prev == nullptr) position.list[colour] = r; else r->prev->next = r;
+    if (r->prev == nullptr) position.list[colour] = r;
+    else r->prev->next = r;
     if (r->next != nullptr) r->next->prev = r;
 }
 
 // ---- zobrist.cpp: random generator, key tables, full hash
 struct ZobristTables {
     HashKey piece[2][8][BOARDSIZE];  // [colour][type][square]; types 0 and 7 unused (zero)
-    HashKey ep[BOARDSIZE];     // en passant target square
-    HashKey castle[2][2];      // [colour][side], held right
-    HashKey side;              // Black to move
+    HashKey ep[BOARDSIZE];           // en passant target square
+    HashKey castle[2][2];            // [colour][side], held right
+    HashKey side;                    // Black to move
 };
 extern ZobristTables zobrist;
 

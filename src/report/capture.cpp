@@ -13,7 +13,7 @@ namespace {
 CaptureBuffer *active = nullptr;
 FILE *savedout = nullptr, *savederr = nullptr;
 
-constexpr size_t HEADERSIZE = 5;  // kind and size
+constexpr size_t HEADERSIZE = 5;               // kind and size
 constexpr size_t RECORDMAX = size_t(1) << 30;  // bytes of one record at most
 
 // The replay writes stdout bytes in parts this small. A buffered stream

@@ -8,8 +8,8 @@
 #include "report/stop.h"
 #include "search/counters.h"
 
-TimeStamp starttime;   // set by each timed command just before its work starts
-int progressshown;     // cleared by the searches before each root move
+TimeStamp starttime;  // set by each timed command just before its work starts
+int progressshown;    // cleared by the searches before each root move
 
 TreeCounts treecounts;
 

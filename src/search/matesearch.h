@@ -12,11 +12,11 @@ constexpr int PLYSTATSIZE = 64;  // counters in each Ply statistic
 // What the table's entries did for the nodes of m and M, printed under
 // these names. The first five are reset by m and M.
 struct MateCuts {
-    uint32_t repcut;    // nodes cut because their position is on the current path
-    uint32_t plycut;    // nodes decided by an entry of their own depth
-    uint32_t rescut;    // nodes decided by a mate or stalemate an entry holds for fewer moves
-    uint32_t deeper;    // hits on an entry of more moves, which decides nothing
-    uint32_t research;  // hits that decided nothing: the node is searched
+    uint32_t repcut;                 // nodes cut because their position is on the current path
+    uint32_t plycut;                 // nodes decided by an entry of their own depth
+    uint32_t rescut;                 // nodes decided by a mate or stalemate an entry holds for fewer moves
+    uint32_t deeper;                 // hits on an entry of more moves, which decides nothing
+    uint32_t research;               // hits that decided nothing: the node is searched
     uint32_t fplystat[PLYSTATSIZE];  // hits in mateattack by the Ply of the entry; never reset
     uint32_t eplystat[PLYSTATSIZE];  // the same in matedefend
 };

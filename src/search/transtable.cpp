@@ -110,7 +110,7 @@ void hashstore(uint32_t index, int res, uint32_t ply, int defend) {
     if (index >= HASHENTRIES) return;
     if (ply > MAXHASHPLY) ply = MAXHASHPLY;
     transtable.entry[index].word = keycheck(position.hash) |
-        ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
+                                   ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
     transtable.entry[index].hi = position.hash.hi;
 }
 

@@ -16,7 +16,7 @@
 // the low 19 bits of lo, so bucket, key check and hi together are the key.
 constexpr int HASHBUCKETBITS = 19;
 constexpr uint32_t HASHBUCKETS = 1u << HASHBUCKETBITS;  // 524,288
-constexpr int HASHSLOTS = 8;                              // entries per bucket
+constexpr int HASHSLOTS = 8;                            // entries per bucket
 constexpr uint32_t HASHENTRIES = HASHBUCKETS * HASHSLOTS;
 constexpr uint32_t HASHBUCKETMASK = HASHBUCKETS - 1;
 constexpr int AGEPOS = 0;
@@ -30,7 +30,7 @@ constexpr uint32_t PLYMASK = 0x3F80;
 constexpr int DEFENDPOS = 14;
 constexpr uint32_t DEFENDMASK = 0x4000;
 constexpr uint32_t KEYCHECKMASK = 0xFFF80000;
-constexpr uint32_t FOUNDBIT = 0x80000;  // set in a hit's found word, so it is never 0
+constexpr uint32_t FOUNDBIT = 0x80000;              // set in a hit's found word, so it is never 0
 constexpr uint32_t MAXHASHPLY = PLYMASK >> PLYPOS;  // 127
 
 constexpr int entryage(uint32_t word) { return int((word & AGEMASK) >> AGEPOS); }

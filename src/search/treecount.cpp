@@ -40,9 +40,11 @@ bool sidetomoveincheck() {
 void countterminal(bool check) {
     treecounts.termnodes++;
     if (position.blackmove) {
-        if (check) treecounts.whitewins++; else treecounts.staleb++;
+        if (check) treecounts.whitewins++;
+        else treecounts.staleb++;
     } else {
-        if (check) treecounts.blackwins++; else treecounts.stalew++;
+        if (check) treecounts.blackwins++;
+        else treecounts.stalew++;
     }
 }
 
@@ -197,9 +199,11 @@ void countnodes(int split, int depth, uint32_t startnum) {
         countterminal(check);
         treecounts.Termloss++;
         if (position.blackmove) {
-            if (check) treecounts.Whitewinloss++; else treecounts.stalelossb++;
+            if (check) treecounts.Whitewinloss++;
+            else treecounts.stalelossb++;
         } else {
-            if (check) treecounts.Blackwinloss++; else treecounts.stalelossw++;
+            if (check) treecounts.Blackwinloss++;
+            else treecounts.stalelossw++;
         }
     }
 }

@@ -28,7 +28,9 @@ struct StreamDecoder {
 namespace {
 
 // What one decoder step ended with.
-enum class Step { GOING, MEMBEREND, FAILED };
+enum class Step { GOING,
+                  MEMBEREND,
+                  FAILED };
 
 // A format's first bytes under a mask. bzip2's fourth byte is its block
 // size, '1' to '9'; a zstd file may begin with a skippable frame (parallel
@@ -214,9 +216,10 @@ Step decodestep(InStream *s, char *out, size_t n, bool finish, size_t *used, siz
         if (rc == Z_STREAM_END) return Step::MEMBEREND;
         if (rc == Z_OK || rc == Z_BUF_ERROR) return Step::GOING;
         setfault(s, StreamFault::DECODE,
-                 rc == Z_NEED_DICT ? "needs a preset dictionary"
+                 rc == Z_NEED_DICT   ? "needs a preset dictionary"
                  : rc == Z_MEM_ERROR ? "out of memory"
-                 : z.msg != nullptr ? z.msg : "compressed data is corrupt");
+                 : z.msg != nullptr  ? z.msg
+                                     : "compressed data is corrupt");
         return Step::FAILED;
     }
     case StreamFormat::BZIP2: {

@@ -15,11 +15,18 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class StreamFormat { PLAIN, GZIP, BZIP2, XZ, ZSTD };
+enum class StreamFormat { PLAIN,
+                          GZIP,
+                          BZIP2,
+                          XZ,
+                          ZSTD };
 
 // Which step failed: open(2), read(2), or the decompression (the data is
 // corrupt, truncated, or needs more than the library allows).
-enum class StreamFault { NONE, OPEN, READ, DECODE };
+enum class StreamFault { NONE,
+                         OPEN,
+                         READ,
+                         DECODE };
 
 constexpr size_t STREAMRAWSIZE = 65536;  // raw bytes per read call
 constexpr size_t STREAMPEEKMAX = 65536;  // the longest head streampeek shows
@@ -27,21 +34,21 @@ constexpr size_t STREAMPEEKMAX = 65536;  // the longest head streampeek shows
 struct StreamDecoder;  // the library's state, private to instream.cpp
 
 struct InStream {
-    int fd;                     // -1 when closed
+    int fd;  // -1 when closed
     StreamFormat format;
-    StreamFault fault;          // set once; the stream then only reports it
-    int errnum;                 // errno of an OPEN or READ fault
-    int rawend;                 // read(2) returned 0
-    int between;                // a member or frame ended: the next may follow
-    int sizeknown;              // the file is a regular file of rawsize bytes
+    StreamFault fault;  // set once; the stream then only reports it
+    int errnum;         // errno of an OPEN or READ fault
+    int rawend;         // read(2) returned 0
+    int between;        // a member or frame ended: the next may follow
+    int sizeknown;      // the file is a regular file of rawsize bytes
     uint64_t rawsize;
-    uint64_t rawpos;            // raw bytes passed on or fed to the decoder
-    StreamDecoder *decoder;     // null for PLAIN
-    size_t rawbegin, rawfill;   // unconsumed raw bytes: raw[rawbegin..rawfill)
-    size_t headbegin, headfill; // decoded look-ahead: head[headbegin..headfill)
-    char reason[160];           // the fault's text
+    uint64_t rawpos;             // raw bytes passed on or fed to the decoder
+    StreamDecoder *decoder;      // null for PLAIN
+    size_t rawbegin, rawfill;    // unconsumed raw bytes: raw[rawbegin..rawfill)
+    size_t headbegin, headfill;  // decoded look-ahead: head[headbegin..headfill)
+    char reason[160];            // the fault's text
     char raw[STREAMRAWSIZE];
-    char head[STREAMPEEKMAX];   // used only by streampeek on a compressed stream
+    char head[STREAMPEEKMAX];  // used only by streampeek on a compressed stream
 };
 
 // Opens path read-only (a FIFO waits in open for its writer, as open(2)

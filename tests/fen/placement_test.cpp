@@ -173,9 +173,9 @@ TEST(Epdword, NeverWritesPastTheCapacity) {
         const char *text;
         int result;
     } cases[] = {
-        {"abcd", -2},      // four bytes and the terminator need five
+        {"abcd", -2},  // four bytes and the terminator need five
         {"abc", 0},
-        {"\"abc\"", -2},   // the closing mark counts like any byte
+        {"\"abc\"", -2},  // the closing mark counts like any byte
         {"\"ab\"", -2},
         {"\"a\"", 0},
         {"\"abcd", -2},
@@ -196,8 +196,7 @@ TEST(Decvalue, DigitsOnly) {
     const struct {
         const char *text;
         int value;
-    } cases[] = {{"", -1}, {"12a", -1}, {"-5", -1}, {" 1", -1}, {"0", 0},
-                 {"007", 7}, {"9999", 9999}, {"4294967296", 0}};  // wraps in 32 bits
+    } cases[] = {{"", -1}, {"12a", -1}, {"-5", -1}, {" 1", -1}, {"0", 0}, {"007", 7}, {"9999", 9999}, {"4294967296", 0}};  // wraps in 32 bits
     for (const auto &c : cases) EXPECT_EQ(decvalue(c.text), c.value) << c.text;
 }
 

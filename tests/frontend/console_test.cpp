@@ -9,8 +9,8 @@
 #include "frontend/countcommands.h"
 #include "frontend/filecommands.h"
 #include "frontend/hasheditor.h"
-#include "frontend/searchcommands.h"
 #include "frontend/input.h"
+#include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
 #include "report/settings.h"
@@ -78,9 +78,15 @@ TEST(ReadNumber, AcceptsAndRejects) {
         int result;
         uint32_t value;
     } cases[] = {
-        {"007", 0, 7},          {"4294967295", 0, 4294967295u}, {"12 34", 0, 12},
-        {"4294967296", 1, 99},  {"", 1, 99},                    {" 5", 1, 99},
-        {"12a", 1, 99},         {"-3", 1, 99},                  {"4294967300", 1, 99},
+        {"007", 0, 7},
+        {"4294967295", 0, 4294967295u},
+        {"12 34", 0, 12},
+        {"4294967296", 1, 99},
+        {"", 1, 99},
+        {" 5", 1, 99},
+        {"12a", 1, 99},
+        {"-3", 1, 99},
+        {"4294967300", 1, 99},
     };
     for (const Case &c : cases) {
         uint32_t v = 99;

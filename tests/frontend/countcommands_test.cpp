@@ -13,8 +13,8 @@
 #include "frontend/countcommands.h"
 #include "frontend/filecommands.h"
 #include "frontend/hasheditor.h"
-#include "frontend/searchcommands.h"
 #include "frontend/input.h"
+#include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
 #include "report/settings.h"
@@ -55,7 +55,8 @@ TEST_P(TreeCountPerft, EndNodesAndRestoredPosition) {
 // traps (pins, en passant, castling, mates) occur on the last ply.
 TEST_P(TreeCountPerft, AllCountersMatchMakeUnmake) {
     const PerftRow &row = GetParam();
-    const int ply = row.ply > 4 ? 4 : row.ply - 1 > 2 ? row.ply - 1 : row.ply;
+    const int ply = row.ply > 4 ? 4 : row.ply - 1 > 2 ? row.ply - 1
+                                                      : row.ply;
     setfen(row.fen);
     Counters expected{};
     referencecount(ply - 1, expected);
@@ -94,8 +95,7 @@ struct TerminalRow {
 
 TEST(TreeCount, MatedAndStalemated) {
     const TerminalRow rows[] = {
-        {"white mated", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3",
-         {1, 0, 1, 19, 0, 0, 1, 0, 0}},
+        {"white mated", "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3", {1, 0, 1, 19, 0, 0, 1, 0, 0}},
         {"black mated", "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", {1, 0, 1, 3, 0, 1, 0, 0, 0}},
         {"white stalemated", "8/8/8/8/8/6k1/5q2/7K w - - 0 1", {1, 0, 1, 3, 0, 0, 0, 1, 0}},
         {"black stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {1, 0, 1, 3, 0, 0, 0, 0, 1}},
@@ -136,9 +136,10 @@ TEST(NodeCount, OneArgumentLeavesAreEndNodes) {
     EXPECT_EQ(treecounts.enodes, 8902u);
     EXPECT_EQ(treecounts.nnodes, 9323u);
     // Every leaf line of a one-argument count reads the same.
-    const std::string leaf = " -> nnodes: 1, enodes: 1, term: 0, ill: 0\n"
-                             "White wins = 0, Black wins = 0, Stalemates = 0\n"
-                             "Stale mates with white to move = 0, black to move = 0\n";
+    const std::string leaf =
+        " -> nnodes: 1, enodes: 1, term: 0, ill: 0\n"
+        "White wins = 0, Black wins = 0, Stalemates = 0\n"
+        "Stale mates with white to move = 0, black to move = 0\n";
     size_t lines = 0, same = 0;
     for (size_t at = out.out.find(" -> nnodes: "); at != std::string::npos; at = out.out.find(" -> nnodes: ", at + 1)) {
         if (out.out.compare(at, leaf.size(), leaf) == 0) same++;
@@ -253,12 +254,24 @@ TEST(TreeCountCommands, BadArgumentsDoNothing) {
         void (*command)(const char *);
         const char *arg;
     } rows[] = {
-        {treecountcommand, ""},  {treecountcommand, "0"},  {treecountcommand, "x"},
-        {treecountcommand, "-1"}, {treecountcommand, "2x"}, {treecountcommand, "4294967296"},
-        {treecountcommand, "1025"}, {nodecountcommand, "0"}, {nodecountcommand, "0 3"},
-        {nodecountcommand, ""}, {nodecountcommand, "1025"}, {nodecountcommand, "1 1025"},
-        {dumpmovescommand, "2 2"}, {dumpmovescommand, "3 2"}, {dumpmovescommand, "1"},
-        {dumpmovescommand, "0 3"}, {dumpmovescommand, "1 x"}, {dumpmovescommand, "1  3"},
+        {treecountcommand, ""},
+        {treecountcommand, "0"},
+        {treecountcommand, "x"},
+        {treecountcommand, "-1"},
+        {treecountcommand, "2x"},
+        {treecountcommand, "4294967296"},
+        {treecountcommand, "1025"},
+        {nodecountcommand, "0"},
+        {nodecountcommand, "0 3"},
+        {nodecountcommand, ""},
+        {nodecountcommand, "1025"},
+        {nodecountcommand, "1 1025"},
+        {dumpmovescommand, "2 2"},
+        {dumpmovescommand, "3 2"},
+        {dumpmovescommand, "1"},
+        {dumpmovescommand, "0 3"},
+        {dumpmovescommand, "1 x"},
+        {dumpmovescommand, "1  3"},
         {dumpmovescommand, "1 1025"},
     };
     setfen(STARTFEN);

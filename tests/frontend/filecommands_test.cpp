@@ -15,20 +15,20 @@
 #include "frontend/countcommands.h"
 #include "frontend/filecommands.h"
 #include "frontend/hasheditor.h"
-#include "frontend/searchcommands.h"
 #include "frontend/input.h"
+#include "frontend/searchcommands.h"
 #include "frontend/session.h"
-#include "report/report.h"
-#include "report/settings.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
+#include "pgn/pgnrun.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
-#include "pgn/pgnrun.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "support/testpos.h"
 
 namespace {
@@ -36,8 +36,6 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string MIXED = std::string(TEST_DATA_DIR) + "/pgn/mixed.pgn";
-
-
 
 TEST(PgnScan, RCommandUsesTheRunsSettings) {
     uint32_t saved = settings.verbose;

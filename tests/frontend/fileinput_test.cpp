@@ -47,7 +47,7 @@ void writeall(int fd, const std::string &text) {
 // Runs the program on path with -q; stdin is the read end of a pipe fed
 // with input (when feed is set), stderr is returned.
 ChildRun runprogram(const std::string &path, bool feed, const std::string &input,
-               const std::string &fifo = std::string()) {
+                    const std::string &fifo = std::string()) {
     int in[2], err[2];
     EXPECT_EQ(pipe(in), 0);
     EXPECT_EQ(pipe(err), 0);

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/commandloop.h"
 #include "frontend/countcommands.h"
 #include "frontend/filecommands.h"
 #include "frontend/hasheditor.h"
-#include "frontend/searchcommands.h"
-#include "frontend/commandloop.h"
 #include "frontend/input.h"
+#include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
 #include "report/settings.h"

@@ -16,10 +16,10 @@
 #include "moves/moves.h"
 #include "search/bestmove.h"
 #include "search/counters.h"
+#include "search/materuns.h"
 #include "search/matesearch.h"
 #include "search/transtable.h"
 #include "search/treecount.h"
-#include "search/materuns.h"
 #include "support/testpos.h"
 
 namespace {

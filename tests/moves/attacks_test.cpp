@@ -89,7 +89,7 @@ TEST(Attacked, RayHelpersAndCheck) {
 TEST(SetTables, SliderReachOfEveryOccupancy) {
     const int rookdirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const int bishopdirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-    const auto walk = [](int sq, Bitboard occupied, const int (*dirs)[2]) {
+    const auto walk = [](int sq, Bitboard occupied, const int(*dirs)[2]) {
         Bitboard reach = 0;
         for (int d = 0; d < 4; d++) {
             for (int r = sq / 8 + dirs[d][0], f = sq % 8 + dirs[d][1]; r >= 0 && r < 8 && f >= 0 && f < 8;
@@ -129,7 +129,8 @@ TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
             const int pieces = 1 + int(random() % MAXPIECES);
             for (int k = 0; k < pieces; k++) {
                 Square s;
-                do s = Square(random() % 128); while (!onboard(s) || position.board[s] != EMPTY);
+                do s = Square(random() % 128);
+                while (!onboard(s) || position.board[s] != EMPTY);
                 placepiece(k == 0 ? KING : QUEEN + int(random() % 5), s, colour);
             }
         }

@@ -81,17 +81,17 @@ TEST(Makemove, LegalityOfMovesAndCastling) {
         int result;
     } cases[] = {
         {"3k4/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2/4", 0},
-        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2/4", 1},          // pinned rook
-        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", "e1f1/3", 1},              // stays in check
-        {"4r1k1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1/1", 1},            // out of check
-        {"5rk1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1/1", 1},             // across f1
-        {"6rk/8/8/8/8/8/7P/4K2R w K - 0 1", "e1g1/1", 1},             // onto g1
-        {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 1},             // across d1
-        {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 1},            // onto c1
-        {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 0},            // b1 may be attacked
-        {"4k2r/8/8/8/8/8/8/4KR2 b k - 0 1", "e8g8/1", 1},             // across f8
-        {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8/2", 1},             // across d8
-        {"r3k3/8/8/8/8/8/8/1R2K3 b q - 0 1", "e8c8/2", 0},            // b8 may be attacked
+        {"4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1", "e2d2/4", 1},  // pinned rook
+        {"4k3/8/8/8/8/8/8/4K2r w - - 0 1", "e1f1/3", 1},     // stays in check
+        {"4r1k1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1/1", 1},   // out of check
+        {"5rk1/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1/1", 1},    // across f1
+        {"6rk/8/8/8/8/8/7P/4K2R w K - 0 1", "e1g1/1", 1},    // onto g1
+        {"3rk3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 1},    // across d1
+        {"2r1k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 1},   // onto c1
+        {"1r2k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "e1c1/2", 0},   // b1 may be attacked
+        {"4k2r/8/8/8/8/8/8/4KR2 b k - 0 1", "e8g8/1", 1},    // across f8
+        {"r3k3/8/8/8/8/8/8/3RK3 b q - 0 1", "e8c8/2", 1},    // across d8
+        {"r3k3/8/8/8/8/8/8/1R2K3 b q - 0 1", "e8c8/2", 0},   // b8 may be attacked
         {"r3k2r/8/8/8/8/8/8/4K3 b kq - 0 1", "e8g8/1", 0},
     };
     for (const auto &c : cases) {
@@ -129,7 +129,7 @@ TEST(Makemove, CastlingRightsLostByMovesAndCaptures) {
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "a1a8/20", 1, 0, 1, 0, 1},
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQq - 0 1", "h1h8/20", 0, 1, 0, 1, 0},  // right already gone
         {"r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 0 1", "h8h1/20", 0, 1, 0, 1, 1},
-        {"r3k3/8/8/8/8/8/8/R3K2Q w Qq - 0 1", "h1h2", 0, 1, 0, 1, 0},        // a queen keeps them
+        {"r3k3/8/8/8/8/8/8/R3K2Q w Qq - 0 1", "h1h2", 0, 1, 0, 1, 0},  // a queen keeps them
         {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1d1/3", 0, 0, 1, 1, 0},
     };
     for (const auto &c : cases) {

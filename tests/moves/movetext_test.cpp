@@ -30,9 +30,9 @@ struct TextCase {
     const char *name;
     const char *fen;
     const char *from, *to;
-    int kind;             // -1: the only move between the squares
-    const char *full;     // text with full = 1
-    const char *quick;    // text with full = 0
+    int kind;           // -1: the only move between the squares
+    const char *full;   // text with full = 1
+    const char *quick;  // text with full = 0
 };
 
 const TextCase TEXTCASES[] = {
@@ -129,12 +129,13 @@ TEST(MoveText, NoReplyCountWithOneHistoryEntryLeft) {
 TEST(MoveList, StartPosition) {
     setfen(START);
     std::string out = capturestdout([] { listmoves(); });
-    EXPECT_EQ("Moves (20): 1 (0):Nh3 2 (1):Nf3 3 (2):Nc3 4 (3):Na3 5 (4):h3\n"
-              " 6 (5):h4 7 (6):g3 8 (7):g4 9 (8):f3 10 (9):f4 11 (10):e3\n"
-              " 12 (11):e4 13 (12):d3 14 (13):d4 15 (14):c3 16 (15):c4 17 (16):b3\n"
-              " 18 (17):b4 19 (18):a3 20 (19):a4\n"
-              "Total 20 legal moves !\n",
-              out);
+    EXPECT_EQ(
+        "Moves (20): 1 (0):Nh3 2 (1):Nf3 3 (2):Nc3 4 (3):Na3 5 (4):h3\n"
+        " 6 (5):h4 7 (6):g3 8 (7):g4 9 (8):f3 10 (9):f4 11 (10):e3\n"
+        " 12 (11):e4 13 (12):d3 14 (13):d4 15 (14):c3 16 (15):c4 17 (16):b3\n"
+        " 18 (17):b4 19 (18):a3 20 (19):a4\n"
+        "Total 20 legal moves !\n",
+        out);
 }
 
 // Illegal moves are left out, but the numbers in parentheses stay list indices.

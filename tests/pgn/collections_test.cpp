@@ -31,8 +31,18 @@ bool exists(const std::string &path) {
 
 // Messages that must never appear for a sound collection.
 const char *const FORBIDDEN[] = {
-    "Illegal move", "end = ", "Illegal PGN syntax", "---", "Result tag: ", "differs from real result",
-    "is known, but", "Error in", "Missing", "Illegal result tag", "Illegal number", "Block to",
+    "Illegal move",
+    "end = ",
+    "Illegal PGN syntax",
+    "---",
+    "Result tag: ",
+    "differs from real result",
+    "is known, but",
+    "Error in",
+    "Missing",
+    "Illegal result tag",
+    "Illegal number",
+    "Block to",
 };
 
 void expectclean(const ScanRun &run) {
@@ -85,13 +95,27 @@ TEST(PgnCollections, StatisticsAgreeWithTheMoveText) {
         uint64_t PgnStats::*counter;
         uint32_t count;
     } expected[] = {
-        {&PgnStats::pawnmoves, 1781},  {&PgnStats::knightmoves, 1072},   {&PgnStats::bishopmoves, 1027},
-        {&PgnStats::rookmoves, 925},   {&PgnStats::queenmoves, 781},     {&PgnStats::kingmoves, 741},
-        {&PgnStats::checkmoves, 495},  {&PgnStats::matemoves, 30},       {&PgnStats::stalematemoves, 0},
-        {&PgnStats::hitmoves, 1438},   {&PgnStats::shortcastlings, 111}, {&PgnStats::longcastlings, 23},
-        {&PgnStats::promqueen, 17},    {&PgnStats::promrook, 0},         {&PgnStats::prombishop, 1},
-        {&PgnStats::promknight, 0},    {&PgnStats::whitewon, 55},        {&PgnStats::drawn, 2},
-        {&PgnStats::blackwon, 43},     {&PgnStats::whitemated, 9},       {&PgnStats::blackmated, 21},
+        {&PgnStats::pawnmoves, 1781},
+        {&PgnStats::knightmoves, 1072},
+        {&PgnStats::bishopmoves, 1027},
+        {&PgnStats::rookmoves, 925},
+        {&PgnStats::queenmoves, 781},
+        {&PgnStats::kingmoves, 741},
+        {&PgnStats::checkmoves, 495},
+        {&PgnStats::matemoves, 30},
+        {&PgnStats::stalematemoves, 0},
+        {&PgnStats::hitmoves, 1438},
+        {&PgnStats::shortcastlings, 111},
+        {&PgnStats::longcastlings, 23},
+        {&PgnStats::promqueen, 17},
+        {&PgnStats::promrook, 0},
+        {&PgnStats::prombishop, 1},
+        {&PgnStats::promknight, 0},
+        {&PgnStats::whitewon, 55},
+        {&PgnStats::drawn, 2},
+        {&PgnStats::blackwon, 43},
+        {&PgnStats::whitemated, 9},
+        {&PgnStats::blackmated, 21},
     };
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++)
         EXPECT_EQ(pgnstats.*expected[i].counter - before.*expected[i].counter, expected[i].count) << "counter " << i;

@@ -46,7 +46,8 @@ TEST(PgnCuts, LineEndsCountAsTheReaderCountsLines) {
         for (int i = 0; i < length; i++) {
             state = state * 1103515245u + 12345u;
             const int pick = (state >> 16) % 4;
-            text += pick == 0 ? '\r' : pick == 1 ? '\n' : 'a';
+            text += pick == 0 ? '\r' : pick == 1 ? '\n'
+                                                 : 'a';
         }
         uint64_t lines = 0;
         if (!text.empty()) {
@@ -130,14 +131,13 @@ TEST(PgnCuts, TheCutCheckHoldsWhereTheScanStandsBetweenGames) {
         // A tag line ends an open comment: the game ends there.
         {"comment with a blank line and a tag line",
          HEAD + "\n[Event \"a\"]\n1. e4 {a\n\n[Event \"x\"]\n} e5 1-0\n\n[Event \"b\"]\n1. d4 *\n",
-         {"[Event \"a", "[Event \"x", "[Event \"b"}, {"[Event \"a", "[Event \"x", "[Event \"b"}},
+         {"[Event \"a", "[Event \"x", "[Event \"b"},
+         {"[Event \"a", "[Event \"x", "[Event \"b"}},
         // The reader skips a form feed before '[' as a blank, so the header
         // goes on where the search saw a line of text.
-        {"form feed before a tag", HEAD + "[Event \"a\"]\n\f[Site \"b\"]\n[Round \"1\"]\n1. e4 *\n",
-         {"[Event \"a", "[Round"}, {"[Event \"a"}},
+        {"form feed before a tag", HEAD + "[Event \"a\"]\n\f[Site \"b\"]\n[Round \"1\"]\n1. e4 *\n", {"[Event \"a", "[Round"}, {"[Event \"a"}},
         // After the end token the rest of its line is read as a game of its own.
-        {"tag after the end token", HEAD + "[Event \"z\"]\n1. e4 1-0 [Event \"a\"]\n[Site \"b\"]\n1. d4 *\n",
-         {"[Event \"z", "[Site"}, {"[Event \"z"}},
+        {"tag after the end token", HEAD + "[Event \"z\"]\n1. e4 1-0 [Event \"a\"]\n[Site \"b\"]\n1. d4 *\n", {"[Event \"z", "[Site"}, {"[Event \"z"}},
         {"garbage, then a game", HEAD + "x y z\n[Event \"a\"]\n1. e4 *\n", {"[Event \"a"}, {"[Event \"a"}},
     };
     for (const Case &k : cases) {

@@ -31,11 +31,16 @@ struct Named {
 };
 
 const Named RESULTCOUNTERS[] = {
-    {"white", &PgnStats::whitewon},       {"draw", &PgnStats::drawn},
-    {"black", &PgnStats::blackwon},       {"unknown", &PgnStats::unknownresult},
-    {"illegal", &PgnStats::illegalresult}, {"conflicting", &PgnStats::conflicting},
-    {"white mated", &PgnStats::whitemated}, {"white stalemated", &PgnStats::whitestalemated},
-    {"black mated", &PgnStats::blackmated}, {"black stalemated", &PgnStats::blackstalemated},
+    {"white", &PgnStats::whitewon},
+    {"draw", &PgnStats::drawn},
+    {"black", &PgnStats::blackwon},
+    {"unknown", &PgnStats::unknownresult},
+    {"illegal", &PgnStats::illegalresult},
+    {"conflicting", &PgnStats::conflicting},
+    {"white mated", &PgnStats::whitemated},
+    {"white stalemated", &PgnStats::whitestalemated},
+    {"black mated", &PgnStats::blackmated},
+    {"black stalemated", &PgnStats::blackstalemated},
 };
 
 // The names of the game counters that a scan raised, each by one.
@@ -135,27 +140,18 @@ TEST(PgnGameEnd, ResultAgainstMateAndStalemate) {
     const uint32_t board = VERBOSE_LEGAL | VERBOSE_WARNALL;
     const BoardCase cases[] = {
         {fool + "0-1", board, {}, {"black", "white mated"}},
-        {fool + "1-0", board, {"*** Warning: Result=1 differs from real result = white mated in line 1 !"},
-         {"white", "white mated"}},
-        {fool + "*", board, {"*** Warning: Real result: white mated is known, but result=4 in line 1 !"},
-         {"unknown", "white mated"}},
+        {fool + "1-0", board, {"*** Warning: Result=1 differs from real result = white mated in line 1 !"}, {"white", "white mated"}},
+        {fool + "*", board, {"*** Warning: Real result: white mated is known, but result=4 in line 1 !"}, {"unknown", "white mated"}},
         {fool + "1-0", VERBOSE_LEGAL, {}, {"white", "white mated"}},
         {fool + "1-0", VERBOSE_WARNALL, {}, {"white"}},
         {scholar + "1-0", board, {}, {"white", "black mated"}},
-        {scholar + "1/2-1/2", board, {"*** Warning: Result=2 differs from real result = black mated in line 1 !"},
-         {"draw", "black mated"}},
-        {scholar + "*", board, {"*** Warning: Real result: black mated is known, but result=4 in line 1 !"},
-         {"unknown", "black mated"}},
+        {scholar + "1/2-1/2", board, {"*** Warning: Result=2 differs from real result = black mated in line 1 !"}, {"draw", "black mated"}},
+        {scholar + "*", board, {"*** Warning: Real result: black mated is known, but result=4 in line 1 !"}, {"unknown", "black mated"}},
         {blackstale + "1/2-1/2", board, {}, {"draw", "black stalemated"}},
-        {blackstale + "1-0", board, {"*** Warning: Result=1 differs from real result = stalemate in line 2 !"},
-         {"white", "black stalemated"}},
-        {blackstale, board,
-         {"*** Warning: No result in game 1 before line 2 !",
-          "*** Warning: Real result: stalemate is known, but result=0 in line 2 !"},
-         {"illegal", "black stalemated"}},
+        {blackstale + "1-0", board, {"*** Warning: Result=1 differs from real result = stalemate in line 2 !"}, {"white", "black stalemated"}},
+        {blackstale, board, {"*** Warning: No result in game 1 before line 2 !", "*** Warning: Real result: stalemate is known, but result=0 in line 2 !"}, {"illegal", "black stalemated"}},
         {whitestale + "1/2-1/2", board, {}, {"draw", "white stalemated"}},
-        {whitestale + "0-1", board, {"*** Warning: Result=3 differs from real result = stalemate in line 2 !"},
-         {"black", "white stalemated"}},
+        {whitestale + "0-1", board, {"*** Warning: Result=3 differs from real result = stalemate in line 2 !"}, {"black", "white stalemated"}},
     };
     for (const BoardCase &k : cases) {
         PgnStats before = pgnstats;
@@ -208,15 +204,24 @@ TEST(PgnGameEnd, CountLegalKeepsTheFirstMaximum) {
 }
 
 const Named MOVECOUNTERS[] = {
-    {"pawn", &PgnStats::pawnmoves},       {"knight", &PgnStats::knightmoves},
-    {"bishop", &PgnStats::bishopmoves},   {"rook", &PgnStats::rookmoves},
-    {"queen", &PgnStats::queenmoves},     {"king", &PgnStats::kingmoves},
-    {"check", &PgnStats::checkmoves},     {"mate", &PgnStats::matemoves},
-    {"stalemate", &PgnStats::stalematemoves}, {"hit", &PgnStats::hitmoves},
-    {"ep", &PgnStats::epmoves},           {"two", &PgnStats::pawntwomoves},
-    {"short", &PgnStats::shortcastlings}, {"long", &PgnStats::longcastlings},
-    {"=Q", &PgnStats::promqueen},         {"=R", &PgnStats::promrook},
-    {"=B", &PgnStats::prombishop},        {"=N", &PgnStats::promknight},
+    {"pawn", &PgnStats::pawnmoves},
+    {"knight", &PgnStats::knightmoves},
+    {"bishop", &PgnStats::bishopmoves},
+    {"rook", &PgnStats::rookmoves},
+    {"queen", &PgnStats::queenmoves},
+    {"king", &PgnStats::kingmoves},
+    {"check", &PgnStats::checkmoves},
+    {"mate", &PgnStats::matemoves},
+    {"stalemate", &PgnStats::stalematemoves},
+    {"hit", &PgnStats::hitmoves},
+    {"ep", &PgnStats::epmoves},
+    {"two", &PgnStats::pawntwomoves},
+    {"short", &PgnStats::shortcastlings},
+    {"long", &PgnStats::longcastlings},
+    {"=Q", &PgnStats::promqueen},
+    {"=R", &PgnStats::promrook},
+    {"=B", &PgnStats::prombishop},
+    {"=N", &PgnStats::promknight},
 };
 
 TEST(PgnGameEnd, MoveStatisticsByKind) {

@@ -54,7 +54,10 @@ const ParseCase CASES[] = {
     {START, "e2e4", "e2", "e4", -1},
     {START, "e2-e4", "e2", "e4", -1},
     {START, " \te4 \r\n", "e2", "e4", -1},
-    {START, "\xE9" "e4", "e2", "e4", -1},  // bytes above 127 name a pawn
+    {START,
+     "\xE9"
+     "e4",
+     "e2", "e4", -1},  // bytes above 127 name a pawn
     {START, "Nf3", "g1", "f3", -1},
     {START, "nf3", "g1", "f3", -1},
     {START, "Ngf3", "g1", "f3", -1},

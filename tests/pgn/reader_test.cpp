@@ -154,7 +154,12 @@ TEST(PgnReader, NumbersUpTo32759) {
         uint32_t cursor;
     };
     const Case cases[] = {
-        {"0.", 0, 1}, {"007 x", 7, 3}, {"32759", 32759, 5}, {"32760", -1, 4}, {"99999", -1, 4}, {"x", -1, 0},
+        {"0.", 0, 1},
+        {"007 x", 7, 3},
+        {"32759", 32759, 5},
+        {"32760", -1, 4},
+        {"99999", -1, 4},
+        {"x", -1, 0},
     };
     for (const Case &k : cases) {
         OpenReader r(k.text);
@@ -196,25 +201,18 @@ TEST(PgnReader, BlocksOfAnyLengthEndAtTheirCloseOrAtATagLine) {
     std::string eighty;  // lines 11 to 90 of a block opened in line 10
     for (int i = 11; i <= 90; i++) eighty += "c\n";
     const BlockCase cases[] = {
-        {"brace closes after eighty lines", after(9, "{\n" + eighty + "} tail\n"), 10, '{', '}', 0, 0, 0, 91, " tail",
-         {}},
+        {"brace closes after eighty lines", after(9, "{\n" + eighty + "} tail\n"), 10, '{', '}', 0, 0, 0, 91, " tail", {}},
         {"brace ends at its first close", "x { ( } tail", 1, '{', '}', 0, 0, 0, 1, " tail", {}},
         {"brace in a variation hides its parenthesis", "( a { ) } b ) tail", 1, '(', ')', '(', 0, 0, 1, " tail", {}},
-        {"semicolon in a variation hides the rest of the line", "( a ; ) x\n b ) tail", 1, '(', ')', '(', 0, 0, 2,
-         " tail", {}},
+        {"semicolon in a variation hides the rest of the line", "( a ; ) x\n b ) tail", 1, '(', ')', '(', 0, 0, 2, " tail", {}},
         {"closing character right behind an inner brace", "({x}) tail", 1, '(', ')', '(', 0, 0, 1, " tail", {}},
-        {"a long variation with a long comment inside", after(9, "( {\n" + eighty + "}\n" + eighty + ")\n"), 10, '(',
-         ')', '(', 0, 0, 172, "", {}},
-        {"a clock or evaluation line inside a comment is no tag", "{ x\n[%clk 0:03:00] [%eval 0.1]\n} tail", 1, '{',
-         '}', 0, 0, 0, 3, " tail", {}},
-        {"never closed before a tag line", "{ x\ny\n  [Event \"next\"]\n", 1, '{', '}', 0, 0, 2, 3, "",
-         {"Block to '}' starting in line 1 not closed before the tag in line 3 !"}},
+        {"a long variation with a long comment inside", after(9, "( {\n" + eighty + "}\n" + eighty + ")\n"), 10, '(', ')', '(', 0, 0, 172, "", {}},
+        {"a clock or evaluation line inside a comment is no tag", "{ x\n[%clk 0:03:00] [%eval 0.1]\n} tail", 1, '{', '}', 0, 0, 0, 3, " tail", {}},
+        {"never closed before a tag line", "{ x\ny\n  [Event \"next\"]\n", 1, '{', '}', 0, 0, 2, 3, "", {"Block to '}' starting in line 1 not closed before the tag in line 3 !"}},
         {"never closed, quietly", "( x\n[Site \"s\"]\n", 1, '(', ')', '(', 1, 2, 2, "", {}},
-        {"end of file in a brace", "{ never\nclosed", 1, '{', '}', 0, 0, 1, 2, "",
-         {"Unexpected EOF inside block in line 2 !"}},
+        {"end of file in a brace", "{ never\nclosed", 1, '{', '}', 0, 0, 1, 2, "", {"Unexpected EOF inside block in line 2 !"}},
         {"end of file quietly", "{ never\nclosed", 1, '{', '}', 0, 1, 1, 2, "", {}},
-        {"end of file in a brace in a variation is told twice", "( { x", 1, '(', ')', '(', 0, 1, 1, "",
-         {"Unexpected EOF inside block in line 1 !", "Unexpected EOF inside block in line 1 !"}},
+        {"end of file in a brace in a variation is told twice", "( { x", 1, '(', ')', '(', 0, 1, 1, "", {"Unexpected EOF inside block in line 1 !", "Unexpected EOF inside block in line 1 !"}},
     };
     for (const BlockCase &k : cases) {
         OpenReader r(k.text);

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "report/report.h"
-#include "report/settings.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
@@ -22,6 +20,8 @@
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "pgnrun.h"
+#include "report/report.h"
+#include "report/settings.h"
 #include "support/compress.h"
 #include "support/testpos.h"
 

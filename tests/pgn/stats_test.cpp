@@ -6,9 +6,9 @@
 #include <string>
 #include <type_traits>
 
+#include "pgn/pgnrun.h"
 #include "pgn/reader.h"
 #include "pgn/stats.h"
-#include "pgn/pgnrun.h"
 #include "support/testpos.h"
 
 namespace {

@@ -138,8 +138,7 @@ const char *const STARTDUMP =
     "pos=16, type=6, num=9\n"
     "pos=06, type=6, num=8\n"
     "blackmove=0, wshort=1, wlong=1, bshort=1, blong=1\n"
-    "enpassant=00, moves=20, omoves=0, unmade=0, movenum=1\n"
-    ;
+    "enpassant=00, moves=20, omoves=0, unmade=0, movenum=1\n";
 
 TEST(Display, StartDump) {
     ASSERT_EQ(startposition(TESTSEED), 0);

@@ -31,9 +31,27 @@ TEST(Setup, StartPositionCellsAndNumbers) {
         const char *square;
         uint8_t cell;
     } const cells[] = {
-        {"e1", 0x01}, {"d1", 0x12}, {"a1", 0x23}, {"h1", 0x33}, {"c1", 0x44}, {"f1", 0x54}, {"b1", 0x65},
-        {"g1", 0x75}, {"a2", 0x86}, {"h2", 0xF6}, {"e8", 0x09}, {"d8", 0x1A}, {"a8", 0x2B}, {"h8", 0x3B},
-        {"c8", 0x4C}, {"f8", 0x5C}, {"b8", 0x6D}, {"g8", 0x7D}, {"a7", 0x8E}, {"h7", 0xFE}, {"e4", 0x00},
+        {"e1", 0x01},
+        {"d1", 0x12},
+        {"a1", 0x23},
+        {"h1", 0x33},
+        {"c1", 0x44},
+        {"f1", 0x54},
+        {"b1", 0x65},
+        {"g1", 0x75},
+        {"a2", 0x86},
+        {"h2", 0xF6},
+        {"e8", 0x09},
+        {"d8", 0x1A},
+        {"a8", 0x2B},
+        {"h8", 0x3B},
+        {"c8", 0x4C},
+        {"f8", 0x5C},
+        {"b8", 0x6D},
+        {"g8", 0x7D},
+        {"a7", 0x8E},
+        {"h7", 0xFE},
+        {"e4", 0x00},
     };
     for (const auto &c : cells) {
         const Square sq = makesquare(c.square[0] - 'a', c.square[1] - '1');

@@ -36,7 +36,8 @@ void script(uint64_t game) {
 
 // Runs body in a child whose stdout (a 256-byte buffer) and stderr both
 // write to one new file; returns the file's content.
-template <typename Body> std::string runinchild(Body body) {
+template <typename Body>
+std::string runinchild(Body body) {
     char name[] = "/tmp/capturetestXXXXXX";
     const int fd = mkstemp(name);
     EXPECT_GE(fd, 0);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "moves/moves.h"
 #include "report/report.h"
 #include "report/settings.h"
-#include "moves/moves.h"
 #include "search/bestmove.h"
 #include "search/counters.h"
 #include "search/matesearch.h"
@@ -24,8 +24,8 @@ namespace {
 
 const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const char *const ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";  // third of the perft suite
-const char *const MATEIN1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";  // Ra8 mates, nothing else does
-const char *const MATEIN2 = "k7/8/2K5/8/8/8/8/7R w - - 0 1";       // no mate in one
+const char *const MATEIN1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";          // Ra8 mates, nothing else does
+const char *const MATEIN2 = "k7/8/2K5/8/8/8/8/7R w - - 0 1";              // no mate in one
 const char *const STALEMATE = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
 const char *const CHECKMATE = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 
@@ -69,8 +69,8 @@ TEST_F(BestMove, EvaluateCountsMaterialAndPawnAdvance) {
     } cases[] = {
         {START, 0},
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", 8},  // 1.e4: 9 - 1
-        {"4k3/8/4P3/8/8/8/8/4K3 w - - 0 1", 125},                            // sixth rank: 100 + 25
-        {"4k3/8/8/8/8/4p3/8/4K3 w - - 0 1", -125},                           // the same for black
+        {"4k3/8/4P3/8/8/8/8/4K3 w - - 0 1", 125},                           // sixth rank: 100 + 25
+        {"4k3/8/8/8/8/4p3/8/4K3 w - - 0 1", -125},                          // the same for black
         {"3qk3/8/8/8/8/8/8/R3K3 b - - 0 1", 510 - 950},
         {"4k3/8/8/8/8/8/8/1NB1K3 w - - 0 1", 310 + 320},
     };
@@ -96,7 +96,8 @@ TEST_F(BestMove, MateScoresAndDistances) {
         initroot();
         std::string out = capturestdout([&] { bestply(c.depth); });
         std::string line = rootline(out, c.move);
-        EXPECT_NE(line.find(c.shown), std::string::npos) << c.fen << " depth " << c.depth << "\n" << out;
+        EXPECT_NE(line.find(c.shown), std::string::npos) << c.fen << " depth " << c.depth << "\n"
+                                                         << out;
     }
     // With a mate on the board the best move is announced with its mate score.
     setfen(MATEIN1);

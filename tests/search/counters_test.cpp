@@ -17,7 +17,9 @@ namespace {
 TimeStamp fixednow;
 TimeStamp fixedclock() { return fixednow; }
 
-Captured runprogress() { return capture([] { showprogress(); }); }
+Captured runprogress() {
+    return capture([] { showprogress(); });
+}
 
 class ProgressTest : public testing::Test {
 protected:
@@ -59,8 +61,7 @@ TEST_F(ProgressTest, TimingLine) {
         // 99.5 nodes/sec. rounds to 100, the fraction carrying into q.
         {"fraction carries", 199, {1000, 0}, {1002, 0}, "199 nodes in 2.00 -> 100 nodes/sec.\r"},
         // nnodes * 100 would overflow 64 bits.
-        {"no overflow", UINT64_MAX, {1000, 0}, {1000, 30},
-         "18446744073709551615 nodes in 0.03 -> 614891469123651720500 nodes/sec.\r"},
+        {"no overflow", UINT64_MAX, {1000, 0}, {1000, 30}, "18446744073709551615 nodes in 0.03 -> 614891469123651720500 nodes/sec.\r"},
     };
     for (const TimingCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,10 +11,10 @@
 #include "moves/moves.h"
 #include "search/bestmove.h"
 #include "search/counters.h"
+#include "search/materuns.h"
 #include "search/matesearch.h"
 #include "search/transtable.h"
 #include "search/treecount.h"
-#include "search/materuns.h"
 #include "support/testpos.h"
 
 namespace {
@@ -58,8 +58,8 @@ TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
 TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
     struct Case {
         const char *name;
-        int defend;      // matedefend instead of mateattack
-        int other;       // the entry found was written with the roles swapped
+        int defend;  // matedefend instead of mateattack
+        int other;   // the entry found was written with the roles swapped
         int fixed, res;
         uint32_t ply;
         uint32_t a;

@@ -27,7 +27,6 @@ using namespace treecountref;
 
 class TreeCountPerft : public testing::TestWithParam<PerftRow> {};
 
-
 // Seeds of random games whose positions put every rule of the last ply to
 // work: en passant along a pinned rank or diagonal and out of check,
 // castling with a rook open to capture, promotions onto checks, double
@@ -38,11 +37,11 @@ const char *const walkseeds[] = {
     "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
     "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
     "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-    "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",       // exd3 opens the rank to the king
-    "8/8/8/r1pP1K2/8/8/8/k7 w - c6 0 1",       // dxc6 opens the rank to the king
-    "B7/8/8/8/4pP2/8/8/4K2k b - f3 0 1",       // exf3 stays on its pin line
-    "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",       // exd3 takes the checker
-    "r3k2r/6B1/8/8/8/8/1b6/R3K2R w KQkq - 0 1", // the corner rooks can be taken
+    "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1",         // exd3 opens the rank to the king
+    "8/8/8/r1pP1K2/8/8/8/k7 w - c6 0 1",         // dxc6 opens the rank to the king
+    "B7/8/8/8/4pP2/8/8/4K2k b - f3 0 1",         // exf3 stays on its pin line
+    "8/8/8/2k5/3Pp3/8/8/4K3 b - d3 0 1",         // exd3 takes the checker
+    "r3k2r/6B1/8/8/8/8/1b6/R3K2R w KQkq - 0 1",  // the corner rooks can be taken
     "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
     "3k4/1P3P2/8/8/8/8/1p3p2/R2K3r w - - 0 1",
     "4r2k/8/8/8/1b6/8/8/1R2K3 w - - 0 1",
@@ -79,7 +78,8 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
                                           memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)) == 0;
                     if (got != expected || !moved.empty() || !samelist) {
                         ADD_FAILURE() << fen << " after" << line << ", depth " << depth << "\ngot " << describe(got)
-                                      << "\nexpected " << describe(expected) << "\n" << moved
+                                      << "\nexpected " << describe(expected) << "\n"
+                                      << moved
                                       << (samelist ? "" : " MoveList changed");
                         failures++;
                     }

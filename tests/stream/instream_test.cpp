@@ -136,7 +136,9 @@ TEST_F(StreamTest, BadDataIsAFaultNotAnEnd) {
         for (size_t i = good.size() / 2; i < good.size() / 2 + 64; i++) corrupt[i] ^= 0x55;
         // What comes before the fault: none (corrupt data may decode to
         // anything before its check fails), a start of the text, or all of it.
-        enum Before { ANY, START, ALLTEXT };
+        enum Before { ANY,
+                      START,
+                      ALLTEXT };
         struct Case {
             const char *name;
             std::string bytes;
@@ -173,7 +175,15 @@ TEST_F(StreamTest, BadDataIsAFaultNotAnEnd) {
 
 TEST_F(StreamTest, ShortAndLookAlikeFilesPassThrough) {
     const std::string cases[] = {
-        "", "\x1f", "B", "BZh", "BZh0 is no block size\n", std::string("\xfd" "7zXZ", 5), "\x28\xb5\x2f",
+        "",
+        "\x1f",
+        "B",
+        "BZh",
+        "BZh0 is no block size\n",
+        std::string("\xfd"
+                    "7zXZ",
+                    5),
+        "\x28\xb5\x2f",
         "[Event \"x\"]\n",
     };
     for (const std::string &bytes : cases) {

@@ -40,7 +40,8 @@ struct Parser {
         for (int k = 0; k < 4; k++) {
             const char h = s[i++];
             *c = *c * 16 + unsigned(h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                                                          : h >= 'A' && h <= 'F' ? h - 'A' + 10 : 99);
+                                                                 : h >= 'A' && h <= 'F'   ? h - 'A' + 10
+                                                                                          : 99);
             if (*c > 0xFFFF) return fail("bad hex digit");
         }
         return true;
@@ -48,7 +49,9 @@ struct Parser {
     // A raw UTF-8 sequence starting at i, copied to out.
     bool utf8(std::string &out) {
         const unsigned char c = (unsigned char)s[i];
-        size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+        size_t len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0            ? 3
+                                              : c >= 0xC2 && c <= 0xDF ? 2
+                                                                       : 0;
         if (len == 0 || c > 0xF4 || i + len > s.size()) return fail("invalid UTF-8");
         for (size_t k = 1; k < len; k++)
             if (((unsigned char)s[i + k] & 0xC0) != 0x80) return fail("invalid UTF-8");
@@ -119,7 +122,10 @@ struct Parser {
                 if (!value(member)) return false;
                 v.members.emplace_back(name, member);
                 blanks();
-                if (i < s.size() && s[i] == ',') { i++; continue; }
+                if (i < s.size() && s[i] == ',') {
+                    i++;
+                    continue;
+                }
                 if (i < s.size() && s[i] == '}') return ++i, true;
                 return fail("',' or '}' expected");
             }
@@ -134,14 +140,30 @@ struct Parser {
                 if (!value(item)) return false;
                 v.items.push_back(item);
                 blanks();
-                if (i < s.size() && s[i] == ',') { i++; continue; }
+                if (i < s.size() && s[i] == ',') {
+                    i++;
+                    continue;
+                }
                 if (i < s.size() && s[i] == ']') return ++i, true;
                 return fail("',' or ']' expected");
             }
         }
-        if (s.compare(i, 4, "true") == 0) { v.kind = JsonValue::BOOL; v.boolean = true; i += 4; return true; }
-        if (s.compare(i, 5, "false") == 0) { v.kind = JsonValue::BOOL; i += 5; return true; }
-        if (s.compare(i, 4, "null") == 0) { v.kind = JsonValue::NUL; i += 4; return true; }
+        if (s.compare(i, 4, "true") == 0) {
+            v.kind = JsonValue::BOOL;
+            v.boolean = true;
+            i += 4;
+            return true;
+        }
+        if (s.compare(i, 5, "false") == 0) {
+            v.kind = JsonValue::BOOL;
+            i += 5;
+            return true;
+        }
+        if (s.compare(i, 4, "null") == 0) {
+            v.kind = JsonValue::NUL;
+            i += 4;
+            return true;
+        }
         if (c == '-' || (c >= '0' && c <= '9')) {
             const char *start = s.c_str() + i;
             char *end = nullptr;

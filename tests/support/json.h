@@ -9,11 +9,17 @@
 #include <vector>
 
 struct JsonValue {
-    enum Kind { NONE, NUL, BOOL, NUMBER, STRING, ARRAY, OBJECT } kind = NONE;
+    enum Kind { NONE,
+                NUL,
+                BOOL,
+                NUMBER,
+                STRING,
+                ARRAY,
+                OBJECT } kind = NONE;
     bool boolean = false;
     double number = 0;
-    std::string text;                                     // STRING, decoded to UTF-8
-    std::vector<JsonValue> items;                         // ARRAY
+    std::string text;                                        // STRING, decoded to UTF-8
+    std::vector<JsonValue> items;                            // ARRAY
     std::vector<std::pair<std::string, JsonValue>> members;  // OBJECT, in order
 
     // The member of an object by name; a NONE value when there is none.

@@ -12,13 +12,13 @@ namespace {
 
 int piecetype(char c) {
     switch (std::tolower(static_cast<unsigned char>(c))) {
-        case 'k': return KING;
-        case 'q': return QUEEN;
-        case 'r': return ROOK;
-        case 'b': return BISHOP;
-        case 'n': return KNIGHT;
-        case 'p': return PAWN;
-        default: return 0;
+    case 'k': return KING;
+    case 'q': return QUEEN;
+    case 'r': return ROOK;
+    case 'b': return BISHOP;
+    case 'n': return KNIGHT;
+    case 'p': return PAWN;
+    default: return 0;
     }
 }
 

@@ -61,13 +61,16 @@ struct Captured {
     std::string out;
     std::string err;
 };
-template <typename Fn> Captured capture(Fn fn);
+template <typename Fn>
+Captured capture(Fn fn);
 void startcapture();
 Captured endcapture();
-template <typename Fn> Captured capture(Fn fn) {
+template <typename Fn>
+Captured capture(Fn fn) {
     startcapture();
     fn();
     return endcapture();
 }
 // Only stdout, for the many routines that print nothing else.
-template <typename Fn> std::string capturestdout(Fn fn) { return capture(fn).out; }
+template <typename Fn>
+std::string capturestdout(Fn fn) { return capture(fn).out; }
