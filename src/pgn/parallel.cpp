@@ -25,7 +25,7 @@ namespace {
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
-constexpr uint64_t DEFAULTPIECE = uint64_t(2) << 20;  // bytes of a piece
+constexpr uint64_t DEFAULTPIECE = uint64_t(1) << 20;  // bytes of a piece
 constexpr uint32_t MAXJOBS = 256;
 
 // Ways a scan here ends.
@@ -43,8 +43,7 @@ struct Scan {
     MergeSource merge;
     Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
     struct pollfd *polls;
-    Piece **polled;
-    size_t maxpieces, first, count, running;
+    size_t maxpieces, first, count;
     uint64_t nextstart, nextline;  // where the next piece begins
     CutSearch search;              // for the next piece's end
     int searching;
@@ -63,10 +62,7 @@ Piece *front() { return &S.pieces[S.first]; }
 
 void dropfront() {
     Piece *p = front();
-    if (poolfd(p) >= 0) {
-        poolcancel(p);
-        S.running--;
-    }
+    if (p->worker >= 0 && !p->done) poolcancel(p);
     free(p->records.data);
     *p = Piece{};
     S.first = (S.first + 1) % S.maxpieces;
@@ -214,7 +210,7 @@ bool issue(const RingState &state) {
     p->need = cut.need;
     // A piece no worker can take is unconfirmed: it is scanned here when
     // its turn comes.
-    if (poolgive(p) == 0) S.running++;
+    poolgive(p);
     S.nextstart = cut.start;
     S.nextline = p->endline;
     S.searching = 0;
@@ -223,20 +219,11 @@ bool issue(const RingState &state) {
 
 // Waits for what the workers send or for more bytes, and takes it in.
 void waitworkers() {
-    nfds_t n = 0;
-    S.polls[n] = pollfd{ringwakefd(&S.ring), POLLIN, 0};
-    S.polled[n++] = nullptr;
-    for (size_t i = 0; i < S.count; i++) {
-        Piece *p = &S.pieces[(S.first + i) % S.maxpieces];
-        const int fd = poolfd(p);
-        if (fd < 0) continue;
-        S.polls[n] = pollfd{fd, POLLIN, 0};
-        S.polled[n++] = p;
-    }
-    if (poll(S.polls, n, -1) <= 0) return;
+    S.polls[0] = pollfd{ringwakefd(&S.ring), POLLIN, 0};
+    const int n = poolwaits(S.polls + 1);
+    if (poll(S.polls, nfds_t(n + 1), -1) <= 0) return;
     if (S.polls[0].revents != 0) ringwoken(&S.ring);
-    for (nfds_t i = 1; i < n; i++)
-        if (S.polls[i].revents != 0 && poolread(S.polled[i]) == 0) S.running--;
+    pooltake(S.polls + 1, n);
 }
 
 // Hands pieces out and merges them until a scan here must take over: the
@@ -255,7 +242,7 @@ int handout() {
         ringrelease(&S.ring, S.count > 0 ? front()->start : S.nextstart);
         // One look at the reading for the cuts and for the end.
         const RingState state = ringstate(&S.ring);
-        while (S.running < S.jobs && S.count < S.maxpieces && issue(state)) {
+        while (S.count < S.maxpieces && poolroom() && issue(state)) {
         }
         // No piece can follow: the rest is scanned here.
         if (S.count == 0 && (state.finished || state.full)) return restartat(S.nextstart, S.nextline);
@@ -271,9 +258,10 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
     S.in = in;
     S.jobs = jobs < MAXJOBS ? jobs : MAXJOBS;
     S.piecebytes = piecebytes > 0 ? piecebytes : DEFAULTPIECE;
-    // Pieces in flight: the running ones and as many done or waiting, so
-    // that a slow piece at the front does not stop the others.
-    S.maxpieces = 2 * size_t(S.jobs) + 2;
+    // Pieces in flight: two with each worker (the one it checks and the
+    // next) and as many done and waiting for the merge, so that a slow
+    // piece at the front does not stop the others.
+    S.maxpieces = 3 * size_t(S.jobs) + 2;
     const uint64_t ringbytes = (S.maxpieces + 2) * S.piecebytes;
     const size_t size = ringbytes < (uint64_t(1) << 20) ? size_t(1) << 20 : size_t(ringbytes);
     S.merge.sizeknown = streamsizeknown(in);
@@ -283,12 +271,10 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
     S.merge.ring = &S.ring;
     S.pieces = static_cast<Piece *>(calloc(S.maxpieces, sizeof(Piece)));
     // The workers' pipes and the ring's wake-up.
-    S.polls = static_cast<struct pollfd *>(calloc(S.maxpieces + 1, sizeof(struct pollfd)));
-    S.polled = static_cast<Piece **>(calloc(S.maxpieces + 1, sizeof(Piece *)));
-    if (S.pieces == nullptr || S.polls == nullptr || S.polled == nullptr) {
+    S.polls = static_cast<struct pollfd *>(calloc(size_t(S.jobs) + 1, sizeof(struct pollfd)));
+    if (S.pieces == nullptr || S.polls == nullptr) {
         free(S.pieces);
         free(S.polls);
-        free(S.polled);
         ringclose(&S.ring);
         return -1;
     }
@@ -319,7 +305,6 @@ void parallelclose() {
     poolclose();
     free(S.pieces);
     free(S.polls);
-    free(S.polled);
     ringclose(&S.ring);
     rd.source = nullptr;
     S = Scan{};

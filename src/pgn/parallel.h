@@ -1,23 +1,23 @@
 // The PGN scan of one file spread over worker processes (-j), printing
 // byte for byte what the single scan prints.
 //
-// This process reads the file once, through a ring of shared memory (the
-// decompression of a compressed file runs here, ahead of the workers). It
-// scans the first game itself, then cuts the bytes after it into pieces of
-// about 2 MiB at proposed game starts (pgn/cuts.h) and gives them to at
-// most the given number of forked workers, each of which checks its piece
-// into a captured record list (pgn/worker.h). The records are merged in the file's
-// order: game numbers, progress lines, totals and statistics come out as
-// the single scan has them at that point.
+// This process reads the file once, into a ring of shared memory, in a
+// thread of its own that also decompresses it, ahead of the workers
+// (pgn/ring.h). It scans the first game itself, then cuts the bytes after
+// it into pieces of about 1 MiB at proposed game starts (pgn/cuts.h) and
+// gives them to at most the given number of forked workers, each of which
+// checks its piece into a captured record list (pgn/worker.h). The records
+// are merged in the file's order: game numbers, progress lines, totals and
+// statistics come out as the single scan has them at that point.
 //
-// Where a cut does not hold (the piece's worker did not stand exactly at it
-// after its last game), this process scans on from that piece's start
-// itself, until it reaches a later piece's start exactly between two games
-// (the pieces before that one are dropped) or, past all pieces, any line
-// where a game starts, where the cutting begins again. The rest of the file
-// after the last cut is always scanned here, so the global position ends
-// as the single scan leaves it, for the command loop. A read or
-// decompression fault is met by this process's reader where the single
+// Where a cut does not hold (after its last game, the piece's worker would
+// not begin the next one exactly at the cut), this process scans on from
+// that piece's start itself, until the next game begins exactly at a later
+// piece's start (the pieces before that one are dropped) or, past all
+// pieces, at a newly proposed cut, where the cutting begins again. The rest
+// of the file after the last cut is always scanned here, so the global
+// position ends as the single scan leaves it, for the command loop. A read
+// or decompression fault is met by this process's reader where the single
 // scan's meets it, with the same messages.
 #pragma once
 

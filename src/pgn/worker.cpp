@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,15 +45,21 @@ struct Job {
     uint64_t start, line, end, endline, need;
 };
 
+// Pieces a worker holds at once: the one it checks and the next, so that
+// it never waits for this process between two.
+constexpr int QUEUE = 2;
+
 struct Worker {
-    pid_t pid;    // 0 when none lives in this place
-    int jobs;     // the write end of its job pipe
-    int results;  // the read end of its result pipe
-    int busy;
+    pid_t pid;            // 0 when none lives in this place
+    int jobs;             // the write end of its job pipe
+    int results;          // the read end of its result pipe
+    Piece *queue[QUEUE];  // its pieces in the order it takes them
+    int queued;
 };
 
 struct Pool {
     Worker workers[POOLMAX];
+    uint32_t waited[POOLMAX];  // the workers of the descriptors poolwaits gave
     uint32_t size;
     const PieceRing *ring;
     uint32_t verbose, seed;
@@ -187,11 +194,18 @@ bool spawn(uint32_t k) {
         close(results[0]);
         return false;
     }
-    pool.workers[k] = Worker{pid, jobs[1], results[0], 0};
+    pool.workers[k] = Worker{pid, jobs[1], results[0], {}, 0};
     return true;
 }
 
+// Ends a worker; the pieces it held are done, unconfirmed.
 void endworker(Worker *w, bool now) {
+    for (int i = 0; i < w->queued; i++) {
+        w->queue[i]->records.size = 0;
+        w->queue[i]->worker = -1;
+        w->queue[i]->done = 1;
+    }
+    w->queued = 0;
     if (w->pid == 0) return;
     close(w->jobs);
     close(w->results);
@@ -240,29 +254,42 @@ void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t s
     pool.seed = seed;
 }
 
+bool poolroom() {
+    for (uint32_t k = 0; k < pool.size; k++)
+        if (pool.workers[k].pid == 0 || pool.workers[k].queued < QUEUE) return true;
+    return false;
+}
+
 int poolgive(Piece *p) {
     p->worker = -1;
     p->expect = UINT64_MAX;
-    for (uint32_t k = 0; k < pool.size; k++) {
-        Worker &w = pool.workers[k];
-        if (w.busy || (w.pid == 0 && !spawn(k))) continue;
-        const Job job{p->start, p->line, p->end, p->endline, p->need};
-        if (!writeall(w.jobs, &job, sizeof job)) {
-            endworker(&w, true);
-            continue;
+    // An idle worker first, then a new one, then one with a piece to go.
+    for (int pass = 0; pass < 3; pass++) {
+        for (uint32_t k = 0; k < pool.size; k++) {
+            Worker &w = pool.workers[k];
+            const bool fits = pass == 0   ? w.pid != 0 && w.queued == 0
+                              : pass == 1 ? w.pid == 0
+                                          : w.pid != 0 && w.queued < QUEUE;
+            if (!fits || (w.pid == 0 && !spawn(k))) continue;
+            const Job job{p->start, p->line, p->end, p->endline, p->need};
+            if (!writeall(w.jobs, &job, sizeof job)) {
+                endworker(&w, true);
+                continue;
+            }
+            w.queue[w.queued++] = p;
+            p->worker = int(k);
+            return 0;
         }
-        w.busy = 1;
-        p->worker = int(k);
-        return 0;
     }
     p->done = 1;
     return -1;
 }
 
-int poolfd(const Piece *p) { return p->worker >= 0 && !p->done ? pool.workers[p->worker].results : -1; }
+namespace {
 
-int poolread(Piece *p) {
-    Worker &w = pool.workers[p->worker];
+// Takes in what came from worker w for the first piece it holds.
+void poolread(Worker &w) {
+    Piece *p = w.queue[0];
     CaptureBuffer &b = p->records;
     if (b.capacity - b.size < PIPEREAD) {
         const size_t capacity = b.capacity < PIPEREAD ? 4 * PIPEREAD : 2 * b.capacity;
@@ -276,14 +303,11 @@ int poolread(Piece *p) {
     if (p->expect == UINT64_MAX) want = sizeof p->expect - b.size;
     else if (p->expect - b.size < want) want = size_t(p->expect - b.size);
     const ssize_t n = read(w.results, b.data + b.size, want);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 1;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
-        // The worker died: its piece is unconfirmed, its place empty.
-        b.size = 0;
+        // The worker died: its pieces are unconfirmed, its place empty.
         endworker(&w, true);
-        p->worker = -1;
-        p->done = 1;
-        return 0;
+        return;
     }
     b.size += size_t(n);
     if (p->expect == UINT64_MAX && b.size == sizeof p->expect) {
@@ -291,12 +315,30 @@ int poolread(Piece *p) {
         b.size = 0;
     }
     if (p->expect != UINT64_MAX && b.size == p->expect) {
-        w.busy = 0;
         p->worker = -1;
         p->done = 1;
-        return 0;
+        for (int i = 1; i < w.queued; i++) w.queue[i - 1] = w.queue[i];
+        w.queued--;
     }
-    return 1;
+}
+
+}  // namespace
+
+int poolwaits(struct pollfd *fds) {
+    int n = 0;
+    for (uint32_t k = 0; k < pool.size; k++) {
+        if (pool.workers[k].queued == 0) continue;
+        fds[n] = pollfd{pool.workers[k].results, POLLIN, 0};
+        pool.waited[n++] = k;
+    }
+    return n;
+}
+
+void pooltake(const struct pollfd *fds, int n) {
+    for (int i = 0; i < n; i++) {
+        Worker &w = pool.workers[pool.waited[i]];
+        if (fds[i].revents != 0 && w.queued > 0) poolread(w);
+    }
 }
 
 void poolcancel(Piece *p) {
@@ -305,7 +347,7 @@ void poolcancel(Piece *p) {
 }
 
 void poolclose() {
-    for (uint32_t k = 0; k < pool.size; k++) endworker(&pool.workers[k], pool.workers[k].busy != 0);
+    for (uint32_t k = 0; k < pool.size; k++) endworker(&pool.workers[k], pool.workers[k].queued > 0);
     pool.size = 0;
 }
 

@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+struct pollfd;
+
 #include "pgn/stats.h"
 #include "report/capture.h"
 
@@ -46,15 +48,18 @@ struct MergeSource {
 
 // Up to size workers, which read ring and check with verbose and seed.
 void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed);
-// Gives p to a free worker, forking one when fewer than the pool's size
-// live. 0 when given; -1 when no worker could be had (p is then done and
-// unconfirmed).
+// Whether a worker can take one more piece now.
+bool poolroom();
+// Gives p to a worker (forking one when fewer than the pool's size live);
+// each holds the piece it checks and the next. 0 when given; -1 when no
+// worker could be had (p is then done and unconfirmed).
 int poolgive(Piece *p);
-// The descriptor to wait on for p's result, -1 when p has none coming.
-int poolfd(const Piece *p);
-// Takes in what p's worker sent: 1 while more is to come, 0 when p is done.
-int poolread(Piece *p);
-// Takes p from its worker, which is ended (a new one is forked when wanted).
+// The descriptors to wait on for the workers' results, into fds (room for
+// the pool's size); returns how many.
+int poolwaits(struct pollfd *fds);
+// Takes in what came on them, after a poll of the n poolwaits gave.
+void pooltake(const struct pollfd *fds, int n);
+// Ends the worker of p; every piece it held is done and unconfirmed.
 void poolcancel(Piece *p);
 // Ends every worker.
 void poolclose();
