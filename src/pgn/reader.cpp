@@ -58,6 +58,26 @@ bool growline() {
     return true;
 }
 
+// The buffer emptied and the counts set for a read that begins at the
+// file's offset bytes, behind line lines: the start of a file, or a piece's
+// first line in the parallel scan.
+void startat(uint64_t bytes, uint64_t line) {
+    rd.overlong = 0;
+    rd.captured = 0;
+    rd.fill = 0;
+    rd.readpos = 0;
+    rd.eof = 0;
+    rd.line = line;
+    rd.bytes = bytes;
+    rd.linestart = bytes;
+    rd.lookahead = 0;
+    rd.linelen = 0;
+    rd.cursor = 0;
+    rd.linebuf[0] = '\0';
+    rd.toklen = 0;
+    rd.token[0] = '\0';
+}
+
 }  // namespace
 
 void pgnreset(InStream *in, const char *path) {
@@ -70,21 +90,8 @@ void pgnreset(InStream *in, const char *path) {
     rd.in = in;
     rd.source = nullptr;
     rd.path = path;
-    rd.overlong = 0;
-    rd.linestart = rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
-    rd.captured = 0;
-    rd.fill = 0;
-    rd.readpos = 0;
-    rd.eof = 0;
-    rd.line = 0;
-    rd.bytes = 0;
-    rd.linestart = 0;
-    rd.lookahead = 0;
-    rd.linelen = 0;
-    rd.cursor = 0;
-    rd.linebuf[0] = '\0';
-    rd.toklen = 0;
-    rd.token[0] = '\0';
+    rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
+    startat(0, 0);
 }
 
 void pgncaptureflush() {
@@ -95,19 +102,7 @@ void pgncaptureflush() {
 }
 
 int pgnrestart(uint64_t bytes, uint64_t line) {
-    rd.overlong = 0;
-    rd.fill = 0;
-    rd.readpos = 0;
-    rd.eof = 0;
-    rd.line = line - 1;
-    rd.bytes = bytes;
-    rd.linestart = bytes;
-    rd.lookahead = 0;
-    rd.linelen = 0;
-    rd.cursor = 0;
-    rd.linebuf[0] = '\0';
-    rd.toklen = 0;
-    rd.token[0] = '\0';
+    startat(bytes, line - 1);
     int rc = pgngetc();
     if (rc == 0) rc = pgngetline();
     return rc == 0 ? pgnskipws() : rc;
