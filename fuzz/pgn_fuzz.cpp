@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (startposition(SEED) != 0) fuzzfail("the start position does not set up");
         return 0;
     }
-    if (position.list[WHITE] == nullptr || position.list[BLACK] == nullptr)
+    if (position.list[WHITE] == NOPIECE || position.list[BLACK] == NOPIECE)
         fuzzfail("a king is missing after a scan");
     if (position.hash != fullhash()) fuzzfail("key differs from the full hash after a scan");
     if (position.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");

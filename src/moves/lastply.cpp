@@ -167,7 +167,7 @@ ALWAYSINLINE void countleaves(LeafCount &out) {
     LeafState s;
     s.mover = C;
     s.enemy = C ^ 1;
-    const PieceRecord *king = position.list[C];
+    const PieceRecord *king = &kingpiece(position, C);
     s.kingsq = king->pos;
     s.kingbit = bitindex(king->pos);
     s.own = position.occupied[C];

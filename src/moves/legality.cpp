@@ -25,7 +25,7 @@ void attackdetail::findchecksandpins(KingState &k, int mover) {
     k.checkstep = 0;
     k.npins = 0;
     for (int8_t &p : k.pinstep) p = 0;
-    for (const PieceRecord *r = position.list[enemy]; r != nullptr; r = r->next) {
+    for (const PieceRecord *r = firstpiece(position, enemy); r != nullptr; r = nextpiece(position, enemy, r)) {
         const int p = r->pos;
         const uint8_t bit = bits[r->type & TYPEMASK];
         if ((p & 0x88) != 0 || (attacktable.reach[diffindex(p, sq)] & bit) == 0) continue;
@@ -118,7 +118,7 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
     const uint8_t *bits = TYPEBITS[enemy];
     const uint8_t cell = position.board[kingsq];
     position.board[kingsq] = EMPTY;
-    for (const PieceRecord *r = position.list[enemy]; r != nullptr && left > 0; r = r->next) {
+    for (const PieceRecord *r = firstpiece(position, enemy); r != nullptr && left > 0; r = nextpiece(position, enemy, r)) {
         const uint8_t bit = bits[r->type & TYPEMASK];
         if ((r->pos & 0x88) != 0 || (neartable.reach[diffindex(r->pos, kingsq)] & bit) == 0) continue;
         for (int j = 0; j < n; j++) {
@@ -140,7 +140,7 @@ namespace {
 uint32_t listcount() {
     const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
     const int mover = sidetomove();
-    const PieceRecord *king = position.list[mover];
+    const PieceRecord *king = firstpiece(position, mover);
     // A list without its king first belongs to a set-up that failed; only
     // makemove knows what it answers there.
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
@@ -197,16 +197,18 @@ struct Sides {
     Set ownof[8], enemyof[8];  // by type
 };
 
-Set byrecords(const PieceRecord *r, Set *of) {
+Set byrecords(int colour, Set *of) {
     for (int t = 0; t < 8; t++) of[t] = 0;
-    for (; r != nullptr; r = r->next) of[r->type & TYPEMASK] |= tables.bit[r->pos & 0x7F];
+    for (const PieceRecord *r = firstpiece(position, colour); r != nullptr; r = nextpiece(position, colour, r)) {
+        of[r->type & TYPEMASK] |= tables.bit[r->pos & 0x7F];
+    }
     return of[0] | of[1] | of[2] | of[3] | of[4] | of[5] | of[6] | of[7];
 }
 
 void makesides(Sides &s) {
     s.mover = sidetomove();
-    s.own = byrecords(position.list[s.mover], s.ownof);
-    s.enemy = byrecords(position.list[s.mover ^ 1], s.enemyof);
+    s.own = byrecords(s.mover, s.ownof);
+    s.enemy = byrecords(s.mover ^ 1, s.enemyof);
     s.occupied = s.own | s.enemy;
 }
 
@@ -395,7 +397,7 @@ uint32_t legalcount() {
     // One king heading its side's list, standing where its cell says: what
     // the count without a list is made for.
     const int mover = sidetomove();
-    const PieceRecord *king = position.list[mover];
+    const PieceRecord *king = firstpiece(position, mover);
     if (king != nullptr && king->type == KING && onboard(king->pos) &&
         position.board[king->pos] == makecell(king->num, mover, KING)) {
         Sides s;
@@ -410,7 +412,7 @@ int movelegal(Move m) {
     if (position.omoves >= unsigned(MAXHISTORY)) return 0;
     const int mover = sidetomove();
     const int enemy = mover ^ 1;
-    const PieceRecord *king = position.list[mover];
+    const PieceRecord *king = firstpiece(position, mover);
     const PieceRecord &r = position.pieces[mover][movepiece(m)];
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
         position.board[king->pos] != makecell(king->num, mover, KING) || !onboard(r.pos) || unusual(m)) {
@@ -430,7 +432,7 @@ int movelegal(Move m) {
     const uint8_t *bits = TYPEBITS[enemy];
     const Square kingsq = king->pos;
     bool safe = true;
-    for (const PieceRecord *e = position.list[enemy]; e != nullptr; e = e->next) {
+    for (const PieceRecord *e = firstpiece(position, enemy); e != nullptr; e = nextpiece(position, enemy, e)) {
         if (e != taken && reaches(e->pos, kingsq, bits[e->type & TYPEMASK])) {
             safe = false;
             break;

@@ -84,7 +84,7 @@ int makemove(Move m) {
             }
         }
         xorpiecekey(o, X->type, X->pos);
-        unlinkpiece(X, o);
+        unlinkpiece(position, X, o);
         entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
     }
 
@@ -135,7 +135,7 @@ int makemove(Move m) {
     case KIND_EP: {
         const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
         PieceRecord *X = recordat(o, victim);
-        unlinkpiece(X, o);
+        unlinkpiece(position, X, o);
         xorpiecekey(o, PAWN, victim);
         emptycell(victim);
         entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
@@ -160,7 +160,7 @@ int makemove(Move m) {
     position.history[position.omoves++] = entry;
     if (c == BLACK) position.movenum++;
     position.blackmove = o;
-    if (attacked(position.list[c]->pos, o)) return 1;
+    if (attacked(kingpiece(position, c).pos, o)) return 1;
     return castleresult;
 }
 
@@ -192,7 +192,7 @@ void unmakemove() {
     // its capture took.
     if (e & CAPTURE) {
         PieceRecord *X = &position.pieces[o][histcaptnum(e)];
-        relinkpiece(X, o);
+        relinkpiece(position, X, o);
         putcell(X, o);
         if (e & histbit(HIST_ROOKCAPT_BIT)) {
             if (t == LONGCORNER[o]) restoreflag(o, LONGSIDE);
@@ -219,7 +219,7 @@ void unmakemove() {
     }
     case KIND_EP: {
         PieceRecord *X = &position.pieces[o][histcaptnum(e)];
-        relinkpiece(X, o);
+        relinkpiece(position, X, o);
         const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
         putcell(X, o);
         xorpiecekey(o, PAWN, victim);

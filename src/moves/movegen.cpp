@@ -147,7 +147,7 @@ inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
 template <int C>
 Move *genall(Move *out) {
     const uint8_t *board = position.board;
-    for (const PieceRecord *r = position.list[C]; r != nullptr; r = r->next) {
+    for (const PieceRecord *r = firstpiece(position, C); r != nullptr; r = nextpiece(position, C, r)) {
         const Move base = makemoveword(r->num, 0, 0);
         const int from = r->pos;
         switch (r->type) {
@@ -188,8 +188,7 @@ struct GenCacheEntry {
     Square enpassant;
     uint8_t board[BOARDSIZE];
     uint32_t nrecords;  // records of the side's list
-    const PieceRecord *record[MAXPIECES];
-    uint32_t recordstate[MAXPIECES];  // pos, type and num of each
+    uint32_t recordstate[MAXPIECES];  // pos, type and num (its index: which record) of each
     uint32_t moves;
     Move move[MOVESTORE];
 };
@@ -197,7 +196,6 @@ GenCacheEntry gencache[GENCACHESLOTS];
 
 inline uint32_t recordstate(const PieceRecord *r) { return uint32_t(r->pos) | uint32_t(r->type) << 8 | uint32_t(r->num) << 16; }
 
-inline const PieceRecord *sidelist() { return position.list[sidetomove()]; }
 
 bool samesource(const GenCacheEntry &e) {
     if (e.blackmove != position.blackmove || memcmp(e.castle, position.castle, sizeof e.castle) != 0 ||
@@ -206,8 +204,9 @@ bool samesource(const GenCacheEntry &e) {
         return false;
     }
     uint32_t k = 0;
-    for (const PieceRecord *r = sidelist(); r != nullptr; r = r->next, k++) {
-        if (k >= e.nrecords || e.record[k] != r || e.recordstate[k] != recordstate(r)) return false;
+    const int side = sidetomove();
+    for (const PieceRecord *r = firstpiece(position, side); r != nullptr; r = nextpiece(position, side, r), k++) {
+        if (k >= e.nrecords || e.recordstate[k] != recordstate(r)) return false;
     }
     return k == e.nrecords;
 }
@@ -216,12 +215,12 @@ bool samesource(const GenCacheEntry &e) {
 // can have (a broken set-up) is not kept.
 void keep(GenCacheEntry &e) {
     uint32_t k = 0;
-    for (const PieceRecord *r = sidelist(); r != nullptr; r = r->next, k++) {
+    const int side = sidetomove();
+    for (const PieceRecord *r = firstpiece(position, side); r != nullptr; r = nextpiece(position, side, r), k++) {
         if (k >= uint32_t(MAXPIECES)) {
             e.full = false;
             return;
         }
-        e.record[k] = r;
         e.recordstate[k] = recordstate(r);
     }
     const uint32_t moves = position.movelist.moves;

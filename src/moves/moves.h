@@ -53,7 +53,7 @@ int attacked(Square t, int colour);
 int lineattack(Square f, Square t);
 int diagattack(Square f, Square t);
 // Whether the king of the colour is attacked.
-inline int incheck(int colour) { return attacked(position.list[colour]->pos, colour ^ 1); }
+inline int incheck(int colour) { return attacked(kingpiece(position, colour).pos, colour ^ 1); }
 
 // ---- legality.cpp
 // How many of the moves genmoves would list makemove would accept, judged

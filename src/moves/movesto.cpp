@@ -35,8 +35,8 @@ inline const PieceRecord *ownpawn(int s, int mover) {
 }
 
 // Whether record a comes before record b in their side's list.
-inline bool listedbefore(const PieceRecord *a, const PieceRecord *b) {
-    for (const PieceRecord *r = a->next; r != nullptr; r = r->next) {
+inline bool listedbefore(const PieceRecord *a, const PieceRecord *b, int colour) {
+    for (const PieceRecord *r = nextpiece(position, colour, a); r != nullptr; r = nextpiece(position, colour, r)) {
         if (r == b) return true;
     }
     return false;
@@ -70,7 +70,7 @@ int pawnsto(Move *out, Square t, int mover) {
     }
     const PieceRecord *a = ownpawn(t + back + LEFT, mover);
     const PieceRecord *b = ownpawn(t + back + RIGHT, mover);
-    if (a != nullptr && b != nullptr && listedbefore(b, a)) {
+    if (a != nullptr && b != nullptr && listedbefore(b, a, mover)) {
         const PieceRecord *first = b;
         b = a;
         a = first;
@@ -111,7 +111,7 @@ int genmovesto(int type, Square t, Move *out) {
     if (type == PAWN) return pawnsto(out, t, mover);
     int n = 0;
     if (type == KING) {
-        for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+        for (const PieceRecord *r = firstpiece(position, mover); r != nullptr; r = nextpiece(position, mover, r)) {
             if (r->type == KING) n += kingto(out + n, r, t, mover);
         }
         return n;
@@ -120,7 +120,7 @@ int genmovesto(int type, Square t, Move *out) {
     if (cell != EMPTY && cellcolour(cell) == mover) return 0;
     const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
     const uint8_t bit = typebit(type);
-    for (const PieceRecord *r = position.list[mover]; r != nullptr; r = r->next) {
+    for (const PieceRecord *r = firstpiece(position, mover); r != nullptr; r = nextpiece(position, mover, r)) {
         if (r->type == type && reaches(r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
     }
     return n;

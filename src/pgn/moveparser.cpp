@@ -131,7 +131,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
     Square from = squareof(sfile, srank);
     Candidates pick;
     pick.n = 0;
-    for (const PieceRecord *p = position.list[sidetomove()]; p != nullptr; p = p->next) {
+    for (const PieceRecord *p = firstpiece(position, sidetomove()); p != nullptr; p = nextpiece(position, sidetomove(), p)) {
         if (p->pos != from) continue;
         Candidates c;
         candidates(c, p->type, target);

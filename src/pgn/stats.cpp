@@ -38,7 +38,7 @@ int countlegal(uint32_t ply) {
 void movestats(Move move, int legal) {
     const int mover = sidetomove() ^ 1;
     const PieceRecord &piece = position.pieces[mover][movepiece(move)];
-    const bool check = attacked(position.list[sidetomove()]->pos, mover) != 0;
+    const bool check = attacked(kingpiece(position, sidetomove()).pos, mover) != 0;
     if (iscapture(move)) st.hitmoves++;
     switch (movekind(move)) {
     case KIND_NORMAL:

@@ -41,11 +41,12 @@ constexpr StartPiece STARTLIST[MAXPIECES] = {
 bool isstartlist(int colour) {
     const int backrank = ranknum(KINGHOME[colour]);
     const int pawnrank = colour == WHITE ? backrank + UP : backrank + DOWN;
-    const PieceRecord *r = position.list[colour];
-    for (int i = 0; i < MAXPIECES; i++, r = r->next) {
+    const PieceRecord *r = firstpiece(position, colour);
+    for (int i = 0; i < MAXPIECES; i++) {
         const StartPiece &p = STARTLIST[i];
         const Square home = makesquare(p.file, p.type == PAWN ? pawnrank : backrank);
         if (r == nullptr || r->type != p.type || r->pos != home) return false;
+        r = nextpiece(position, colour, r);
     }
     return r == nullptr;
 }

@@ -28,15 +28,16 @@ unsigned checklist(int colour, unsigned *listcount) {
     unsigned faults = 0;
     unsigned count = 0;
     int bytype[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    const PieceRecord *head = position.list[colour];
+    const PieceRecord *head = firstpiece(position, colour);
     if (head != nullptr && head->type != KING) {
         printf("First entry in %s piece list is NOT a king !\n", colourname[colour]);
         faults++;
     }
     // A sound list holds at most MAXPIECES records; the bound keeps a
     // corrupted, cyclic list from running forever.
-    const PieceRecord *previous = nullptr;
-    for (const PieceRecord *r = head; r != nullptr && count < MAXPIECES; previous = r, r = r->next) {
+    uint8_t previous = NOPIECE;
+    for (const PieceRecord *r = head; r != nullptr && count < MAXPIECES;
+         previous = uint8_t(r - position.pieces[colour]), r = nextpiece(position, colour, r)) {
         if (r->prev != previous) {
             printf("prev and next does not match in %s piece list !\n", colourname[colour]);
             faults++;

@@ -74,7 +74,7 @@ void dumpposition() {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         printf("%s", listhead[colour]);
         int seen = 0;  // bounded, so a corrupted cyclic list still ends
-        for (const PieceRecord *r = position.list[colour]; r != nullptr && seen < MAXPIECES; r = r->next, seen++) {
+        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(position, colour, r), seen++) {
             printf("pos=%02X, type=%d, num=%d\n", unsigned(r->pos), int(r->type), int(r->num));
         }
     }

@@ -12,21 +12,22 @@ Position position;
 // walks: king, queens, rooks, bishops, knights, pawns, each by descending
 // square. A record goes before the first one of a higher type, or of the same
 // type on a lower or equal square.
-void insertpiece(PieceRecord *r, int colour) {
+void insertpiece(Position &pos, PieceRecord *r, int colour) {
     const int type = r->type & TYPEMASK;
-    PieceRecord *before = nullptr;
-    PieceRecord *at = position.list[colour];
-    while (at != nullptr) {
-        const int attype = at->type & TYPEMASK;
-        if (attype > type || (attype == type && at->pos <= r->pos)) break;
+    PieceRecord *records = pos.pieces[colour];
+    uint8_t before = NOPIECE;
+    uint8_t at = pos.list[colour];
+    while (at != NOPIECE) {
+        const int attype = records[at].type & TYPEMASK;
+        if (attype > type || (attype == type && records[at].pos <= r->pos)) break;
         before = at;
-        at = at->next;
+        at = records[at].next;
     }
     r->prev = before;
     r->next = at;
-    if (before == nullptr) position.list[colour] = r;
-    else before->next = r;
-    if (at != nullptr) at->prev = r;
+    if (before == NOPIECE) pos.list[colour] = r->num;
+    else records[before].next = r->num;
+    if (at != NOPIECE) records[at].prev = r->num;
 }
 
 void rebuildsets() {

@@ -127,12 +127,16 @@ constexpr int bitindex(Square sq) { return ((sq & 7) << 3) | (sq >> 4); }
 constexpr Square squareofbit(int bit) { return Square(((bit & 7) << 4) | (bit >> 3)); }
 constexpr Bitboard squarebit(Square sq) { return Bitboard(1) << bitindex(sq); }
 
+// The colour's list links its records by their index in the colour's array,
+// never by address, so a position is a plain value: copied, it is a second
+// independent position.
+constexpr uint8_t NOPIECE = 0xFF;  // no record: the link of a list's ends, the head of an empty list
 struct PieceRecord {
-    PieceRecord *prev;  // previous record in the colour's list, null for the head
-    PieceRecord *next;  // next record, null for the last
-    Square pos;         // square it stands on (for a captured piece: where it was taken)
-    uint8_t type;       // KING..PAWN; a promotion rewrites it in place
-    uint8_t num;        // own index in the colour's array, equals bits 4-7 of its cell
+    uint8_t prev;  // index of the previous record in the colour's list, NOPIECE for the head
+    uint8_t next;  // index of the next record, NOPIECE for the last
+    Square pos;    // square it stands on (for a captured piece: where it was taken)
+    uint8_t type;  // KING..PAWN; a promotion rewrites it in place
+    uint8_t num;   // own index in the colour's array, equals bits 4-7 of its cell
 };
 
 struct HashKey {
@@ -199,8 +203,8 @@ struct Position {
     Bitboard occupied[2];     // [colour]: the squares of its cells
     Bitboard pieceset[2][8];  // [colour][type of the cell]: the same by type
     PieceRecord pieces[2][MAXPIECES];
-    uint8_t npieces[2];    // records handed out so far = next free piece number
-    PieceRecord *list[2];  // list heads; the king is always first
+    uint8_t npieces[2];  // records handed out so far = next free piece number
+    uint8_t list[2];     // index of each list's head, NOPIECE for none; the king is always first
     int32_t blackmove;     // 1 when Black is to move
     int32_t castle[2][2];  // [colour][side]: 1 while that castling right is held
     Square enpassant;      // square skipped by the last double step, 0 for none
@@ -224,20 +228,36 @@ extern Position position;
 static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
 inline int sidetomove() { return position.blackmove; }
 
+// ---- the colour's list, walked from its head:
+//   for (const PieceRecord *r = firstpiece(pos, c); r != nullptr; r = nextpiece(pos, c, r))
+// An index outside the array ends the walk as NOPIECE does, so even a
+// corrupted list handed to the checker is never read outside the array.
+inline const PieceRecord *pieceat(const Position &pos, int colour, uint8_t index) {
+    return index < MAXPIECES ? &pos.pieces[colour][index] : nullptr;
+}
+inline const PieceRecord *firstpiece(const Position &pos, int colour) { return pieceat(pos, colour, pos.list[colour]); }
+inline const PieceRecord *nextpiece(const Position &pos, int colour, const PieceRecord *r) {
+    return pieceat(pos, colour, r->next);
+}
+// The king, the head of the list in every position that passed the checker.
+inline const PieceRecord &kingpiece(const Position &pos, int colour) { return pos.pieces[colour][pos.list[colour]]; }
+
 // ---- position.cpp: list operations
 // Insert a record (pos and type set) into the colour's list at its sorted place.
-void insertpiece(PieceRecord *r, int colour);
+void insertpiece(Position &pos, PieceRecord *r, int colour);
 // Unlink a record; its own prev and next stay as they were.
-inline void unlinkpiece(PieceRecord *r, int colour) {
-    if (r->prev == nullptr) position.list[colour] = r->next;
-    else r->prev->next = r->next;
-    if (r->next != nullptr) r->next->prev = r->prev;
+inline void unlinkpiece(Position &pos, const PieceRecord *r, int colour) {
+    PieceRecord *records = pos.pieces[colour];
+    if (r->prev == NOPIECE) pos.list[colour] = r->next;
+    else records[r->prev].next = r->next;
+    if (r->next != NOPIECE) records[r->next].prev = r->prev;
 }
 // Relink a record at its remembered place (reverse order of unlinking).
-inline void relinkpiece(PieceRecord *r, int colour) {
-    if (r->prev == nullptr) position.list[colour] = r;
-    else r->prev->next = r;
-    if (r->next != nullptr) r->next->prev = r;
+inline void relinkpiece(Position &pos, const PieceRecord *r, int colour) {
+    PieceRecord *records = pos.pieces[colour];
+    if (r->prev == NOPIECE) pos.list[colour] = r->num;
+    else records[r->prev].next = r->num;
+    if (r->next != NOPIECE) records[r->next].prev = r->num;
 }
 
 // ---- zobrist.cpp: random generator, key tables, full hash

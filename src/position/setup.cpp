@@ -20,7 +20,7 @@ void clearposition(uint32_t seed) {
     position.movenum = 1;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         position.npieces[colour] = 0;
-        position.list[colour] = nullptr;
+        position.list[colour] = NOPIECE;
         position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 0;
     }
     position.enpassant = 0;
@@ -38,9 +38,9 @@ void placepiece(int type, Square sq, int colour) {
     r->type = uint8_t(type);
     r->pos = sq;
     r->num = uint8_t(n);
-    r->prev = nullptr;
-    r->next = nullptr;
+    r->prev = NOPIECE;
+    r->next = NOPIECE;
     putcell(r, colour);
-    insertpiece(r, colour);
+    insertpiece(position, r, colour);
     position.npieces[colour] = uint8_t(n + 1);
 }

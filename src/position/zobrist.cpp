@@ -90,7 +90,7 @@ HashKey fullhash() {
     HashKey h = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         int seen = 0;
-        for (const PieceRecord *r = position.list[colour]; r != nullptr && seen < MAXPIECES; r = r->next, seen++) {
+        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(position, colour, r), seen++) {
             if (r->type >= KING && r->type <= PAWN && r->pos < BOARDSIZE) xorkey(h, zobrist.piece[colour][r->type][r->pos]);
         }
     }

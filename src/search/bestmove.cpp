@@ -101,7 +101,7 @@ bool samerootlist() {
 int evaluate() {
     int sum[2] = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
+        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr; r = nextpiece(position, colour, r)) {
             sum[colour] += piecevalue[r->type & TYPEMASK];
             if (r->type == PAWN) {
                 // Advanced pawns gain the square of the ranks they have left behind.
@@ -133,7 +133,7 @@ int quiesce(int bound) {
         // only after the first went through the whole list.
         bool legal = false;
         bool stopped = false;
-        const PieceRecord *king = position.list[side];
+        const PieceRecord *king = &kingpiece(position, side);
         const bool check = incheck(side);
         const uint32_t pinned = pinnedpieces(side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves

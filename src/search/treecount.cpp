@@ -32,7 +32,7 @@ int dumpbase;
 // that passed its set-up has one) has no king to attack.
 bool sidetomoveincheck() {
     const int s = sidetomove();
-    const PieceRecord *k = position.list[s];
+    const PieceRecord *k = firstpiece(position, s);
     return k != nullptr && attacked(k->pos, s ^ 1);
 }
 
@@ -82,7 +82,7 @@ void slowleafparent() {
 // counttree (0): the current position and its moves as end nodes. Returns
 // true when it regenerated the MoveList (the caller's list is then gone).
 bool leafparent() {
-    const PieceRecord *king = position.list[sidetomove()];
+    const PieceRecord *king = firstpiece(position, sidetomove());
     if (king == nullptr || king->type != KING) {
         slowleafparent();
         return true;

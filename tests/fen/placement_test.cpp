@@ -23,8 +23,8 @@ TEST(Checkfen, StartPlacementNumbersPiecesInTextOrder) {
     EXPECT_EQ(position.board[0x40], 0xC1);
     EXPECT_EQ(position.board[0x70], makecell(15, WHITE, ROOK));
     // Lists are sorted as placepiece sorts them: king first.
-    EXPECT_EQ(position.list[WHITE]->pos, 0x40);
-    EXPECT_EQ(position.list[BLACK]->pos, 0x47);
+    EXPECT_EQ(kingpiece(position, WHITE).pos, 0x40);
+    EXPECT_EQ(kingpiece(position, BLACK).pos, 0x47);
     const PieceRecord &king = position.pieces[WHITE][12];
     EXPECT_EQ(king.type, KING);
     EXPECT_EQ(king.num, 12);

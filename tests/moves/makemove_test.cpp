@@ -68,7 +68,7 @@ TEST(Makemove, EnPassantCaptureRemovesThePawnBehindTheTarget) {
     EXPECT_EQ(position.board[0x34], EMPTY);
     EXPECT_EQ(celltype(position.board[0x35]), PAWN);
     EXPECT_EQ(histcaptnum(position.history[0]), victim);
-    EXPECT_EQ(position.list[BLACK]->next, nullptr);
+    EXPECT_EQ(kingpiece(position, BLACK).next, NOPIECE);
     EXPECT_EQ(position.hash, fullhash());
     unmakemove();
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
@@ -172,7 +172,7 @@ TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
     ASSERT_EQ(makemove(word("e4d5/16")), 0);
     EXPECT_EQ(position.pieces[BLACK][11].pos, 0x34);  // keeps its last square
     int listed = 0;
-    for (const PieceRecord *r = position.list[BLACK]; r != nullptr; r = r->next) listed++;
+    for (const PieceRecord *r = firstpiece(position, BLACK); r != nullptr; r = nextpiece(position, BLACK, r)) listed++;
     EXPECT_EQ(listed, 15);
     unmakemove();
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");

@@ -36,13 +36,13 @@ const CheckerCase checkercases[] = {
      2},
     {"king_not_first", START,
      [] {
-         unlinkpiece(&position.pieces[WHITE][0], WHITE);
+         unlinkpiece(position, &position.pieces[WHITE][0], WHITE);
      },
      "First entry in white piece list is NOT a king !\n"
      "Illegal number of white kings: 0 !\n"
      "Found 16 white pieces on the board and 15 in the piece list !\n",
      3},
-    {"broken_prev_link", START, [] { position.pieces[WHITE][2].prev = nullptr; },
+    {"broken_prev_link", START, [] { position.pieces[WHITE][2].prev = NOPIECE; },
      "prev and next does not match in white piece list !\n", 1},
     {"illegal_type", START,
      [] {
@@ -75,7 +75,7 @@ const CheckerCase checkercases[] = {
      "At pos 44, found piece with pos 01 !\n"
      "Found 17 white pieces on the board and 16 in the piece list !\n",
      2},
-    {"empty_white_list", START, [] { position.list[WHITE] = nullptr; },
+    {"empty_white_list", START, [] { position.list[WHITE] = NOPIECE; },
      "Illegal number of white kings: 0 !\n"
      "Found 16 white pieces on the board and 0 in the piece list !\n",
      2},

@@ -11,8 +11,8 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
     position.Hmove = 7;
     clearposition(TESTSEED);
     for (int s = 0; s < 128; s++) EXPECT_EQ(position.board[s], onboard(s) ? EMPTY : OFFBOARD) << s;
-    EXPECT_EQ(position.list[WHITE], nullptr);
-    EXPECT_EQ(position.list[BLACK], nullptr);
+    EXPECT_EQ(position.list[WHITE], NOPIECE);
+    EXPECT_EQ(position.list[BLACK], NOPIECE);
     EXPECT_EQ(position.npieces[WHITE], 0);
     EXPECT_EQ(position.npieces[BLACK], 0);
     for (int colour = WHITE; colour <= BLACK; colour++) {
@@ -74,7 +74,7 @@ TEST(Setup, StartPositionCellsAndNumbers) {
 // Squares of a colour's list, in list order, as text.
 std::string listsquares(int colour) {
     std::string text;
-    for (const PieceRecord *r = position.list[colour]; r != nullptr; r = r->next) {
+    for (const PieceRecord *r = firstpiece(position, colour); r != nullptr; r = nextpiece(position, colour, r)) {
         if (!text.empty()) text += ' ';
         text += char('a' + filenum(r->pos));
         text += char('1' + ranknum(r->pos));
@@ -95,9 +95,11 @@ TEST(Setup, ListsRunByTypeThenDescendingSquare) {
     placepiece(KNIGHT, 0x60, WHITE);
     placepiece(KING, 0x40, WHITE);
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b1 g2 b2");
-    const PieceRecord *head = position.list[WHITE];
-    EXPECT_EQ(head->prev, nullptr);
-    for (const PieceRecord *r = head; r->next != nullptr; r = r->next) EXPECT_EQ(r->next->prev, r);
+    const PieceRecord *head = firstpiece(position, WHITE);
+    EXPECT_EQ(head->prev, NOPIECE);
+    for (const PieceRecord *r = head; r->next != NOPIECE; r = nextpiece(position, WHITE, r)) {
+        EXPECT_EQ(position.pieces[WHITE][r->next].prev, r->num);
+    }
 }
 
 TEST(Setup, PromotedPieceKeepsItsPlaceInTheList) {
@@ -105,7 +107,7 @@ TEST(Setup, PromotedPieceKeepsItsPlaceInTheList) {
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b7 a2");
     ASSERT_EQ(makemove(makemoveword(cellnum(position.board[0x16]), 0x17, KIND_PROMQ)), 0);
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b8 a2");
-    EXPECT_EQ(position.list[WHITE]->next->next->type, QUEEN);
+    EXPECT_EQ(nextpiece(position, WHITE, nextpiece(position, WHITE, firstpiece(position, WHITE)))->type, QUEEN);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ PositionSnapshot snapshot() {
         }
         s.npieces[c] = position.npieces[c];
         int len = 0;
-        for (const PieceRecord *r = position.list[c]; r != nullptr && len < MAXPIECES; r = r->next) {
+        for (const PieceRecord *r = firstpiece(position, c); r != nullptr && len < MAXPIECES; r = nextpiece(position, c, r)) {
             s.listnum[c][len++] = r->num;
         }
         s.listlen[c] = len;
