@@ -27,7 +27,7 @@ void displaycommand(const char *) {
 }
 
 void checkcommand(const char *) {
-    if (checkposition() == 0) printf("Check OK !\n");
+    if (printfindings(checkposition()) == 0) printf("Check OK !\n");
 }
 
 void dumpcommand(const char *) {

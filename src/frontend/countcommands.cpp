@@ -65,8 +65,8 @@ void treecountcommand(const char *arg) {
     printtotals();
     showprogress();
     printf("\n");
-    checkposition();
-    hashcheck(saved);
+    printfindings(checkposition());
+    printfindings(hashcheck(saved));
 }
 
 // c <initply> [<totply> [<startnum>]]
@@ -121,8 +121,8 @@ void nodecountcommand(const char *arg) {
     printf(", sumstale = %lu\n", (unsigned long)uint32_t(c.sumstalew + c.sumstaleb));
     printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.sumstalew,
            (unsigned long)c.sumstaleb);
-    checkposition();
-    hashcheck(saved);
+    printfindings(checkposition());
+    printfindings(hashcheck(saved));
 }
 
 // T <first> <last>

@@ -43,7 +43,7 @@ void printtotals(int result) {
     printnum(treecounts.enodes);
     printf("\n");
     showprogress();
-    checkposition();
+    printfindings(checkposition());
     printf("\n");
 }
 
@@ -171,8 +171,8 @@ void bestcommand(const char *) {
     }
 
     // Step 5. After the move was made the key belongs to the new position.
-    checkposition();
-    if (!moved) hashcheck(saved);
+    printfindings(checkposition());
+    if (!moved) printfindings(hashcheck(saved));
 }
 
 void findbestcommand(const char *arg) {

@@ -306,7 +306,7 @@ int redomove() {
         unmakemove();
         return 1;
     }
-    if (checkposition() != 0) return 1;
+    if (printfindings(checkposition()) != 0) return 1;
     advanceclock(w, pawnmove);
     genmoves();
     return 0;

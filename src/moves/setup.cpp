@@ -31,7 +31,7 @@ int startposition(uint32_t seed) {
 // unmake cannot play, so it is refused as well.
 int finishsetup() {
     position.hash = fullhash();
-    if (checkposition() != 0) return 1;
+    if (printfindings(checkposition()) != 0) return 1;
     if (incheck(sidetomove() ^ 1)) {
         printf("Illegal position: the side not to move is in check !\n");
         return 1;

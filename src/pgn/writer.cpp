@@ -67,7 +67,7 @@ int isstartpos() {
 
 int printpgn() {
     HashKey expected = position.hash;
-    if (checkposition() != 0) return 1;
+    if (printfindings(checkposition()) != 0) return 1;
 
     // Every move taken back goes onto the redo list on top of what it holds;
     // refuse at once rather than let the walk overrun it.
@@ -76,7 +76,7 @@ int printpgn() {
 
     while (position.omoves > 0) {
         takeback();
-        if (checkposition() != 0) return 1;
+        if (printfindings(checkposition()) != 0) return 1;
     }
 
     if (!isstartpos()) {
@@ -104,10 +104,10 @@ int printpgn() {
         first = false;
 
         if (redomove() != 0) return 1;
-        if (checkposition() != 0) return 1;
+        if (printfindings(checkposition()) != 0) return 1;
     }
     printf("\n");
 
-    hashcheck(expected);
+    printfindings(hashcheck(expected));
     return 0;
 }

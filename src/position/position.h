@@ -316,10 +316,57 @@ void rebuildsets();
 void clearposition(uint32_t seed);
 void placepiece(int type, Square sq, int colour);
 
-// ---- checker.cpp: prints one line per fault on stdout, returns the fault count
-unsigned checkposition();
-// Reports "***** Hashing error ! ..." when the key differs from the saved one.
-void hashcheck(HashKey saved);
+// ---- checker.cpp: the consistency checker finds, findings.cpp prints
+// What a finding names; each kind has one line of text.
+enum class Fault : uint8_t {
+    OFFBOARDCELL,  // a: square, b: the cell found there
+    RECORDPOS,     // a: square, b: the pos of the record its cell names
+    RECORDTYPE,    // a: square, b: the cell's type, c: the record's type
+    LISTHEAD,      // the colour's list does not start with a king
+    LISTLINKS,     // a record's prev is not the record before it
+    RECORDCELL,    // a: piece number, b: type, c: pos, d: the cell at pos
+    BADTYPE,       // a: type, b: piece number
+    PAWNROW,       // a: row (1 or 8), b: pos
+    KINGCOUNT,     // a: kings
+    PAWNCOUNT,     // a: pawns
+    EXTRAPIECES,   // a: pawns missing, b: promoted pieces beyond them
+    LISTCOUNT,     // a: pieces on the board, b: records in the list
+    OCCUPIEDSET,   // a: the colour's set, b: the set of its cells
+    TYPESET,       // a: the set, b: the set of the cells, c: type
+    CASTLEFLAG,    // a: side
+    EPSQUARE,      // a: the en passant square
+    EPPAWN,        // a: the square of the missing pawn
+    COUNTERS,      // a: omoves, b: unmade, c: moves, d: movenum
+    HASHVALUE,     // a: the stored key, b: the key from scratch (hi in the upper half)
+    HASHPIECE,     // the difference is one piece key: a: table (colour * 6 + KING..PAWN order), b: square
+    HASHCASTLE,    // one castling key: a: side
+    HASHEP,        // one en passant key: a: square
+    HASHSIDE,      // the side-to-move key
+    HASHCHANGED,   // a: the key expected, b: the key found (hashcheck)
+};
+struct Finding {
+    Fault fault;
+    uint8_t colour;  // where the line names one
+    uint64_t a, b;
+    uint32_t c, d;
+};
+// More than any position a FEN record or a game can set up gives.
+constexpr unsigned MAXFINDINGS = 64;
+struct CheckFindings {
+    unsigned faults = 0;  // the fault count; the lines naming the hash's single key count with their HASHVALUE
+    unsigned count = 0;   // findings kept; those past MAXFINDINGS are counted only
+    Finding item[MAXFINDINGS];
+    void add(const Finding &f) {
+        if (count < MAXFINDINGS) item[count++] = f;
+    }
+};
+// Every redundant part of the position against the rest; nothing changes.
+CheckFindings checkposition();
+// A finding when the key differs from the saved one.
+CheckFindings hashcheck(HashKey saved);
+
+// ---- findings.cpp: one line on stdout per finding; returns the fault count.
+unsigned printfindings(const CheckFindings &findings);
 
 // ---- display.cpp
 void showboard();

@@ -244,7 +244,7 @@ uint32_t dumplevel(int level, int depth) {
         }
         unmakemove();
         genmoves();
-        checkposition();
+        printfindings(checkposition());
     }
     indent(dumpbase - level);
     printf("Total %lu + %lu = %lu nodes\n", (unsigned long)total, (unsigned long)n, (unsigned long)uint32_t(total + n));

@@ -109,7 +109,7 @@ TEST(Makemove, CastlingMovesTheRookAndDropsBothRights) {
     EXPECT_EQ(position.castle[WHITE][SHORTSIDE] | position.castle[WHITE][LONGSIDE], 0);
     EXPECT_EQ(position.castle[BLACK][SHORTSIDE] & position.castle[BLACK][LONGSIDE], 1);
     EXPECT_EQ(position.hash, fullhash());
-    EXPECT_EQ(checkposition(), 0u);
+    EXPECT_EQ(checkposition().faults, 0u);
     unmakemove();
     genmoves();
     makeandunmake("e1c1/2", 0);
@@ -176,7 +176,7 @@ TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
     EXPECT_EQ(listed, 15);
     unmakemove();
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(checkposition(), 0u);
+    EXPECT_EQ(checkposition().faults, 0u);
 }
 
 TEST(Makemove, MoveNumberCountsBlackMoves) {
@@ -318,7 +318,7 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     EXPECT_EQ(makemove(word("g1f3")), 1);
     unmakemove();
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(checkposition(), 0u);
+    EXPECT_EQ(checkposition().faults, 0u);
     // With one move taken back there is room again, and redo is refused
     // only while the history is full.
     takeback();

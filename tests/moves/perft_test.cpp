@@ -104,7 +104,7 @@ TEST(PerftChecked, EveryNodeRestoresPositionAndKey) {
         int faults = 0;
         EXPECT_EQ(checkedperft(c.depth, &faults), c.count) << c.name;
         EXPECT_EQ(faults, 0) << c.name;
-        EXPECT_EQ(checkposition(), 0u) << c.name;
+        EXPECT_EQ(checkposition().faults, 0u) << c.name;
     }
 }
 

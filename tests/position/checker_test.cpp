@@ -128,7 +128,7 @@ TEST_P(CheckerTable, ReportsEachFaultInOrder) {
     position.hash = fullhash();
     rebuildsets();
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = checkposition(); });
+    const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
     EXPECT_EQ(report, c.report);
     EXPECT_EQ(faults, c.faults);
 }
@@ -150,13 +150,13 @@ TEST(Checker, SetsThatDifferFromTheBoardAreNamed) {
     position.pieceset[BLACK][KNIGHT] ^= squarebit(0x17) | squarebit(0x25);  // b8 lost, c6 gained
     position.occupied[WHITE] ^= squarebit(0x44);
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = checkposition(); });
+    const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
     EXPECT_EQ(report,
               "White squares set 000000100000FFFF, board 000000000000FFFF !\n"
               "Black type 5 squares set 4000040000000000, board 4200000000000000 !\n");
     EXPECT_EQ(faults, 2u);
     rebuildsets();
-    EXPECT_EQ(capturestdout([] { checkposition(); }), "");
+    EXPECT_EQ(capturestdout([] { printfindings(checkposition()); }), "");
 }
 
 std::string keytext(const char *format, HashKey k) {
@@ -184,7 +184,7 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
         xorkey(stored, *c.key);
         position.hash = stored;
         unsigned faults = 0;
-        const std::string report = capturestdout([&] { faults = checkposition(); });
+        const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
         const std::string expected = keytext("Illegal hash value: %08lX %08lX", stored) +
                                      keytext(" , correct: %08lX %08lX", correct) +
                                      keytext(" , diff: %08lX %08lX !\n", *c.key) + c.line;
@@ -192,6 +192,33 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
         EXPECT_EQ(faults, 1u);
     }
     position.hash = correct;
+}
+
+// The findings are data: kind and values in the order found, the text left
+// to the caller; past the capacity they are counted, not kept.
+TEST(Checker, FindingsAreRecordsUpToTheirCapacity) {
+    ASSERT_EQ(startposition(TESTSEED), 0);
+    const HashKey correct = position.hash;
+    xorkey(position.hash, zobrist.side);
+    const CheckFindings f = checkposition();
+    EXPECT_EQ(f.faults, 1u);
+    ASSERT_EQ(f.count, 2u);
+    EXPECT_EQ(f.item[0].fault, Fault::HASHVALUE);
+    EXPECT_EQ(f.item[0].b, uint64_t(correct.hi) << 32 | correct.lo);
+    EXPECT_EQ(f.item[1].fault, Fault::HASHSIDE);
+    EXPECT_EQ(hashcheck(correct).item[0].fault, Fault::HASHCHANGED);
+    position.hash = correct;
+    EXPECT_EQ(hashcheck(correct).count, 0u);
+
+    for (int s = 0; s < BOARDSIZE; s++)
+        if (!onboard(s)) position.board[s] = EMPTY;
+    const CheckFindings many = checkposition();
+    EXPECT_EQ(many.faults, unsigned(BOARDSIZE / 2));
+    EXPECT_EQ(many.count, MAXFINDINGS);
+    EXPECT_EQ(many.item[MAXFINDINGS - 1].fault, Fault::OFFBOARDCELL);
+    for (int s = 0; s < BOARDSIZE; s++)
+        if (!onboard(s)) position.board[s] = OFFBOARD;
+    EXPECT_EQ(checkposition().faults, 0u);
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         EXPECT_EQ(position.Hmove, hmove);
         EXPECT_EQ(position.hmovedepth, hdepth);
         EXPECT_EQ(std::vector<Move>(position.movelist.move, position.movelist.move + position.movelist.moves), list);
-        EXPECT_EQ(checkposition(), 0u);
+        EXPECT_EQ(checkposition().faults, 0u);
         char text[MOVETEXTSIZE];
         movetext(unsigned(r), text, 0);
         EXPECT_EQ(treecounts.nnodes, c.nnodes) << c.fen;

@@ -115,7 +115,7 @@ void expectsolved(const Case &c) {
         const std::set<std::string> expected = solved(c.avoid, n);
         EXPECT_EQ(searched(c.avoid, n), expected);
     }
-    EXPECT_EQ(checkposition(), 0u);
+    EXPECT_EQ(checkposition().faults, 0u);
 }
 
 class MateSolverTest : public testing::Test {
