@@ -20,12 +20,16 @@ int decvalue(const char *text);
 // ---- fenread.cpp: placement and readfen
 // Places the pieces of a placement field; 0 accepted, -1 rejected.
 int checkfen(const char *text, int report, uint32_t seed);
+constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
 int readfen(const char *path, int report, uint32_t seed);
 struct InStream;
 // The same from the head of a stream already open, which is left unread:
 // 0 read, 1 failed.
 int readfenstream(InStream *in, const char *path, int report, uint32_t seed);
+// The same from text in memory (a file's head, a record given as an
+// option), named path in the messages: 0 read, 1 failed.
+int readfentext(const char *bytes, int length, const char *path, int report, uint32_t seed);
 // Reports a stream that failed at open, at its first read or in its decoder.
 void fenopenfailure(const InStream *in, const char *path);
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
-
 // Piece type of a FEN letter, 0 for any other character.
 int fenpiecetype(char c, int *colour) {
     *colour = (c >= 'a' && c <= 'z') ? BLACK : WHITE;
@@ -101,14 +99,17 @@ int readfen(const char *path, int report, uint32_t seed) {
 // Only the head of the stream is looked at, and it stays unread, so that a
 // stream which is no record goes on to the PGN scan from its first byte.
 int readfenstream(InStream *in, const char *path, int report, uint32_t seed) {
-    char word[FENWORDSIZE];
     const char *bytes = nullptr;
     const long got = streampeek(in, &bytes, FENFILESIZE);
     if (got < 0) {
         fenopenfailure(in, path);
         return 1;
     }
-    const int length = int(got);
+    return readfentext(bytes, int(got), path, report, seed);
+}
+
+int readfentext(const char *bytes, int length, const char *path, int report, uint32_t seed) {
+    char word[FENWORDSIZE];
     if (length == 0) {
         fprintf(stderr, "Empty input FEN file: %s !\n", path);
         return 1;

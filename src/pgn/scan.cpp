@@ -138,6 +138,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
     else
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     tot = PgnTotals{};
+    const uint64_t messagesbefore = messagecount;
 
     const bool collecting = collectionactive();
     if (parallel) {
@@ -168,6 +169,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
     }
     // The report's game records end here: the totals belong to none.
     if (collecting) messagehook = nullptr;
+    tot.messages = messagecount - messagesbefore;
 
     report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
            (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);

@@ -18,6 +18,7 @@ struct PgnTotals {
     uint64_t legalmoves;
     uint64_t positions;
     uint64_t maxlegal, maxlegalmove, maxlegalgame, maxlegalline;
+    uint64_t messages;  // messages the games drew (warnings, faults, skips)
 };
 extern PgnTotals pgntotals;
 

@@ -11,6 +11,7 @@
 
 char MessageBuffer[MESSAGESIZE];
 void (*messagehook)(const char *text) = nullptr;
+uint64_t messagecount = 0;
 
 namespace {
 
@@ -52,6 +53,7 @@ void putmessage() {
     size_t n = strlen(MessageBuffer);
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
+    messagecount++;
     if (messagehook != nullptr) messagehook(MessageBuffer);
     if (capturing()) {
         captureadd(CAPTURE_MESSAGE, MessageBuffer, n);

@@ -20,6 +20,9 @@ void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Called with each finished message before it is printed, when set: the
 // collection report of the PGN check listens here.
 extern void (*messagehook)(const char *text);
+// Messages putmessage has printed (or captured) in this process, the
+// replays of a parallel check's records included.
+extern uint64_t messagecount;
 // setmessage and putmessage in one call: the usual way to print a message.
 void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // report() of a message whose first number counts something the whole scan
