@@ -82,11 +82,16 @@ int printpgn() {
     if (!isstartpos()) {
         char fen[FENSTRSIZE];
         makefenstr(fen, FENSTRSIZE);
-        printf("[FEN: \"%s\"]\n", fen);
+        // The tag pair PGN readers look for, this tool's R included.
+        printf("[SetUp \"1\"]\n[FEN \"%s\"]\n", fen);
     }
     printf("\n");
 
+    // Export form, so that any PGN reader takes the game back: "12... Kd7"
+    // for Black's first move, no stalemate mark (a '=' readers take for a
+    // promotion), and a result token, the real one after mate or stalemate.
     bool first = true;
+    const char *result = "*";
     while (position.omoves < n) {
         if (position.unmade == 0) return 1;
         Move next = position.unmadelist[position.unmade - 1];
@@ -97,16 +102,19 @@ int printpgn() {
         if (index >= position.movelist.moves || index >= uint32_t(MOVESTORE)) return 1;
 
         char text[MOVETEXTSIZE];
-        movetext(index, text, 1);
+        const int length = movetext(index, text, 1);
+        const char mark = length > 0 ? text[length - 1] : '\0';
+        result = mark == '#' ? (position.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2" : "*";
+        if (mark == '=') text[length - 1] = '\0';
         if (!position.blackmove) printf(" %u. %s", position.movenum, text);
-        else if (first) printf(" %u. ... %s", position.movenum, text);
+        else if (first) printf(" %u... %s", position.movenum, text);
         else printf(" %s", text);
         first = false;
 
         if (redomove() != 0) return 1;
         if (printfindings(checkposition()) != 0) return 1;
     }
-    printf("\n");
+    printf(" %s\n", result);
 
     printfindings(hashcheck(expected));
     return 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fen/fen.h"
 #include "moves/moves.h"
@@ -15,6 +16,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
+#include "pgn/pgnrun.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -63,15 +65,15 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
         const char *moves;
         const char *out;
     } cases[] = {
-        {nullptr, "", "\n\n"},
-        {nullptr, "e4 e5 Nf3", "\n 1. e4 e5 2. Nf3\n"},
-        {nullptr, "f3 e5 g4 Qh4", "\n 1. f3 e5 2. g4 Qh4#\n"},
+        {nullptr, "", "\n *\n"},
+        {nullptr, "e4 e5 Nf3", "\n 1. e4 e5 2. Nf3 *\n"},
+        {nullptr, "f3 e5 g4 Qh4", "\n 1. f3 e5 2. g4 Qh4# 0-1\n"},
         {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12", "Kd7 e4 Ke6 Kf2",
-         "[FEN: \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12\"]\n\n 12. ... Kd7 13. e4 Ke6 14. Kf2\n"},
+         "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12\"]\n\n 12... Kd7 13. e4 Ke6 14. Kf2 *\n"},
         // The tag carries the clock the history began with.
         {"4k3/8/8/8/8/8/8/R3K3 w Q - 5 30", "Ra8+ Kd7",
-         "[FEN: \"4k3/8/8/8/8/8/8/R3K3 w Q - 5 30\"]\n\n 30. Ra8+ Kd7\n"},
-        {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6", "[FEN: \"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1\"]\n\n 1. Qg6=\n"},
+         "[SetUp \"1\"]\n[FEN \"4k3/8/8/8/8/8/8/R3K3 w Q - 5 30\"]\n\n 30. Ra8+ Kd7 *\n"},
+        {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6", "[SetUp \"1\"]\n[FEN \"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1\"]\n\n 1. Qg6 1/2-1/2\n"},
     };
     for (const auto &c : cases) {
         if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
@@ -87,17 +89,48 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
     }
 }
 
+// What p prints is a game R reads back without a message, ending on the
+// position p was given: the tags, the numbering after a FEN with Black to
+// move, and the tool's end marks (check, mate, stalemate) included.
+TEST(Printpgn, WhatItPrintsReadsBack) {
+    const struct {
+        const char *setup;  // null for the start position
+        const char *moves;
+    } cases[] = {
+        {nullptr, "e4 e5 Nf3 Nc6 Bb5 a6"},
+        {nullptr, "f3 e5 g4 Qh4"},
+        {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", "a4 bxa3 O-O O-O-O"},
+        {"4k3/8/8/8/8/8/4P3/4K3 b - - 0 12", "Kd7 e4 Ke6 Kf2"},
+        {"8/2P5/8/8/8/8/5k2/K7 w - - 3 40", "c8=N Ke3"},
+        {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6"},
+    };
+    for (const auto &c : cases) {
+        if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
+        else setfen(c.setup);
+        ASSERT_EQ(playline(c.moves), 0) << c.moves;
+        char expected[FENSTRSIZE];
+        makefenstr(expected);
+        Captured printed = capture([] { EXPECT_EQ(printpgn(), 0); });
+        ScanRun run = scantext(printed.out, VERBOSE_LEGAL | VERBOSE_WARNALL);
+        EXPECT_EQ(run.rc, 0) << printed.out;
+        EXPECT_EQ(warnings(run), std::vector<std::string>{}) << printed.out;
+        char got[FENSTRSIZE];
+        makefenstr(got);
+        EXPECT_STREQ(got, expected) << printed.out;
+    }
+}
+
 TEST(Printpgn, KeepsTheRedoList) {
     ASSERT_EQ(startposition(TESTSEED), 0);
     playline("d4 d5 c4 e6");
     takeback();
     takeback();  // c4 and e6 wait on the redo list
     Stacks held = stacks();
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5\n");
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 *\n");
     expectsame(held, stacks());
     ASSERT_EQ(redomove(), 0);
     ASSERT_EQ(redomove(), 0);
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 2. c4 e6\n");
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
 }
 
 TEST(Printpgn, RefusesWhenTheRedoListCannotHoldTheWalk) {
