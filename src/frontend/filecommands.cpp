@@ -4,9 +4,11 @@
 #include "frontend/filecommands.h"
 
 #include "fen/fen.h"
+#include "frontend/input.h"
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "pgn/scan.h"
+#include "pgn/stats.h"
 #include "position/position.h"
 #include "report/settings.h"
 
@@ -47,5 +49,10 @@ void scanpgncommand(const char *arg) {
         if (rc == SCANSTOPPED) reportinterrupted();
         return;
     }
+    notecheck();
     enddeepening();
+}
+
+void notecheck() {
+    if (settings.strict && pgntotals.messages > 0) quitstatus = 2;
 }

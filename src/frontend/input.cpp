@@ -61,10 +61,12 @@ int readnumber(const char *text, uint32_t *value) {
     return 0;
 }
 
+int quitstatus = 0;
+
 void quitprogram() {
     printf("\n");
     fflush(stdout);
-    exit(0);
+    exit(quitstatus);
 }
 
 void errorexit() {

@@ -12,7 +12,11 @@ extern char cmdline[CMDLINESIZE];
 int readcmdline();
 // Decimal text up to a blank or the end into value; 0 on success, 1 on failure.
 int readnumber(const char *text, uint32_t *value);
-// Prints "\n" on stdout and ends the program with status 0 (q, end of input).
+// The status of a normal end: 0, or 2 once a completed PGN check found a
+// game with a message under --strict (notecheck).
+extern int quitstatus;
+// Prints "\n" on stdout and ends the program with quitstatus (q, end of
+// input, -q).
 [[noreturn]] void quitprogram();
 // "***** Error exit *****" on stderr, status 1.
 [[noreturn]] void errorexit();

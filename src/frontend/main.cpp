@@ -11,11 +11,14 @@
 
 #include "fen/fen.h"
 #include "frontend/commandloop.h"
+#include "frontend/divide.h"
+#include "frontend/filecommands.h"
 #include "frontend/input.h"
 #include "frontend/interrupt.h"
 #include "moves/moves.h"
 #include "pgn/collection.h"
 #include "pgn/scan.h"
+#include "pgn/stats.h"
 #include "report/report.h"
 #include "report/settings.h"
 #include "stream/instream.h"
@@ -40,6 +43,10 @@ void printusage(FILE *out, const char *program) {
     fprintf(out, "      16: Check PGN\n");
     fprintf(out, "      32: Report result = '*'\n");
     fprintf(out, "      64: Get statistics on all types of moves\n");
+    fprintf(out, "   --strict: Exit with status 2 when a game got a message\n");
+    fprintf(out, "   --fen=<FEN>: Start from the position <FEN>\n");
+    fprintf(out, "   --divide=<ply>: Print the count below each move to <ply> plies, then quit\n");
+    fprintf(out, "   A file named - is standard input\n");
     fprintf(out, "   --report=<file>: Write a JSON line for every game with a message\n");
     fprintf(out, "   --good=<file>, --bad=<file>: Write the games without and with messages\n");
 }
@@ -48,6 +55,51 @@ void printusage(FILE *out, const char *program) {
     fflush(stdout);
     printusage(stderr, program);
     errorexit();
+}
+
+// An option error: the argument and what is wrong with it, then the usage.
+[[noreturn]] void optionerror(const char *program, const char *format, const char *arg, const char *name = "",
+                              const char *example = "") {
+    fflush(stdout);
+    fprintf(stderr, format, arg, name, example);
+    usage(program);
+}
+
+bool isdigits(const char *text) {
+    if (*text < '0' || *text > '9') return false;
+    while (*text >= '0' && *text <= '9') text++;
+    return *text == '\0' || *text == ' ';
+}
+
+// The number of an option, text after its name (-j, -r, -v, --divide=) in
+// arg; an error names the option and says what the number must be.
+uint32_t optionnumber(const char *program, const char *arg, const char *name, const char *text, const char *example) {
+    uint32_t value;
+    if (readnumber(text, &value) == 0) return value;
+    if (isdigits(text)) optionerror(program, "%s: the number of %s must be at most 4294967295 !\n", arg, name);
+    optionerror(program, "%s: %s needs a number, as in %s !\n", arg, name, example);
+}
+
+// A long option no taker accepted: named with what is wrong with it.
+struct LongOption {
+    const char *name;
+    const char *form;  // with its value, null for an option without one
+};
+constexpr LongOption LONGOPTIONS[] = {
+    {"--report", "--report=FILE"}, {"--good", "--good=FILE"}, {"--bad", "--bad=FILE"},
+    {"--fen", "--fen=FEN"},        {"--divide", "--divide=4"}, {"--strict", nullptr},
+    {"--help", nullptr},           {"--version", nullptr},
+};
+
+[[noreturn]] void longoptionerror(const char *program, const char *arg) {
+    const size_t n = strcspn(arg, "=");
+    for (const LongOption &o : LONGOPTIONS) {
+        if (strlen(o.name) != n || strncmp(arg, o.name, n) != 0) continue;
+        if (o.form == nullptr) optionerror(program, "%s: the option takes no value !\n", arg);
+        if (arg[n] == '\0') optionerror(program, "%s: %s needs a value, as in %s !\n", arg, o.name, o.form);
+        optionerror(program, "%s: the option is given twice !\n", arg);
+    }
+    optionerror(program, "Illegal option: %s !\n", arg);
 }
 
 // The files of --report, --good and --bad, made new at start-up: an
@@ -96,6 +148,72 @@ bool takelongoption(const char *program, const char *arg) {
     return false;
 }
 
+// The options of the run's ends (--strict, --fen, --divide); the others stay
+// with takelongoption. Returns false for an argument that is none of them.
+const char *startfen = nullptr;  // --fen: the record, null for none
+uint32_t divideplies = 0;        // --divide: the plies, 0 for none
+
+bool takerunoption(const char *program, const char *arg) {
+    const char *value;
+    if (strcmp(arg, "--strict") == 0) {
+        settings.strict = 1;
+        return true;
+    }
+    if ((value = longvalue(arg, "--fen")) != nullptr) {
+        if (startfen != nullptr) optionerror(program, "%s: --fen is given twice !\n", arg);
+        startfen = value;
+        return true;
+    }
+    if ((value = longvalue(arg, "--divide")) != nullptr) {
+        if (divideplies != 0) optionerror(program, "%s: --divide is given twice !\n", arg);
+        divideplies = optionnumber(program, arg, "--divide", value, "--divide=4");
+        if (divideplies == 0) optionerror(program, "%s: the depth of --divide must be 1 or more !\n", arg);
+        return true;
+    }
+    return false;
+}
+
+// Reads one file named on the command line: a FEN or EPD record, else a PGN
+// check. The file is opened once and read from its first byte: the FEN and
+// EPD probe looks at its head, and a PGN scan reads the same bytes, so a
+// pipe or a FIFO loses nothing. Returns 0 when read, 1 when it could not be
+// read, NOGAME when it holds neither a record nor a game (each reported).
+constexpr int NOGAME = 2;
+
+int readargument(const char *arg) {
+    // "-" names standard input, which the program reads as any other stream.
+    const char *path = strcmp(arg, "-") == 0 ? "/dev/stdin" : arg;
+    static InStream in;
+    if (streamopen(&in, path) != 0) {
+        fenopenfailure(&in, arg);
+        if (startposition(settings.seed) != 0) errorexit();
+        return scanpgn(path, settings.verbose, settings.seed) == 1 ? 1 : 0;
+    }
+    // The head is kept for the FEN reader's complaint about a file that
+    // turns out to hold no game either; the scan reads the stream past it.
+    static char head[FENFILESIZE];
+    const char *bytes = nullptr;
+    const long got = streampeek(&in, &bytes, FENFILESIZE);
+    if (got > 0) memcpy(head, bytes, size_t(got));
+    if (readfenstream(&in, arg, 0, settings.seed) == 0) {
+        streamclose(&in);
+        return 0;
+    }
+    // The failed read left a half-built board, which a file without a
+    // single game would hand on to the loop.
+    if (startposition(settings.seed) != 0) errorexit();
+    if (scanpgnstream(&in, arg, settings.verbose, settings.seed) == 1) return 1;
+    if (pgntotals.games == 0) {
+        fflush(stdout);
+        fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
+        if (got > 0) readfentext(head, int(got), arg, 1, settings.seed);
+        if (startposition(settings.seed) != 0) errorexit();
+        return NOGAME;
+    }
+    notecheck();
+    return 0;
+}
+
 // The processors this process may run on.
 uint32_t availablecores() {
     cpu_set_t set;
@@ -104,13 +222,16 @@ uint32_t availablecores() {
     return n > 0 ? uint32_t(n) : 1;
 }
 
+// A lone "-" is a file: standard input.
+bool isoption(const char *arg) { return arg[0] == '-' && arg[1] != '\0'; }
+
 // Only the second character names the option, so -quiet is -q; the rest of
 // the argument is the number of -j, -r and -v and is ignored otherwise.
 void takeoption(const char *program, const char *arg) {
-    uint32_t value;
+    uint32_t value = 0;
     switch (arg[1]) {
     case 'j':
-        if (readnumber(arg + 2, &value) != 0) usage(program);
+        value = optionnumber(program, arg, "-j", arg + 2, "-j4");
         settings.jobs = value == 0 ? availablecores() : value;
         break;
     case 'p':
@@ -120,7 +241,7 @@ void takeoption(const char *program, const char *arg) {
         settings.quit = 1;
         break;
     case 'r':
-        if (readnumber(arg + 2, &value) != 0) usage(program);
+        value = optionnumber(program, arg, "-r", arg + 2, "-r1");
         settings.seed = value;
         printf("Seed value = %08lX !\n", (unsigned long)settings.seed);
         break;
@@ -129,11 +250,12 @@ void takeoption(const char *program, const char *arg) {
         settings.alsostdout = 1;
         break;
     case 'v':
-        if (readnumber(arg + 2, &value) != 0) usage(program);
+        value = optionnumber(program, arg, "-v", arg + 2, "-v10");
         settings.verbose = value;
         break;
+    case '-':
+        longoptionerror(program, arg);
     default:
-        // A lone "-" names the option by its terminating zero, printed as is.
         fflush(stdout);
         fprintf(stderr, "Illegal option: %c !\n", arg[1]);
         usage(program);
@@ -147,7 +269,8 @@ int main(int argc, char *argv[]) {
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)
-        if (argv[i][0] == '-' && !takelongoption(program, argv[i])) takeoption(program, argv[i]);
+        if (isoption(argv[i]) && !takelongoption(program, argv[i]) && !takerunoption(program, argv[i]))
+            takeoption(program, argv[i]);
 
     collectionopen(reportfd, goodfd, badfd);
     // The size of a parallel scan's pieces, for tests that cut small files.
@@ -155,25 +278,28 @@ int main(int argc, char *argv[]) {
 
     if (startposition(settings.seed) != 0) errorexit();
 
+    if (startfen != nullptr && readfentext(startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
+        errorexit();
+
+    // Without -q a file that cannot be read ends the run at once; with -q
+    // every file is checked, and the end says whether one failed.
+    int files = 0;
+    bool failed = false;
     for (int i = 1; i < argc; i++) {
-        if (argv[i][0] == '-') continue;
-        // The file is opened once and read from its first byte: the FEN and
-        // EPD probe looks at its head, and a PGN scan reads the same bytes,
-        // so a pipe or a FIFO loses nothing.
-        static InStream in;
-        if (streamopen(&in, argv[i]) != 0) {
-            fenopenfailure(&in, argv[i]);
-            if (startposition(settings.seed) != 0) errorexit();
-            if (scanpgn(argv[i], settings.verbose, settings.seed) == 1) errorexit();
-        } else if (readfenstream(&in, argv[i], 0, settings.seed) == 1) {
-            // The failed read left a half-built board, which a file without
-            // a single game would hand on to the loop.
-            if (startposition(settings.seed) != 0) errorexit();
-            if (scanpgnstream(&in, argv[i], settings.verbose, settings.seed) == 1) errorexit();
-        } else {
-            streamclose(&in);
-        }
-        if (settings.quit) quitprogram();
+        if (isoption(argv[i])) continue;
+        files++;
+        const int rc = readargument(argv[i]);
+        if (rc == 1 && !settings.quit && divideplies == 0) errorexit();
+        if (rc != 0) failed = true;
+    }
+    if (divideplies != 0) {
+        if (failed) errorexit();
+        if (dividecommand(divideplies) != 0) errorexit();
+        quitprogram();
+    }
+    if (settings.quit && files > 0) {
+        if (failed) errorexit();
+        quitprogram();
     }
 
     installinterrupt();

@@ -5,7 +5,8 @@
 #   bash run.sh <program> <case-dir>
 #
 # The case folder holds cmd (standard input), optionally args (one line of
-# command-line words, split by the shell), out, err and status. The program
+# command-line words, split as the shell splits them, quotes included), out,
+# err and status. The program
 # runs in a scratch copy of the folder, so files named in cmd or args are the
 # case's own and files it writes vanish with the copy. Timing figures in both
 # streams are masked so that runs at any speed compare equal. Carriage
@@ -38,8 +39,9 @@ cd "$scratch/run"
 
 args=()
 if [ -f args ]; then
-    # Word splitting of the one line is intended: that is how a shell reads it.
-    read -r -a args < args || true
+    # The one line split into words as a shell splits it, quotes included
+    # (a FEN given as one option holds blanks); nothing is expanded.
+    mapfile -t args < <(xargs -r printf '%s\n' < args)
 fi
 
 # The usage line names the program as started: a fixed name keeps it the same

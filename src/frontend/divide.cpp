@@ -1,0 +1,76 @@
+// --divide: the per-move counts of a perft, one line a root move in the
+// coordinate notation of engines, and their sum. The counting is the tree
+// count's (search/treecount.cpp) below each root move; the root moves are
+// made here, one after the other.
+#include "frontend/divide.h"
+
+#include <cstdio>
+
+#include "moves/moves.h"
+#include "position/position.h"
+#include "search/counters.h"
+#include "search/treecount.h"
+
+namespace {
+
+constexpr int UCITEXTSIZE = 6;  // from, to, promotion letter, terminator
+
+// Move i of the list in coordinate notation: origin, target and the letter
+// of a promotion; castling is the king's move.
+void ucitext(uint32_t i, char *text) {
+    const Move m = position.movelist.move[i];
+    const Square from = movingpiece(m).pos, to = moveto(m);
+    int n = 0;
+    text[n++] = char('a' + filenum(from));
+    text[n++] = char('1' + ranknum(from));
+    text[n++] = char('a' + filenum(to));
+    text[n++] = char('1' + ranknum(to));
+    if (ispromotion(m)) text[n++] = "qrbn"[promotype(movekind(m)) - QUEEN];
+    text[n] = '\0';
+}
+
+}  // namespace
+
+int dividecommand(uint32_t plies) {
+    if (uint64_t(position.omoves) + plies > uint64_t(MAXHISTORY)) {
+        fflush(stdout);
+        fprintf(stderr, "--divide=%u: the history holds %u more plies at most !\n", unsigned(plies),
+                unsigned(MAXHISTORY - position.omoves));
+        return 1;
+    }
+    const HashKey saved = position.hash;
+    TreeCounts &c = treecounts;
+    c = TreeCounts{};
+    starttime = readclock();
+    // Progress goes to standard error alone: standard output holds the
+    // counts and nothing else.
+    progressshown = 1;
+    uint64_t lines = 0;  // progress lines written so far, cleared before a count is printed
+    uint64_t total = 0;
+    char text[UCITEXTSIZE];
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+        [&](uint32_t i) {
+            ucitext(i, text);
+            return true;
+        },
+        [&](uint32_t) {
+            uint64_t count = 1;
+            if (plies > 1) {
+                const uint64_t before = c.enodes;
+                genmoves();
+                counttree(int(plies) - 2);
+                count = c.enodes - before;
+            }
+            if (c.nnodes / PROGRESSNODES != lines) {
+                lines = c.nnodes / PROGRESSNODES;
+                fprintf(stderr, "%79s\r", "");
+            }
+            printf("%s: %lu\n", text, (unsigned long)count);
+            total += count;
+            return plies > 1 ? WALK_RELIST : WALK_NEXT;
+        });
+    printf("\nNodes searched: %lu\n", (unsigned long)total);
+    checkposition();
+    hashcheck(saved);
+    return 0;
+}
