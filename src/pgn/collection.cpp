@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pgn/utf8.h"
+
 namespace {
 
 int reportfile = -1, goodfile = -1, badfile = -1;
@@ -150,22 +152,8 @@ void putjson(std::string &out, const std::string &text) {
             i++;
             continue;
         }
-        // The length and the range of the second byte of a valid sequence.
-        size_t len = 0;
-        unsigned lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        }
-        bool valid = len > 0 && i + len <= n && s[i + 1] >= lo && s[i + 1] <= hi;
-        for (size_t k = 2; valid && k < len; k++) valid = s[i + k] >= 0x80 && s[i + k] <= 0xBF;
-        if (valid) {
+        const size_t len = utf8sequence(s + i, n - i);
+        if (len > 0) {
             out.append(text, i, len);
             i += len;
         } else {
