@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "pgn/faultplace.h"
 #include "pgn/utf8.h"
 
 namespace {
@@ -75,7 +76,12 @@ const char *kindof(const std::string &text) {
 struct Message {
     uint64_t line;
     std::string text;
+    const char *kind;
+    FaultPlace place;  // a move fault's place: its fen is empty for any other message
 };
+
+// The kind whose messages name a move that cannot be played.
+bool ismovefault(const char *kind) { return strcmp(kind, "illegal-move") == 0; }
 
 // One game as the report and the split see it.
 struct GameRecord {
@@ -215,9 +221,13 @@ void writegameline(const GameRecord &g) {
         out += "{\"line\": ";
         putnumber(out, g.messages[k].line);
         out += ", \"kind\": ";
-        putjson(out, kindof(g.messages[k].text));
+        putjson(out, g.messages[k].kind);
         out += ", \"text\": ";
         putjson(out, g.messages[k].text);
+        if (!g.messages[k].place.fen.empty()) {
+            out += ", \"fen\": ";
+            putjson(out, g.messages[k].place.fen);
+        }
         out += '}';
     }
     out += "]}\n";
@@ -276,7 +286,9 @@ void collectionmessage(const char *message, uint64_t line) {
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    state.calltext.push_back(Message{line, std::move(text)});
+    const char *kind = kindof(text);
+    // The position is the one before the faulty move only while its message is reported.
+    state.calltext.push_back(Message{line, std::move(text), kind, ismovefault(kind) ? takefaultplace() : FaultPlace{}});
 }
 
 void collectiontag(const char *token) { state.calltags.push_back(token); }

@@ -124,6 +124,15 @@ TEST(Collection, ReportAndSplitOfEachFaultKind) {
             EXPECT_EQ(g["messages"].items[0]["kind"].text, expected[k].kind) << o.reportlines[k];
         }
         EXPECT_EQ(o.report[5]["tags"]["Site"].text, "a\"b");
+        // A move fault gives the position before the faulty move; no other message has one.
+        int movefaults = 0;
+        for (const JsonValue &m : o.report[0]["messages"].items) {
+            if (m["kind"].text == "illegal-move" && ++movefaults)
+                EXPECT_EQ(m["fen"].text, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
+            else
+                EXPECT_EQ(m["fen"].kind, JsonValue::NONE) << m["text"].text;
+        }
+        EXPECT_EQ(movefaults, 1);
     }
 }
 
