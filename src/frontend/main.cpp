@@ -17,6 +17,7 @@
 #include "frontend/interrupt.h"
 #include "moves/moves.h"
 #include "pgn/collection.h"
+#include "pgn/htmlreport.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "report/report.h"
@@ -49,6 +50,7 @@ void printusage(FILE *out, const char *program) {
     fprintf(out, "   A file named - is standard input\n");
     fprintf(out, "   --report=<file>: Write a JSON line for every game with a message\n");
     fprintf(out, "   --good=<file>, --bad=<file>: Write the games without and with messages\n");
+    fprintf(out, "   --html=<file>: Write a page with the totals and every game with a message\n");
 }
 
 [[noreturn]] void usage(const char *program) {
@@ -86,7 +88,7 @@ struct LongOption {
     const char *form;  // with its value, null for an option without one
 };
 constexpr LongOption LONGOPTIONS[] = {
-    {"--report", "--report=FILE"}, {"--good", "--good=FILE"}, {"--bad", "--bad=FILE"},
+    {"--report", "--report=FILE"}, {"--good", "--good=FILE"}, {"--bad", "--bad=FILE"}, {"--html", "--html=FILE"},
     {"--fen", "--fen=FEN"},        {"--divide", "--divide=4"}, {"--strict", nullptr},
     {"--help", nullptr},           {"--version", nullptr},
 };
@@ -102,9 +104,10 @@ constexpr LongOption LONGOPTIONS[] = {
     optionerror(program, "Illegal option: %s !\n", arg);
 }
 
-// The files of --report, --good and --bad, made new at start-up: an
-// existing file is never overwritten, as with w.
-int reportfd = -1, goodfd = -1, badfd = -1;
+// The files of --report, --good, --bad and --html, made new at start-up:
+// an existing file is never overwritten, as with w.
+int reportfd = -1, goodfd = -1, badfd = -1, htmlfd = -1;
+const char *htmlpath = nullptr;
 
 int makeoutput(const char *path) {
     const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -135,6 +138,11 @@ bool takelongoption(const char *program, const char *arg) {
     }
     if ((value = longvalue(arg, "--bad")) != nullptr && badfd < 0) {
         badfd = makeoutput(value);
+        return true;
+    }
+    if ((value = longvalue(arg, "--html")) != nullptr && htmlfd < 0) {
+        htmlfd = makeoutput(value);
+        htmlpath = value;
         return true;
     }
     if (strcmp(arg, "--help") == 0) {
@@ -214,6 +222,10 @@ int readargument(const char *arg) {
     return 0;
 }
 
+void closepage() {
+    if (htmlclose() != 0) filefailure("Got error from write on output file: %s !\n", htmlpath, "write");
+}
+
 // The processors this process may run on.
 uint32_t availablecores() {
     cpu_set_t set;
@@ -273,6 +285,11 @@ int main(int argc, char *argv[]) {
             takeoption(program, argv[i]);
 
     collectionopen(reportfd, goodfd, badfd);
+    if (htmlfd >= 0) {
+        // The page ends with the run, after every file and R command.
+        htmlopen(htmlfd);
+        atexit(closepage);
+    }
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "pgn/faultplace.h"
+#include "pgn/htmlreport.h"
+#include "pgn/stats.h"
 #include "pgn/utf8.h"
 
 namespace {
@@ -245,6 +247,18 @@ void passbytes(uint64_t upto, bool bad) {
     state.byteswritten += n;
 }
 
+// The faulty game on the page.
+void writegamesection(const GameRecord &g) {
+    HtmlTags tags(g.tags.size());
+    for (size_t k = 0; k < g.tags.size(); k++) splittag(g.tags[k], &tags[k].first, &tags[k].second);
+    htmlgamestart(g.number, g.line, tags);
+    for (const Message &m : g.messages) {
+        htmlmessage(m.kind, m.line, m.text);
+        if (!m.place.fen.empty()) htmlmovefault(m.place);
+    }
+    htmlgameend();
+}
+
 // The pending game is complete: its report line, its tallies.
 void closegame() {
     GameRecord &g = state.game;
@@ -254,6 +268,7 @@ void closegame() {
         state.faulty++;
         if (g.skipped) state.skipped++;
         writegameline(g);
+        if (htmlactive()) writegamesection(g);
     }
     state.pendingbad = faulty;
     g = GameRecord{};
@@ -268,11 +283,12 @@ void collectionopen(int reportfd, int goodfd, int badfd) {
     active = reportfd >= 0 || goodfd >= 0 || badfd >= 0;
 }
 
-bool collectionactive() { return active; }
+bool collectionactive() { return active || htmlactive(); }
 
 void collectionbegin(const char *path) {
     state = FileState{};
     state.path = path;
+    htmlbegin(path, pgnstats.histogram, PGNHISTSIZE);
 }
 
 void collectioncall() {
@@ -365,6 +381,7 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
         out += "}}\n";
     }
     flushreport(true);
+    htmlend(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE});
 }
 
 int collectionflush() {
