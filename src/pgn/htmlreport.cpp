@@ -17,6 +17,7 @@
 namespace {
 
 constexpr size_t FLUSHSIZE = 1 << 16;
+constexpr size_t TAGSHOWN = 256;  // bytes of a tag value shown: a card stays a card
 
 const char *const STYLE =
     "body{font-family:sans-serif;margin:1.5em;color:#222;background:#fafafa}"
@@ -35,6 +36,7 @@ const char *const STYLE =
 
 FILE *page = nullptr;
 bool headwritten = false;
+uint64_t files = 0;  // sections begun: a game's id names its file's too
 int writefault = 0;  // errno of the first failed write, 0 when none
 std::string out;     // page text not yet written
 
@@ -98,6 +100,14 @@ void putescaped(const std::string &text) {
     }
 }
 
+// A long value cut after TAGSHOWN bytes, at the start of a character.
+std::string shortened(const std::string &value) {
+    if (value.size() <= TAGSHOWN) return value;
+    size_t n = TAGSHOWN;
+    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) n--;
+    return value.substr(0, n) + "\u2026";
+}
+
 void puthead(const std::string &title) {
     out +=
         "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
@@ -142,6 +152,7 @@ void htmlopen(int fd) {
     if (page != nullptr) htmlclose();
     page = fd >= 0 ? fdopen(fd, "w") : nullptr;
     headwritten = false;
+    files = 0;
     writefault = 0;
     out.clear();
 }
@@ -151,6 +162,7 @@ bool htmlactive() { return page != nullptr; }
 void htmlbegin(const char *path, const uint64_t *histogram, int size) {
     if (page == nullptr) return;
     file = FileState{};
+    files++;
     file.path = path;
     file.histstart.assign(histogram, histogram + size);
     if (!headwritten) puthead(std::string("chesscheck: ") + path);
@@ -166,7 +178,9 @@ void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
     file.gamekinds.clear();
     if (!file.full) return;
     file.shown++;
-    out += "<article class=\"game\" id=\"game-";
+    out += "<article class=\"game\" id=\"file";
+    putnumber(files);
+    out += "-game";
     putnumber(number);
     out += "\">\n<h2>Game ";
     putnumber(number);
@@ -179,7 +193,7 @@ void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
             out += "<tr><th>";
             out += name;
             out += "</th><td>";
-            putescaped(tag.second);
+            putescaped(shortened(tag.second));
             out += "</td></tr>";
             break;
         }
@@ -198,7 +212,7 @@ void htmlmessage(const char *kind, uint64_t line, const std::string &text) {
     out += "<li><span class=\"line\">line ";
     putnumber(line);
     out += "</span><span class=\"kind\">";
-    out += kind;
+    putescaped(kind);
     out += "</span><span class=\"text\">";
     putescaped(text);
     out += "</span>";

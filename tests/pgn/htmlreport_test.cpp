@@ -188,12 +188,17 @@ TEST(HtmlReport, HostileTagValuesAndBytesAreEscaped) {
     std::string high;
     for (int b = 0x01; b <= 0xFF; b++)
         if (b != '"' && b != '\\' && b != '\n' && b != '\r') high += char(b);
-    const Outputs o = scanwithpage(FAULTY + "\n[Event \"" + high + "\"]\n\n1. Ke2 *\n", VERBOSE_PROGRESS);
+    const std::string longvalue(5000, 'x');
+    const Outputs o = scanwithpage(
+        FAULTY + "\n[Event \"" + high + "\"]\n[White \"" + longvalue + "\"]\n\n1. Ke2 *\n", VERBOSE_PROGRESS);
     EXPECT_EQ(xmlfault(o.page), "");
     EXPECT_EQ(count(o.page, "<script"), 0u);
     EXPECT_NE(o.page.find("<td>&lt;script&gt;alert(1)&lt;/script&gt; &quot;&amp;&#39;</td>"), std::string::npos);
     EXPECT_NE(o.page.find("<td>A &amp; B</td>"), std::string::npos);
     EXPECT_EQ(o.report[0]["tags"]["Event"].text, HOSTILE);
+    // A long value is cut on the page (the report keeps it whole).
+    EXPECT_EQ(count(o.page, longvalue.substr(0, 300)), 0u);
+    EXPECT_NE(o.page.find(longvalue.substr(0, 200)), std::string::npos);
 }
 
 TEST(HtmlReport, FirstGamesInFullTheRestCounted) {
