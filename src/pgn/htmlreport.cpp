@@ -291,7 +291,9 @@ void htmlend(const HtmlTotals &totals) {
     if (file.faulty > file.shown) {
         out += "<p>The first ";
         putnumber(file.shown);
-        out += " faulty games are shown below.</p>\n";
+        out += " faulty games are shown below; the other ";
+        putnumber(file.faulty - file.shown);
+        out += " are counted only.</p>\n";
     }
     // The file's own lengths: the run's counts less those before it.
     std::vector<uint64_t> lengths(size_t(totals.size), 0);
