@@ -14,12 +14,12 @@
 namespace {
 
 uint64_t perft(int depth) {
-    genmoves();
+    MoveList list;
+    genmoves(position, list);
     uint64_t count = 0;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (makemove(position.movelist.move[i]) == 0) count += depth == 1 ? 1 : perft(depth - 1);
+    for (uint32_t i = 0; i < list.moves; i++) {
+        if (makemove(list.move[i]) == 0) count += depth == 1 ? 1 : perft(depth - 1);
         unmakemove();
-        if (depth > 1) genmoves();
     }
     return count;
 }

@@ -27,11 +27,13 @@ int setup(const char *bytes, int length, int report) {
 }
 
 bool samestate(const Position &a, const Position &b) {
+    MoveList al, bl;
+    genmoves(a, al);
+    genmoves(b, bl);
     return memcmp(a.board, b.board, sizeof a.board) == 0 && a.blackmove == b.blackmove &&
            memcmp(a.castle, b.castle, sizeof a.castle) == 0 &&
            a.enpassant == b.enpassant && a.hash == b.hash && a.Hmove == b.Hmove && a.movenum == b.movenum &&
-           a.movelist.moves == b.movelist.moves &&
-           memcmp(a.movelist.move, b.movelist.move, a.movelist.moves * sizeof(Move)) == 0;
+           al.moves == bl.moves && memcmp(al.move, bl.move, al.moves * sizeof(Move)) == 0;
 }
 
 Position first;
@@ -54,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (loud != 0) return 0;
 
     if (position.hash != fullhash()) fuzzfail("key differs from the full hash after set-up");
-    if (position.movelist.moves > unsigned(MAXMOVES)) fuzzfail("more moves than a move list may report");
+    MoveList list;
+    genmoves(position, list);
+    if (list.moves > unsigned(MAXMOVES)) fuzzfail("more moves than a move list may report");
 
     first = position;
     char record[FENSTRSIZE];

@@ -49,8 +49,7 @@ bool unchanged(const Position &a, const Position &b) {
     if (a.hash != b.hash || a.omoves != b.omoves || a.unmade != b.unmade || a.movenum != b.movenum ||
         a.Hmove != b.Hmove || a.hmovedepth != b.hmovedepth || a.refused != b.refused)
         return false;
-    return a.movelist.moves == b.movelist.moves &&
-           memcmp(a.movelist.move, b.movelist.move, a.movelist.moves * sizeof(Move)) == 0;
+    return true;
 }
 
 }  // namespace
@@ -80,13 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     text[n] = '\0';
 
     position = saved[which];
+    MoveList list;
+    genmoves(position, list);
     unsigned index = 0;
-    const int rc = parsemove(text, &index);
+    const int rc = parsemove(list, text, &index);
     if (!unchanged(position, saved[which])) fuzzfail("parsemove changed the position");
     if (position.hash != fullhash()) fuzzfail("key differs from the full hash after parsemove");
     if (rc == 0) {
-        if (index >= position.movelist.moves) fuzzfail("accepted move index outside the list");
-        const int illegal = makemove(position.movelist.move[index]);
+        if (index >= list.moves) fuzzfail("accepted move index outside the list");
+        const int illegal = makemove(list.move[index]);
         unmakemove();
         if (illegal) fuzzfail("accepted an illegal move");
     }

@@ -31,11 +31,13 @@ void checkcommand(const char *) {
 }
 
 void dumpcommand(const char *) {
-    dumpposition();
+    MoveList list;
+    genmoves(position, list);
+    dumpposition(list.moves);
     printf("Movelist:\n");
-    unsigned n = position.movelist.moves;
+    unsigned n = list.moves;
     if (n > unsigned(MOVESTORE)) n = MOVESTORE;
-    for (unsigned j = 0; j < n; j++) printf("%2d: %X\n", int(j), unsigned(position.movelist.move[j]));
+    for (unsigned j = 0; j < n; j++) printf("%2d: %X\n", int(j), unsigned(list.move[j]));
 }
 
 void takebackcommand(const char *) { takeback(); }
@@ -117,9 +119,9 @@ unsigned leadingnumber(const char *line) {
 
 // Makes move number i of the list, remembering its text for the display of
 // the next pass. Returns 0 when made, 1 when not (already reported).
-int domove(unsigned i, char *text) {
-    movetext(i, text, 1);
-    if (playmove(i) != 0) {
+int domove(const MoveList &list, unsigned i, char *text) {
+    movetext(list, i, text, 1);
+    if (playmove(list, i) != 0) {
         printf("***** Illegal move ! *****\n");
         return 1;
     }
@@ -182,9 +184,12 @@ int commandloop() {
         switch (line.kind) {
         case LineKind::EMPTY:
             break;
-        case LineKind::NUMBER:
-            domove(line.number, text);
+        case LineKind::NUMBER: {
+            MoveList list;
+            genmoves(position, list);
+            domove(list, line.number, text);
             break;
+        }
         case LineKind::COMMAND:
             if (line.command->endsdeepening) enddeepening();
             line.command->run(line.command->form == ArgForm::NONE ? cmdline + length : cmdline + 2);
@@ -194,11 +199,13 @@ int commandloop() {
             break;
         case LineKind::MOVE: {
             unsigned index;
-            if (parsemove(cmdline, &index) != 0) {
+            MoveList list;
+            genmoves(position, list);
+            if (parsemove(list, cmdline, &index) != 0) {
                 printf("Illegal move: %s !\n", cmdline);
                 break;
             }
-            if (domove(index, text) == 0) printf("Move %s -> %s OK !\n", cmdline, text);
+            if (domove(list, index, text) == 0) printf("Move %s -> %s OK !\n", cmdline, text);
             break;
         }
         }

@@ -15,10 +15,9 @@ namespace {
 
 constexpr int UCITEXTSIZE = 6;  // from, to, promotion letter, terminator
 
-// Move i of the list in coordinate notation: origin, target and the letter
+// A move of the position's list in coordinate notation: origin, target and the letter
 // of a promotion; castling is the king's move.
-void ucitext(uint32_t i, char *text) {
-    const Move m = position.movelist.move[i];
+void ucitext(Move m, char *text) {
     const Square from = movingpiece(m).pos, to = moveto(m);
     int n = 0;
     text[n++] = char('a' + filenum(from));
@@ -48,16 +47,18 @@ int dividecommand(uint32_t plies) {
     uint64_t lines = 0;  // progress lines written so far, cleared before a count is printed
     uint64_t total = 0;
     char text[UCITEXTSIZE];
+    MoveList list;
+    genmoves(position, list);
     forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+        list,
         [&](uint32_t i) {
-            ucitext(i, text);
+            ucitext(list.move[i], text);
             return true;
         },
         [&](uint32_t) {
             uint64_t count = 1;
             if (plies > 1) {
                 const uint64_t before = c.enodes;
-                genmoves();
                 counttree(int(plies) - 2);
                 count = c.enodes - before;
             }
@@ -67,7 +68,7 @@ int dividecommand(uint32_t plies) {
             }
             printf("%s: %lu\n", text, (unsigned long)count);
             total += count;
-            return plies > 1 ? WALK_RELIST : WALK_NEXT;
+            return WALK_NEXT;
         });
     printf("\nNodes searched: %lu\n", (unsigned long)total);
     checkposition();

@@ -51,7 +51,7 @@ void printtotals(int result) {
 // move, whose text is left in text; else the draw or the win. A depth that
 // did not fit cannot come here, so it is a fault. numstr's buffer forbids two
 // of its numbers in one printf.
-bool reportbest(int r, char *text) {
+bool reportbest(const MoveList &list, int r, char *text) {
     if (r < 0) {
         if (r == -1) printf("Draw !\n");
         else if (r == -2) printf("You won !\n");
@@ -59,7 +59,7 @@ bool reportbest(int r, char *text) {
         return false;
     }
     showprogress();
-    movetext(unsigned(r), text, 1);
+    movetext(list, unsigned(r), text, 1);
     printf("nnodes=%s", numstr(treecounts.nnodes));
     printf(", qnodes=%s", numstr(treecounts.qnodes));
     printf(", enodes=%s", numstr(treecounts.enodes));
@@ -87,7 +87,9 @@ void matecommand(const char *arg) {
         printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
     } else if (count == 1) {
         char text[MOVETEXTSIZE];
-        movetext(unsigned(move), text, 1);
+        MoveList list;
+        genmoves(position, list);
+        movetext(list, unsigned(move), text, 1);
         printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, move, text);
     } else {
         printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, count);
@@ -115,7 +117,9 @@ void avoidmatecommand(const char *arg) {
         printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
     } else if (count == 1) {
         char text[MOVETEXTSIZE];
-        movetext(unsigned(move), text, 1);
+        MoveList list;
+        genmoves(position, list);
+        movetext(list, unsigned(move), text, 1);
         printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, move, text);
     } else {
         printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, count);
@@ -155,12 +159,14 @@ void bestcommand(const char *) {
     // Step 4. The outcome, and for a best move the offer to make it.
     bool moved = false;
     char text[MOVETEXTSIZE];
-    if (reportbest(r, text)) {
+    MoveList list;
+    genmoves(position, list);
+    if (reportbest(list, r, text)) {
         printf("Type M to make move: ");
         fflush(stdout);
         readcmdline();
         if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
-            if (playmove(unsigned(r)) != 0) {
+            if (playmove(list, unsigned(r)) != 0) {
                 printf("***** Illegal move ! *****\n");
             } else {
                 announcemove(unsigned(r), text);
@@ -190,5 +196,7 @@ void findbestcommand(const char *arg) {
 
     // Step 3. The outcome of the deepest depth.
     char text[MOVETEXTSIZE];
-    reportbest(r, text);
+    MoveList list;
+    genmoves(position, list);
+    reportbest(list, r, text);
 }

@@ -68,8 +68,8 @@ inline bool makesure(Move m) {
     return illegal == 0;
 }
 
-uint32_t countbymaking() {
-    return forlegalmoves<MoveOrder::FIRST_TO_LAST>([](uint32_t) { return WALK_NEXT; }).legal;
+uint32_t countbymaking(const MoveList &list) {
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, [](uint32_t) { return WALK_NEXT; }).legal;
 }
 
 // Castling tests three squares after king and rook have moved, en passant
@@ -136,16 +136,16 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
 
 namespace {
 
-// The count over the MoveList as it stands.
-uint32_t listcount() {
-    const uint32_t n = position.movelist.moves < uint32_t(MOVESTORE) ? position.movelist.moves : uint32_t(MOVESTORE);
+// The count over the list of the position.
+uint32_t listcount(const MoveList &list) {
+    const uint32_t n = list.moves < uint32_t(MOVESTORE) ? list.moves : uint32_t(MOVESTORE);
     const int mover = sidetomove();
     const PieceRecord *king = firstpiece(position, mover);
     // A list without its king first belongs to a set-up that failed; only
     // makemove knows what it answers there.
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
         position.board[king->pos] != makecell(king->num, mover, KING)) {
-        return countbymaking();
+        return countbymaking(list);
     }
 
     KingState k;
@@ -158,7 +158,7 @@ uint32_t listcount() {
     // keeps the king safe, and the king's come first, as it heads the list.
     const bool free = k.nchecks == 0 && k.npins == 0 && position.enpassant == 0;
     for (uint32_t i = 0; i < n; i++) {
-        const Move m = position.movelist.move[i];
+        const Move m = list.move[i];
         if (free && movepiece(m) != king->num) {
             legal += n - i;
             break;
@@ -404,8 +404,9 @@ uint32_t legalcount() {
         makesides(s);
         if (s.ownof[KING] == bitof(king->pos)) return countwithoutlist(s, king);
     }
-    genmoves();
-    return listcount();
+    MoveList list;
+    genmoves(position, list);
+    return listcount(list);
 }
 
 int movelegal(Move m) {

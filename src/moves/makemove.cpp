@@ -263,17 +263,15 @@ void pushunmade() {
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and
 // a move that would overflow the history or halfmove stack.
-int playmove(unsigned i) {
-    if (i >= position.movelist.moves || historyfull()) return 1;
-    const Move m = position.movelist.move[i];
+int playmove(const MoveList &list, unsigned i) {
+    if (i >= list.moves || historyfull()) return 1;
+    const Move m = list.move[i];
     const bool pawnmove = movesapawn(m);
     if (makemove(m)) {
         unmakemove();
-        genmoves();
         return 1;
     }
     advanceclock(m, pawnmove);
-    genmoves();
     return 0;
 }
 
@@ -281,7 +279,6 @@ int takeback() {
     if (position.omoves == 0) return 0;
     pushunmade();
     unmakemove();
-    genmoves();
     if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
     return 0;
 }
@@ -293,9 +290,11 @@ int redomove() {
     if (position.unmade == 0) return 0;
     if (historyfull()) return 1;
     const Move w = position.unmadelist[--position.unmade];
+    MoveList list;
+    genmoves(position, list);
     bool found = false;
-    for (uint32_t i = 0; i < position.movelist.moves && i < unsigned(MOVESTORE); i++) {
-        if (position.movelist.move[i] == w) {
+    for (uint32_t i = 0; i < list.moves && i < unsigned(MOVESTORE); i++) {
+        if (list.move[i] == w) {
             found = true;
             break;
         }
@@ -308,6 +307,5 @@ int redomove() {
     }
     if (printfindings(checkposition()) != 0) return 1;
     advanceclock(w, pawnmove);
-    genmoves();
     return 0;
 }

@@ -2,8 +2,6 @@
 // user (moves are chosen by their index), so it is fixed: the piece list from
 // its head, and within each piece the direction orders below. Legality is
 // left to makemove.
-#include <cstring>
-
 #include "moves/moves.h"
 
 namespace {
@@ -67,10 +65,10 @@ inline Move *genstep(Move *out, const uint8_t *board, Move base, int from, int s
 // Castling needs only the flag and empty squares between king and rook; the
 // attacked squares are tested by makemove after the move.
 template <int C>
-inline Move *genking(Move *out, const uint8_t *board, Move base, int from) {
+inline Move *genking(const Position &pos, Move *out, const uint8_t *board, Move base, int from) {
     const int home = C == WHITE ? 0 : 7;  // rank of the back row
-    const bool shortright = position.castle[C][SHORTSIDE];
-    const bool longright = position.castle[C][LONGSIDE];
+    const bool shortright = pos.castle[C][SHORTSIDE];
+    const bool longright = pos.castle[C][LONGSIDE];
     if (shortright && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY) {
         *out++ = word(base, makesquare(6, home), KIND_SHORT);
     }
@@ -120,7 +118,7 @@ inline Move *genknight(Move *out, const uint8_t *board, Move base, int from) {
 // the double step. The on-board test of the push matters only for a position
 // that failed its check (a pawn on its last rank).
 template <int C>
-inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
+inline Move *genpawn(const Position &pos, Move *out, const uint8_t *board, Move base, int from) {
     constexpr int forward = C == WHITE ? UP : DOWN;
     const int rank = ranknum(Square(from));
     const bool promotion = rank == (C == WHITE ? 6 : 1);
@@ -129,7 +127,7 @@ inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
         if (!onboard(s)) continue;
         const uint8_t cell = board[s];
         if (cell == EMPTY) {
-            if (position.enpassant != 0 && position.enpassant == s) *out++ = word(base, s, KIND_EP);
+            if (pos.enpassant != 0 && pos.enpassant == s) *out++ = word(base, s, KIND_EP);
         } else if (isenemy<C>(cell)) {
             out = addpawnmove(out, base, s, CAPTURE, promotion);
         }
@@ -145,13 +143,13 @@ inline Move *genpawn(Move *out, const uint8_t *board, Move base, int from) {
 }
 
 template <int C>
-Move *genall(Move *out) {
-    const uint8_t *board = position.board;
-    for (const PieceRecord *r = firstpiece(position, C); r != nullptr; r = nextpiece(position, C, r)) {
+Move *genall(const Position &pos, Move *out) {
+    const uint8_t *board = pos.board;
+    for (const PieceRecord *r = firstpiece(pos, C); r != nullptr; r = nextpiece(pos, C, r)) {
         const Move base = makemoveword(r->num, 0, 0);
         const int from = r->pos;
         switch (r->type) {
-        case KING: out = genking<C>(out, board, base, from); break;
+        case KING: out = genking<C>(pos, out, board, base, from); break;
         case QUEEN:
             out = gendiagonals<C>(out, board, base, from);
             out = genlines<C>(out, board, base, from, KIND_NORMAL);
@@ -159,106 +157,17 @@ Move *genall(Move *out) {
         case ROOK: out = genlines<C>(out, board, base, from, KIND_ROOK); break;
         case BISHOP: out = gendiagonals<C>(out, board, base, from); break;
         case KNIGHT: out = genknight<C>(out, board, base, from); break;
-        case PAWN: out = genpawn<C>(out, board, base, from); break;
+        case PAWN: out = genpawn<C>(pos, out, board, base, from); break;
         default: break;
         }
     }
     return out;
 }
 
-// ---- The lists of the path.
-//
-// The searches regenerate a parent's list after each child, whose own list
-// overwrote it, so most generations in a search repeat one made a moment
-// before. A list depends only on what generation reads: the side to move, the
-// castling flags, en passant, the board, and the records of the side's list
-// in their order. Each depth of the history keeps the last list generated
-// there with a copy of all of that, and hands it back when every part agrees;
-// the key only rejects quickly. A position generated once (a game replay)
-// pays for a key written; the full copy is taken when the same key comes
-// back at that depth.
-
-constexpr int GENCACHESLOTS = 64;  // depths told apart; deeper ones share slots
-
-struct GenCacheEntry {
-    HashKey hash;  // key of the position last generated at this depth
-    bool full;     // the fields below hold that position and its list
-    int32_t blackmove;
-    int32_t castle[2][2];
-    Square enpassant;
-    uint8_t board[BOARDSIZE];
-    uint32_t nrecords;  // records of the side's list
-    uint32_t recordstate[MAXPIECES];  // pos, type and num (its index: which record) of each
-    uint32_t moves;
-    Move move[MOVESTORE];
-};
-GenCacheEntry gencache[GENCACHESLOTS];
-
-inline uint32_t recordstate(const PieceRecord *r) { return uint32_t(r->pos) | uint32_t(r->type) << 8 | uint32_t(r->num) << 16; }
-
-
-bool samesource(const GenCacheEntry &e) {
-    if (e.blackmove != position.blackmove || memcmp(e.castle, position.castle, sizeof e.castle) != 0 ||
-        e.enpassant != position.enpassant ||
-        memcmp(e.board, position.board, sizeof e.board) != 0) {
-        return false;
-    }
-    uint32_t k = 0;
-    const int side = sidetomove();
-    for (const PieceRecord *r = firstpiece(position, side); r != nullptr; r = nextpiece(position, side, r), k++) {
-        if (k >= e.nrecords || e.recordstate[k] != recordstate(r)) return false;
-    }
-    return k == e.nrecords;
-}
-
-// Keeps the position and the list just generated; a list longer than a side
-// can have (a broken set-up) is not kept.
-void keep(GenCacheEntry &e) {
-    uint32_t k = 0;
-    const int side = sidetomove();
-    for (const PieceRecord *r = firstpiece(position, side); r != nullptr; r = nextpiece(position, side, r), k++) {
-        if (k >= uint32_t(MAXPIECES)) {
-            e.full = false;
-            return;
-        }
-        e.recordstate[k] = recordstate(r);
-    }
-    const uint32_t moves = position.movelist.moves;
-    if (moves > uint32_t(MOVESTORE)) {
-        e.full = false;
-        return;
-    }
-    e.nrecords = k;
-    e.blackmove = position.blackmove;
-    memcpy(e.castle, position.castle, sizeof e.castle);
-    e.enpassant = position.enpassant;
-    memcpy(e.board, position.board, sizeof e.board);
-    e.moves = moves;
-    memcpy(e.move, position.movelist.move, moves * sizeof(Move));
-    e.full = true;
-}
-
-void generate() {
-    Move *const first = position.movelist.move;
-    Move *const end = position.blackmove ? genall<BLACK>(first) : genall<WHITE>(first);
-    position.movelist.moves = uint32_t(end - first);
-}
-
 }  // namespace
 
-void genmoves() {
-    GenCacheEntry &e = gencache[position.omoves % GENCACHESLOTS];
-    if (e.hash != position.hash) {
-        generate();
-        e.hash = position.hash;
-        e.full = false;
-        return;
-    }
-    if (e.full && samesource(e)) {
-        memcpy(position.movelist.move, e.move, e.moves * sizeof(Move));
-        position.movelist.moves = e.moves;
-        return;
-    }
-    generate();
-    keep(e);
+void genmoves(const Position &pos, MoveList &list) {
+    Move *const first = list.move;
+    Move *const end = pos.blackmove ? genall<BLACK>(pos, first) : genall<WHITE>(pos, first);
+    list.moves = uint32_t(end - first);
 }

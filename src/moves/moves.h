@@ -33,12 +33,13 @@ constexpr bool ispromotion(Move m) { return movekind(m) >= KIND_PROMQ && movekin
 // Piece type a promotion kind turns the pawn into, and back.
 constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
 constexpr int promokind(int type) { return type - QUEEN + KIND_PROMQ; }
-// The record of the piece a move of the current list moves, as it stands
+// The record of the piece a move of the position's list moves, as it stands
 // before the move.
 inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomove()][movepiece(m)]; }
 
 // ---- movegen.cpp
-void genmoves();
+// Fills the caller's list with the pseudo-legal moves of the side to move.
+void genmoves(const Position &pos, MoveList &list);
 
 // ---- movesto.cpp
 // Room for the words genmovesto writes: four for each record at most.
@@ -58,11 +59,11 @@ inline int incheck(int colour) { return attacked(kingpiece(position, colour).pos
 // ---- legality.cpp
 // How many of the moves genmoves would list makemove would accept, judged
 // without making them and, in a position set up and played on as games are
-// (the side not to move never in check), without reading the MoveList; the
-// position is unchanged, and the list too unless it had to be generated.
+// (the side not to move never in check), without a list; the position is
+// unchanged.
 uint32_t legalcount();
 // Whether makemove would accept the move (a word genmoves would list, as
-// genmovesto or the MoveList hold them), judged without making it.
+// genmovesto or a generated list hold them), judged without making it.
 int movelegal(Move m);
 
 // ---- lastply.cpp
@@ -72,8 +73,8 @@ struct LeafCount {
     uint32_t legal;   // of those, moves makemove would accept
     bool incheck;     // the side to move is in check
 };
-// Counted without making them and without touching the MoveList; the
-// mover's list must start with its king. The count is written into n, field
+// Counted without making them and without a move list; the mover's piece
+// list must start with its king. The count is written into n, field
 // by field (a returned record of mixed widths went through memory in a way
 // the processor reads back slowly).
 void lastplycount(LeafCount &n);
@@ -82,36 +83,37 @@ void lastplycount(LeafCount &n);
 int makemove(Move m);  // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove();
 void pushunmade();
-int playmove(unsigned i);
+// Plays move i of the position's list.
+int playmove(const MoveList &list, unsigned i);
 int takeback();
 int redomove();
 
 // ---- the legal-move walk (a template here, so that each body is compiled
 // into its loop: the walk costs no call and allocates nothing)
-// forlegalmoves<order>([pick,] body) goes through the MoveList in the order.
-// pick(i), when given, looks at move i before it is made; false passes the
-// move by, neither made nor counted. A picked move is made; makemove's
-// illegal ones are unmade at once and counted. body(i) runs while a legal
-// move is made and answers WALK_NEXT or a sum of the bits below; the walk
-// unmakes the move after it.
+// forlegalmoves<order>(list, [pick,] body) goes through the caller's list of
+// the position in the order. pick(i), when given, looks at move i before it
+// is made; false passes the move by, neither made nor counted. A picked move
+// is made; makemove's illegal ones are unmade at once and counted. body(i)
+// runs while a legal move is made and answers WALK_NEXT or WALK_STOP; the
+// walk unmakes the move after it. The list is the caller's, so whatever body
+// generates for the positions below leaves it as it was.
 enum class MoveOrder { FIRST_TO_LAST,
                        LAST_TO_FIRST };
-constexpr int WALK_NEXT = 0;    // the MoveList is still the one walked: on to the next move
-constexpr int WALK_RELIST = 1;  // body generated another list: the walked one is generated again after the unmake
-constexpr int WALK_STOP = 2;    // no further move
+constexpr int WALK_NEXT = 0;  // on to the next move
+constexpr int WALK_STOP = 1;  // no further move
 struct LegalWalk {
     uint32_t legal;    // moves body ran for
     uint32_t illegal;  // picked moves makemove turned away
     bool stopped;      // a body answered WALK_STOP
 };
 template <MoveOrder order, class Pick, class Body>
-inline LegalWalk forlegalmoves(Pick pick, Body body) {
+inline LegalWalk forlegalmoves(const MoveList &list, Pick pick, Body body) {
     LegalWalk walk{0, 0, false};
-    const uint32_t n = position.movelist.moves;
+    const uint32_t n = list.moves;
     for (uint32_t k = 0; k < n; k++) {
         const uint32_t i = order == MoveOrder::FIRST_TO_LAST ? k : n - 1 - k;
         if (!pick(i)) continue;
-        if (makemove(position.movelist.move[i])) {
+        if (makemove(list.move[i])) {
             unmakemove();
             walk.illegal++;
             continue;
@@ -119,8 +121,7 @@ inline LegalWalk forlegalmoves(Pick pick, Body body) {
         walk.legal++;
         const int step = body(i);
         unmakemove();
-        if (step & WALK_RELIST) genmoves();
-        if (step & WALK_STOP) {
+        if (step == WALK_STOP) {
             walk.stopped = true;
             break;
         }
@@ -128,19 +129,22 @@ inline LegalWalk forlegalmoves(Pick pick, Body body) {
     return walk;
 }
 template <MoveOrder order, class Body>
-inline LegalWalk forlegalmoves(Body body) {
-    return forlegalmoves<order>([](uint32_t) { return true; }, body);
+inline LegalWalk forlegalmoves(const MoveList &list, Body body) {
+    return forlegalmoves<order>(
+        list, [](uint32_t) { return true; }, body);
 }
 
 // ---- setup.cpp: a placed position made playable
-// The start position with its key and move list; 0 done, 1 failed check.
+// The start position with its key; 0 done, 1 failed check.
 int startposition(uint32_t seed);
-// Key, consistency check and move list after the pieces are placed; 0
-// playable, 1 refused (reported, no moves generated).
+// Key and consistency check after the pieces are placed; 0 playable, 1
+// refused (reported).
 int finishsetup();
 
 // ---- movetext.cpp
 constexpr int MOVETEXTSIZE = 8;  // longest text (Qa1xb2+) is 7 characters
-int movetext(unsigned i, char *buffer, int full);
-int ambiguity(unsigned i);
+// The text of move i of the caller's list of the position.
+int movetext(const MoveList &list, unsigned i, char *buffer, int full);
+int ambiguity(const MoveList &list, unsigned i);
+// The numbered legal moves of the position, from a list of its own.
 void listmoves();

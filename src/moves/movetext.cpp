@@ -24,18 +24,18 @@ struct TextOut {
 char fileletter(Square sq) { return char('a' + filenum(sq)); }
 char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
 
-// True when the side to move has at least one legal move; regenerates the list.
+// True when the side to move has at least one legal move.
 bool haslegalmove() {
-    genmoves();
-    return forlegalmoves<MoveOrder::FIRST_TO_LAST>([](uint32_t) { return WALK_STOP; }).stopped;
+    MoveList list;
+    genmoves(position, list);
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, [](uint32_t) { return WALK_STOP; }).stopped;
 }
 
 }  // namespace
 
 // Only legal rivals count, so a pinned knight does not make its partner's
 // move name a file.
-int ambiguity(unsigned i) {
-    MoveList &ml = position.movelist;
+int ambiguity(const MoveList &ml, unsigned i) {
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
     const PieceRecord &r = movingpiece(m);
@@ -46,6 +46,7 @@ int ambiguity(unsigned i) {
     Square from = 0;  // origin of the rival being tried
     int samefile = 0, samerank = 0;
     const uint32_t candidates = forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+                                    ml,
                                     [&](uint32_t j) {
                                         const Move e = ml.move[j];
                                         if (moveto(e) != to || movingpiece(e).type != r.type) return false;
@@ -64,10 +65,9 @@ int ambiguity(unsigned i) {
     return 3;
 }
 
-int movetext(unsigned i, char *buffer, int full) {
+int movetext(const MoveList &ml, unsigned i, char *buffer, int full) {
     TextOut out{buffer, 0};
     buffer[0] = 0;
-    MoveList &ml = position.movelist;
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
     int kind = movekind(m);
@@ -83,7 +83,7 @@ int movetext(unsigned i, char *buffer, int full) {
         } else if (r.type >= KING && r.type < PAWN) {  // a pawn writes no letter
             out.put(PIECELETTER[r.type]);
         }
-        int amb = ambiguity(i);
+        int amb = ambiguity(ml, i);
         if (amb & 1) out.put(fileletter(r.pos));
         if (amb & 2) out.put(rankdigit(r.pos));
         if (capture) out.put('x');
@@ -109,7 +109,6 @@ int movetext(unsigned i, char *buffer, int full) {
         if (!haslegalmove()) out.put(check ? '#' : '=');
         else if (check) out.put('+');
         unmakemove();
-        genmoves();  // same position, same order: the caller's numbers stay valid
     }
     buffer[out.len] = 0;
     return out.len;
@@ -119,10 +118,12 @@ int movetext(unsigned i, char *buffer, int full) {
 void listmoves() {
     char text[MOVETEXTSIZE];
     unsigned count = 0, column = 1;
-    unsigned moves = position.movelist.moves;
+    MoveList list;
+    genmoves(position, list);
+    const unsigned moves = list.moves;
     printf("Moves (%u):", moves);
     for (unsigned j = 0; j < moves; j++) {
-        int len = movetext(j, text, 1);
+        int len = movetext(list, j, text, 1);
         if (len == 0 || text[len - 1] == '@') continue;
         count++;
         printf(" %u (%u):", count, j);

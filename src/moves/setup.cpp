@@ -1,5 +1,4 @@
-// A set-up made playable: the key computed, the consistency check, and the
-// first move list. The start position, the FEN reader and every PGN game
+// A set-up made playable: the key computed and the consistency check. The start position, the FEN reader and every PGN game
 // come this way; placing the pieces is position/setup.cpp's.
 #include <cstdio>
 
@@ -25,8 +24,7 @@ int startposition(uint32_t seed) {
     return finishsetup();
 }
 
-// On a failed check the position stays as it is with no moves generated.
-// A position in which the side that just moved is still in check cannot
+// On a failed check the position stays as it is. A position in which the side that just moved is still in check cannot
 // arise in a game, and its move list would hold king captures that make and
 // unmake cannot play, so it is refused as well.
 int finishsetup() {
@@ -36,6 +34,5 @@ int finishsetup() {
         printf("Illegal position: the side not to move is in check !\n");
         return 1;
     }
-    genmoves();
     return 0;
 }

@@ -151,17 +151,8 @@ int resulttag(PgnGame *g) {
 }
 
 // The moves are made without the move list of each position: the parser
-// finds a word without it and the legal count does not read it, so the list
-// is built only where it is read (our move text for the echo and the check)
-// and when the game is left, for whoever reads the position next.
-bool listed;  // position.movelist is the list of the position
-
-void needlist() {
-    if (!listed) {
-        genmoves();
-        listed = true;
-    }
-}
+// finds a word without it and the legal count does not read it, so a list is
+// built only where it is read (our move text for the echo and the check).
 
 // playmove's work on a word, without the list it builds after the move: the
 // same refusals, and the halfmove clock and its stack kept the same way.
@@ -174,17 +165,16 @@ int makegamemove(Move m) {
     }
     position.hmovestack[position.hmovedepth++] = position.Hmove;
     position.Hmove = (iscapture(m) || pawnmove) ? 0 : position.Hmove + 1;
-    listed = false;
     return 0;
 }
 
-// The index of a word in the list of the position.
-unsigned listindex(Move m) {
-    needlist();
-    const MoveList &ml = position.movelist;
+// Our text of a word, read from the list of the position.
+void wordtext(Move m, char *text) {
+    MoveList ml;
+    genmoves(position, ml);
     unsigned i = 0;
     while (i < ml.moves && ml.move[i] != m) i++;
-    return i;
+    movetext(ml, i, text, 1);
 }
 
 // Whether the move of a word can be made unjudged: makemove's refusal then
@@ -206,7 +196,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
                (unsigned long)MAXGAMEPLIES, pgnlineno());
         return pgnskipgame(g, 0);
     }
-    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) movetext(listindex(move), text, 1);
+    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) wordtext(move, text);
     if (makegamemove(move) != 0) {
         if (unjudged) return NOMOVE;
         report("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
@@ -381,9 +371,4 @@ int readgame(uint32_t verbose, uint32_t seed) {
 
 }  // namespace
 
-int pgngame(uint32_t verbose, uint32_t seed) {
-    listed = true;
-    const int rc = readgame(verbose, seed);
-    needlist();
-    return rc;
-}
+int pgngame(uint32_t verbose, uint32_t seed) { return readgame(verbose, seed); }

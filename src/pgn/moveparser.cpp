@@ -391,8 +391,7 @@ int parsemovetomake(const char *text, Move *move) {
     return r.unjudged ? PARSE_UNJUDGED : 0;
 }
 
-int parsemove(const char *text, unsigned *index) {
-    const MoveList &ml = position.movelist;
+int parsemove(const MoveList &ml, const char *text, unsigned *index) {
     *index = ml.moves;  // no move: harmless if a caller used it
     Move m;
     if (parsemoveword(text, &m) != 0) return 1;

@@ -4,9 +4,10 @@
 
 #include "position/position.h"
 
-// 0 with index set to the one legal move the text names, non-zero otherwise.
-int parsemove(const char *text, unsigned *index);
-// The same without the MoveList: 0 with move set to the word the list would
+// 0 with index set to the one legal move the text names in the caller's list
+// of the position, non-zero otherwise.
+int parsemove(const MoveList &list, const char *text, unsigned *index);
+// The same without a list: 0 with move set to the word the list would
 // hold for that move, non-zero otherwise.
 int parsemoveword(const char *text, Move *move);
 // For a caller that makes the move at once and takes makemove's refusal of

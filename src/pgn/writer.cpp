@@ -61,7 +61,9 @@ int isstartpos() {
         if (!position.castle[colour][SHORTSIDE] || !position.castle[colour][LONGSIDE]) return 0;
     }
     if (position.enpassant != 0 || position.blackmove != 0) return 0;
-    if (position.movelist.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
+    MoveList list;
+    genmoves(position, list);
+    if (list.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
     return isstartlist(WHITE) && isstartlist(BLACK) ? 1 : 0;
 }
 
@@ -95,14 +97,14 @@ int printpgn() {
     while (position.omoves < n) {
         if (position.unmade == 0) return 1;
         Move next = position.unmadelist[position.unmade - 1];
+        MoveList list;
+        genmoves(position, list);
         uint32_t index = 0;
-        while (index < position.movelist.moves && index < uint32_t(MOVESTORE) &&
-               position.movelist.move[index] != next)
-            index++;
-        if (index >= position.movelist.moves || index >= uint32_t(MOVESTORE)) return 1;
+        while (index < list.moves && index < uint32_t(MOVESTORE) && list.move[index] != next) index++;
+        if (index >= list.moves || index >= uint32_t(MOVESTORE)) return 1;
 
         char text[MOVETEXTSIZE];
-        const int length = movetext(index, text, 1);
+        const int length = movetext(list, index, text, 1);
         const char mark = length > 0 ? text[length - 1] : '\0';
         result = mark == '#' ? (position.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2" : "*";
         if (mark == '=') text[length - 1] = '\0';

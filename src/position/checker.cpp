@@ -172,8 +172,8 @@ CheckFindings checkposition() {
 
     // Step 12. Counters within their limits.
     if (position.omoves > unsigned(MAXHISTORY) || position.unmade > unsigned(MAXHISTORY) ||
-        position.movelist.moves > unsigned(MAXMOVES) || position.movenum > MAXMOVENUM) {
-        fault(f, Fault::COUNTERS, 0, position.omoves, position.unmade, position.movelist.moves, position.movenum);
+        position.movenum > MAXMOVENUM) {
+        fault(f, Fault::COUNTERS, 0, position.omoves, position.unmade, position.movenum);
     }
 
     // Step 13. The stored key against the key from scratch. A difference of

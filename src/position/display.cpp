@@ -54,7 +54,7 @@ void showboard() {
            (unsigned long)position.hash.hi, (unsigned long)position.hash.lo);
 }
 
-void dumpposition() {
+void dumpposition(unsigned listed) {
     printf("\nDumping all data:\nBoard:\n");
     for (int rank = 7; rank >= 0; rank--) {
         printf("%d:", rank + 1);
@@ -82,7 +82,7 @@ void dumpposition() {
            position.castle[WHITE][SHORTSIDE], position.castle[WHITE][LONGSIDE], position.castle[BLACK][SHORTSIDE],
            position.castle[BLACK][LONGSIDE]);
     printf("enpassant=%02X, ", unsigned(position.enpassant));
-    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", position.movelist.moves, position.omoves, position.unmade,
+    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", listed, position.omoves, position.unmade,
            position.movenum);
 }
 

@@ -75,7 +75,7 @@ void printline(const Finding &f) {
         printf("Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
         break;
     case Fault::COUNTERS:
-        printf("Illegal value: omoves=%u, unmade=%u, moves=%u, movenum=%u !\n", a, b, f.c, f.d);
+        printf("Illegal value: omoves=%u, unmade=%u, movenum=%u !\n", a, b, f.c);
         break;
     case Fault::HASHVALUE: {
         const HashKey stored = keyof(f.a), correct = keyof(f.b);

@@ -166,6 +166,8 @@ constexpr int MOVETOPOS = MOVEFLAGBITS;
 constexpr int MOVEPIECEPOS = MOVETOPOS + SQUAREBITS;
 static_assert(MOVEPIECEPOS + PIECENUMBITS == 16, "the move word is 16 bits");
 
+// A position's pseudo-legal moves, generated into a list the caller holds
+// (on its stack): a search keeps one for each node of its path.
 struct MoveList {
     uint32_t moves;        // number of words in move, at most MAXMOVES in a valid position
     Move move[MOVESTORE];  // pseudo-legal moves of the side to move, in generation order
@@ -203,13 +205,12 @@ struct Position {
     Bitboard occupied[2];     // [colour]: the squares of its cells
     Bitboard pieceset[2][8];  // [colour][type of the cell]: the same by type
     PieceRecord pieces[2][MAXPIECES];
-    uint8_t npieces[2];  // records handed out so far = next free piece number
-    uint8_t list[2];     // index of each list's head, NOPIECE for none; the king is always first
+    uint8_t npieces[2];    // records handed out so far = next free piece number
+    uint8_t list[2];       // index of each list's head, NOPIECE for none; the king is always first
     int32_t blackmove;     // 1 when Black is to move
     int32_t castle[2][2];  // [colour][side]: 1 while that castling right is held
     Square enpassant;      // square skipped by the last double step, 0 for none
     HashKey hash;          // always equal to fullhash()
-    MoveList movelist;
     HistoryEntry history[MAXHISTORY];
     uint32_t omoves;              // entries in history
     Move unmadelist[MAXHISTORY];  // moves taken back that can be redone
@@ -336,7 +337,7 @@ enum class Fault : uint8_t {
     CASTLEFLAG,    // a: side
     EPSQUARE,      // a: the en passant square
     EPPAWN,        // a: the square of the missing pawn
-    COUNTERS,      // a: omoves, b: unmade, c: moves, d: movenum
+    COUNTERS,      // a: omoves, b: unmade, c: movenum
     HASHVALUE,     // a: the stored key, b: the key from scratch (hi in the upper half)
     HASHPIECE,     // the difference is one piece key: a: table (colour * 6 + KING..PAWN order), b: square
     HASHCASTLE,    // one castling key: a: side
@@ -370,6 +371,7 @@ unsigned printfindings(const CheckFindings &findings);
 
 // ---- display.cpp
 void showboard();
-void dumpposition();
+// Everything, with the number of moves of the caller's list of the position.
+void dumpposition(unsigned listed);
 // Prints a key on stdout as 16 upper-case hex digits, hi first.
 void printkey(HashKey key);

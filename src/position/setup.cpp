@@ -5,14 +5,13 @@
 #include "position/position.h"
 
 // Rebuilds the key tables from the seed and empties the position. blackmove
-// is left alone (every caller sets it); records, stack entries and move words
-// are not wiped, the counts mark them free.
+// is left alone (every caller sets it); records and stack entries are not
+// wiped, the counts mark them free.
 void clearposition(uint32_t seed) {
     makekeys(seed);
     for (int s = 0; s < BOARDSIZE; s++) position.board[s] = onboard(s) ? EMPTY : OFFBOARD;
     rebuildsets();
     position.omoves = 0;
-    position.movelist.moves = 0;
     position.unmade = 0;
     position.Hmove = 0;
     position.hmovedepth = 0;

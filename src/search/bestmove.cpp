@@ -1,5 +1,5 @@
 // Best-move search: a material evaluation, a full-width alpha-beta search in
-// negamax form over the MoveList, a quiescence search over captures, en
+// negamax form over each node's move list, a quiescence search over captures, en
 // passant and promotions, the principal variation, and the commands b (deepen
 // by one ply each time) and g (all depths up to the one asked for); reading
 // the commands and the offer to make the move are frontend/searchcommands.cpp's. Moves are
@@ -8,7 +8,6 @@
 // It does not use the transposition table.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "moves/moves.h"
 #include "search/bestmove.h"
@@ -47,14 +46,6 @@ bool isforcing(Move m) {
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
-// The node's own MoveList, generated and copied into list; returns its length.
-uint32_t nodemoves(Move *list) {
-    genmoves();
-    const uint32_t n = position.movelist.moves;
-    memcpy(list, position.movelist.move, n * sizeof(Move));
-    return n;
-}
-
 // The pieces of the side to move (a bit per piece number) that stand alone
 // between their king and an enemy slider that moves along that line.
 uint32_t pinnedpieces(int side, Square king) {
@@ -92,9 +83,11 @@ bool quietlegal(Move m, int kingnum, bool check, uint32_t pinned) {
 }  // namespace
 
 bool samerootlist() {
-    if (position.movelist.moves != rootmovecount) return false;
+    MoveList list;
+    genmoves(position, list);
+    if (list.moves != rootmovecount) return false;
     for (unsigned i = 0; i < rootmovecount; i++)
-        if (position.movelist.move[i] != rootmoves[i]) return false;
+        if (list.move[i] != rootmoves[i]) return false;
     return true;
 }
 
@@ -137,11 +130,12 @@ int quiesce(int bound) {
         const bool check = incheck(side);
         const uint32_t pinned = pinnedpieces(side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
-        Move list[MOVESTORE];
-        const uint32_t count = nodemoves(list);
+        MoveList list;
+        genmoves(position, list);
+        const uint32_t count = list.moves;
         for (int pass = 0; pass < 2 && !stopped; pass++) {
             for (uint32_t i = 0; i < count; i++) {
-                const Move m = list[i];
+                const Move m = list.move[i];
                 if (isquiet(m)) {
                     if (pass == 0) legalquiet[i] = quietlegal(m, king->num, check, pinned);
                     if (legalquiet[i]) {
@@ -203,12 +197,13 @@ int bestsearch(int n, int bound) {
 
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
-    Move list[MOVESTORE];
-    const uint32_t count = nodemoves(list);
+    MoveList list;
+    genmoves(position, list);
+    const uint32_t count = list.moves;
     bool stopped = false;
     for (int pass = 0; pass < 2 && !stopped; pass++) {
         for (uint32_t i = 0; i < count; i++) {
-            const Move m = list[i];
+            const Move m = list.move[i];
             if (isforcing(m) != (pass == 0)) continue;
             if (makemove(m)) {
                 unmakemove();
@@ -263,20 +258,21 @@ void printbest(int n) {
             printf(" END");
             break;
         }
-        if (idx < 0 || unsigned(idx) >= position.movelist.moves) {
+        MoveList list;  // each index names a move of its own position's list
+        genmoves(position, list);
+        if (idx < 0 || unsigned(idx) >= list.moves) {
             printf("ZZZZZZZ ERROR in printbest !\n");
             break;
         }
         char text[MOVETEXTSIZE];
-        movetext(unsigned(idx), text, 0);
+        movetext(list, unsigned(idx), text, 0);
         printf(" %s", text);
-        if (makemove(position.movelist.move[idx]) != 0) {
+        if (makemove(list.move[idx]) != 0) {
             printf("XXXXXX ERROR in printbest !!!!\n");
             unmakemove();
             break;
         }
         made++;
-        genmoves();
     }
     while (made-- > 0) unmakemove();
     if (position.hash != saved) printf("HASHERROR in printbest !!!\n");
@@ -288,12 +284,14 @@ int maxbestdepth() {
 }
 
 void initroot() {
-    unsigned n = position.movelist.moves;
+    MoveList list;
+    genmoves(position, list);
+    unsigned n = list.moves;
     if (n > unsigned(ROOTSIZE)) n = ROOTSIZE;
     for (int i = 0; i < ROOTSIZE; i++) rootscore[i] = UNSEARCHED;
     for (unsigned i = 0; i < n; i++) {
         rootorder[i] = int(i);
-        rootmoves[i] = position.movelist.move[i];
+        rootmoves[i] = list.move[i];
     }
     rootcount = n;
     rootmovecount = n;
@@ -309,18 +307,19 @@ int bestply(int d) {
     // Step 2. Each root move in the current order: played, searched,
     // reported, taken back, and filed by its score.
     char text[MOVETEXTSIZE];
+    MoveList root;
+    genmoves(position, root);
     for (unsigned j = 0; j < rootcount; j++) {
         int idx = rootorder[j];
-        movetext(unsigned(idx), text, 0);
+        movetext(root, unsigned(idx), text, 0);
         // An index that no longer fits the list or is illegal drops out of the next order.
-        if (playmove(unsigned(idx)) != 0) continue;
+        if (playmove(root, unsigned(idx)) != 0) continue;
         printf("%s %d/%d (%d) -> ", text, int(j + 1), int(rootcount), idx);
         fflush(stdout);
 
         progressshown = 0;
         int r = bestsearch(d, -min);
         if (progressshown) printf("\n");
-        genmoves();  // the search leaves another list behind; the line is read from this one
 
         printf("%d", -r);
         if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);
@@ -363,7 +362,7 @@ int bestply(int d) {
     for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
     rootcount = workcount;
     int best = rootorder[0];
-    movetext(unsigned(best), text, 0);
+    movetext(root, unsigned(best), text, 0);
     printf("Depth %d -> best move %s (%d) = %d !\n", d, text, best, -rootscore[best]);
     return best;
 }

@@ -1,5 +1,5 @@
 // The best-move search of b and g: a material evaluation, alpha-beta over
-// the MoveList and a quiescence search.
+// each node's move list and a quiescence search.
 #pragma once
 
 #include "position/position.h"
@@ -27,8 +27,8 @@ extern unsigned qdepth;          // current quiescence depth
 
 // Static material score from white's side.
 int evaluate();
-// quiesce and bestsearch generate the MoveList they need themselves (quiesce
-// only when standing pat does not decide) and leave some other list behind.
+// quiesce and bestsearch generate the move list they need themselves (quiesce
+// only when standing pat does not decide).
 // Score for the side to move after captures and promotions; stops once it reaches -bound.
 int quiesce(int bound);
 // Score for the side to move after n + 1 full-width plies and quiescence;
@@ -41,10 +41,10 @@ void printbest(int n);
 int bestply(int d);
 // The deepest depth bestply can run at in the current position, -1 if none.
 int maxbestdepth();
-// Fresh root state: every score unsearched, the order that of the MoveList.
+// Fresh root state: every score unsearched, the order that of the position's list.
 void initroot();
-// Whether the MoveList is the one the root order was built for: its indexes
-// name moves of that list only.
+// Whether the position's list is the one the root order was built for: its
+// indexes name moves of that list only.
 bool samerootlist();
 // bestply for d = 0 .. p; the last result.
 int findbest(int p);

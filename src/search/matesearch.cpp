@@ -2,13 +2,10 @@
 // search over legal moves with no evaluation, one table probe per node, and
 // the root drivers that print a line per root move and the search report.
 // Reading the command and printing its outcome is frontend/searchcommands.cpp's.
-// Inside the tree moves are tried from the last of the MoveList to the
+// Inside the tree moves are tried from the last of a node's list to the
 // first; at the root from the first to the last. A node generates its own
-// list once the table has not decided it, and walks a copy of it: a child's
-// list overwrites the MoveList, and the copy spares generating the node's
-// list again after each child.
+// list on its stack once the table has not decided it.
 #include <cstdio>
-#include <cstring>
 
 #include "moves/moves.h"
 #include "search/counters.h"
@@ -91,14 +88,6 @@ int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
     return 0;
 }
 
-// The node's own MoveList, generated and copied into list; returns its length.
-uint32_t nodemoves(Move *list) {
-    genmoves();
-    const uint32_t n = position.movelist.moves;
-    memcpy(list, position.movelist.move, n * sizeof(Move));
-    return n;
-}
-
 // How many moves ahead of the one being made a node fetches the bucket of
 // its child: two moves give the fetch the time of a child's search or two
 // (1, 4 and 8 measure the same or slower).
@@ -143,9 +132,9 @@ int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*se
 
 // The pick of the root walks: each move's text, with its mate or stalemate
 // mark, is written into text before the move is made.
-auto rootmovetext(char *text) {
-    return [text](uint32_t i) {
-        movetext(i, text, 1);
+auto rootmovetext(const MoveList &list, char *text) {
+    return [&list, text](uint32_t i) {
+        movetext(list, i, text, 1);
         return true;
     };
 }
@@ -180,12 +169,13 @@ int mateattack(uint32_t a) {
     const int win = matedcode(attacker ^ 1);
     result = RES_NONE;
     int legal = 0;
-    Move list[MOVESTORE];
-    const int n = int(nodemoves(list));
-    prefetchfirst(list, n);
+    MoveList list;
+    genmoves(position, list);
+    const int n = int(list.moves);
+    prefetchfirst(list.move, n);
     for (int i = n - 1; i >= 0; i--) {
-        if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
-        if (makemove(list[i])) {
+        if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
+        if (makemove(list.move[i])) {
             unmakemove();
             continue;
         }
@@ -214,12 +204,13 @@ int matedefend(uint32_t a) {
     result = mated;
     int legal = 0;
     if (a > 0) {
-        Move list[MOVESTORE];
-        const int n = int(nodemoves(list));
-        prefetchfirst(list, n);
+        MoveList list;
+        genmoves(position, list);
+        const int n = int(list.moves);
+        prefetchfirst(list.move, n);
         for (int i = n - 1; i >= 0; i--) {
-            if (i >= AHEAD) prefetchchild(list[i - AHEAD]);
-            if (makemove(list[i])) {
+            if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
+            if (makemove(list.move[i])) {
                 unmakemove();
                 continue;
             }
@@ -234,9 +225,10 @@ int matedefend(uint32_t a) {
     } else {
         // At the last ply one legal reply is enough; its replies are not
         // generated, and the moves are judged without being made.
-        genmoves();
-        for (int i = int(position.movelist.moves) - 1; i >= 0; i--) {
-            if (!movelegal(position.movelist.move[i])) continue;
+        MoveList list;
+        genmoves(position, list);
+        for (int i = int(list.moves) - 1; i >= 0; i--) {
+            if (!movelegal(list.move[i])) continue;
             legal++;
             treecounts.enodes++;
             countnode();
@@ -258,9 +250,11 @@ int matesearch(uint32_t n, int *move, int *count) {
     *count = 0;
     int best = RES_NONE;
     int legal = 0;
-    const uint32_t total = position.movelist.moves;
+    MoveList root;
+    genmoves(position, root);
+    const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(root, rootmovetext(root, text), [&](uint32_t i) {
         legal++;
         const int r = searchroot(legal, i, total, text, matedefend, n);
         if (r == win) {
@@ -275,7 +269,7 @@ int matesearch(uint32_t n, int *move, int *count) {
         } else {
             printf("No mate\n");
         }
-        return WALK_RELIST;
+        return WALK_NEXT;
     });
 
     hashstore(rootslot, best, n);
@@ -292,14 +286,16 @@ int avoidmate(uint32_t n, int *move, int *count) {
     int rootres = mated;
     *count = 0;
     int legal = 0;
-    const uint32_t total = position.movelist.moves;
+    MoveList root;
+    genmoves(position, root);
+    const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(rootmovetext(text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(root, rootmovetext(root, text), [&](uint32_t i) {
         legal++;
         if (n > 0) {
             if (searchroot(legal, i, total, text, mateattack, n - 1) == mated) {
                 printf("Mated\n");
-                return WALK_RELIST;
+                return WALK_NEXT;
             }
         } else {
             // Every legal move avoids a mate in 0.
@@ -312,7 +308,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         result = 0;
         rootres = RES_NONE;
         printf("MATE avoided !\n");
-        return n > 0 ? WALK_RELIST : WALK_NEXT;
+        return WALK_NEXT;
     });
     if (legal == 0) {
         if (incheck(defender)) {

@@ -21,7 +21,8 @@ struct MateCuts {
     uint32_t eplystat[PLYSTATSIZE];  // the same in matedefend
 };
 extern MateCuts matecuts;
-// The nodes generate their own MoveList and leave some other list behind.
+// The nodes generate their own move lists; the root's indexes are those of
+// the position's list.
 // Whether the attacker (to move) mates with at most a + 1 moves.
 int mateattack(uint32_t a);
 // Whether the defender (to move) is mated with at most a further attacker moves.

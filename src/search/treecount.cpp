@@ -25,7 +25,7 @@ namespace {
 // Indentation base of dumpmoves: the level of the top of the dump.
 int dumpbase;
 
-// Only positions above the last ply get a MoveList; the leaves are counted
+// Only positions above the last ply get a move list; the leaves are counted
 // by lastplycount without being made.
 
 // Whether the side to move is in check. A side without a list (no position
@@ -65,10 +65,11 @@ inline void addendnodes(uint64_t n) {
 }
 
 // The leaf parent by make and unmake, for a side without its king at the
-// head of its list. Regenerates the MoveList for the current position.
+// head of its list.
 void slowleafparent() {
-    genmoves();
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([](uint32_t) {
+    MoveList list;
+    genmoves(position, list);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, [](uint32_t) {
         treecounts.enodes++;
         countnode();
         return WALK_NEXT;
@@ -79,13 +80,12 @@ void slowleafparent() {
     if (walk.legal == 0) countterminal(sidetomoveincheck());
 }
 
-// counttree (0): the current position and its moves as end nodes. Returns
-// true when it regenerated the MoveList (the caller's list is then gone).
-bool leafparent() {
+// counttree (0): the current position and its moves as end nodes.
+void leafparent() {
     const PieceRecord *king = firstpiece(position, sidetomove());
     if (king == nullptr || king->type != KING) {
         slowleafparent();
-        return true;
+        return;
     }
     LeafCount n;
     lastplycount(n);
@@ -94,24 +94,23 @@ bool leafparent() {
     addendnodes(n.legal);
     countnode();
     if (n.legal == 0) countterminal(n.incheck);
-    return false;
 }
 
 }  // namespace
 
 // Counts the tree of the current position to depth + 1 plies, from the last
-// move of the MoveList to the first; end nodes are not looked at for mate.
+// move of its list to the first; end nodes are not looked at for mate.
 void counttree(int depth) {
     if (depth <= 0) {
         leafparent();
         return;
     }
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>([depth](uint32_t) {
-        // The leaf parent leaves the MoveList alone unless it says so.
-        if (depth == 1) return leafparent() ? WALK_RELIST : WALK_NEXT;
-        genmoves();
-        counttree(depth - 1);
-        return WALK_RELIST;
+    MoveList list;
+    genmoves(position, list);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, [depth](uint32_t) {
+        if (depth == 1) leafparent();
+        else counttree(depth - 1);
+        return WALK_NEXT;
     });
     treecounts.illnodes += walk.illegal;
     treecounts.totmoves += walk.legal;
@@ -124,10 +123,12 @@ void counttree(int depth) {
 // startnum are only named. With a negative depth each leaf is one end node.
 void countnodes(int split, int depth, uint32_t startnum) {
     const int start = pathlength;
+    MoveList list;
+    genmoves(position, list);
     // Each move's text goes on the path before the move is made.
-    const auto path = [start](uint32_t i) {
+    const auto path = [start, &list](uint32_t i) {
         char text[MOVETEXTSIZE];
-        const int len = movetext(i, text, 0);
+        const int len = movetext(list, i, text, 0);
         if (start + 1 + len < PATHSIZE) {
             nodepath[start] = ' ';
             memcpy(nodepath + start + 1, text, size_t(len));
@@ -138,11 +139,10 @@ void countnodes(int split, int depth, uint32_t startnum) {
         nodepath[pathlength] = '\0';
         return true;
     };
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(path, [=](uint32_t) {
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, path, [=](uint32_t) {
         if (split > 0) {
-            genmoves();
             countnodes(split - 1, depth, startnum);
-            return WALK_RELIST;
+            return WALK_NEXT;
         }
         TreeCounts &c = treecounts;
         c.countsdone++;
@@ -152,11 +152,8 @@ void countnodes(int split, int depth, uint32_t startnum) {
         }
         const uint64_t n0 = c.nnodes, e0 = c.enodes, i0 = c.illnodes, t0 = c.termnodes;
         const uint32_t ww0 = c.whitewins, bw0 = c.blackwins, sw0 = c.stalew, sb0 = c.staleb;
-        int step = WALK_NEXT;
         if (depth >= 0) {
-            genmoves();
             counttree(depth);
-            step = WALK_RELIST;
         } else {
             c.nnodes++;
             c.enodes++;
@@ -186,7 +183,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
         c.sumbwin += dbw;
         c.sumstalew += dsw;
         c.sumstaleb += dsb;
-        return step;
+        return WALK_NEXT;
     });
     treecounts.illnodes += walk.illegal;
     treecounts.Illoss += walk.illegal;
@@ -220,14 +217,15 @@ void indent(int times) {
 // listed and counted.
 uint32_t dumplevel(int level, int depth) {
     uint32_t total = 0, n = 0;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+    MoveList list;
+    genmoves(position, list);
+    for (uint32_t i = 0; i < list.moves; i++) {
         char text[MOVETEXTSIZE];
-        movetext(i, text, 0);
-        if (makemove(position.movelist.move[i])) {
+        movetext(list, i, text, 0);
+        if (makemove(list.move[i])) {
             unmakemove();
             continue;
         }
-        genmoves();
         if (level > 0) {
             indent(dumpbase - level);
             printf("%2d: %s\n", int(i), text);
@@ -243,7 +241,6 @@ uint32_t dumplevel(int level, int depth) {
             printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(treecounts.nnodes));
         }
         unmakemove();
-        genmoves();
         printfindings(checkposition());
     }
     indent(dumpbase - level);

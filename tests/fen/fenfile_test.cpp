@@ -80,7 +80,7 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
         EXPECT_EQ(fen(), c.record);
         EXPECT_EQ(position.hash, key) << c.record;  // the key does not depend on piece numbers
         EXPECT_EQ(position.omoves, 0u);
-        EXPECT_GT(position.movelist.moves, 0u);
+        EXPECT_GT(movesof().moves, 0u);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
     EXPECT_EQ(c.err, "");
     EXPECT_EQ(fen(), "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
     EXPECT_EQ(position.hash, fullhash());
-    EXPECT_GT(position.movelist.moves, 0u);
+    EXPECT_GT(movesof().moves, 0u);
 }
 
 TEST_F(FenFile, ReadIgnoresWhatFollowsTheMoveNumber) {

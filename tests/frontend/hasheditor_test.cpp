@@ -90,10 +90,10 @@ TEST_F(HashEditorTest, PieceKeysMakeAMove) {
     std::string out = run("Se2P\nSe4P\nW\nSe4E\nSe4X\nS\nq\n");
     setfen(START);
     int i = -1;
-    for (unsigned j = 0; j < position.movelist.moves; j++)
-        if (moveto(position.movelist.move[j]) == 0x43) i = int(j);
+    for (unsigned j = 0; j < movesof().moves; j++)
+        if (moveto(movesof().move[j]) == 0x43) i = int(j);
     ASSERT_GE(i, 0);
-    ASSERT_EQ(0, makemove(position.movelist.move[i]));
+    ASSERT_EQ(0, makemove(movesof().move[i]));
     HashKey aftere4 = position.hash;
     unmakemove();
     HashKey e2out = start ^ zobrist.piece[WHITE][PAWN][0x41];

@@ -1,6 +1,6 @@
-// genmoves hands back the list it generated before at the same depth only
-// when everything generation reads is unchanged: these edits keep the key
-// (they bypass make and unmake) and must still give a fresh list.
+// genmoves reads only the position it is given: edits that keep the key
+// (they bypass make and unmake) still give the list of the edited position,
+// and a child made and unmade leaves the parent's list as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,12 +12,13 @@ namespace {
 
 std::string listwords() {
     std::string text;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) text += wordtext(position.movelist.move[i]) + ' ';
+    const MoveList moves = movesof();
+    for (uint32_t i = 0; i < moves.moves; i++) text += wordtext(moves.move[i]) + ' ';
     return text;
 }
 
-// Generates twice (the second time the list is kept), edits, generates again
-// and compares with a generation from a fresh set-up of the edited FEN.
+// Generates, edits, generates again and compares with a generation from a
+// fresh set-up of the edited FEN.
 struct EditCase {
     const char *name;
     const char *fen;
@@ -45,10 +46,8 @@ TEST(GenListReuse, EditsThatKeepTheKeyGiveAFreshList) {
         setfen(c.editedfen);
         const std::string expected = listwords();
         setfen(c.fen);
-        genmoves();
         const std::string before = listwords();
         c.edit();
-        genmoves();
         EXPECT_NE(listwords(), before) << c.name;
         EXPECT_EQ(listwords(), expected) << c.name;
     }
@@ -58,12 +57,11 @@ TEST(GenListReuse, EditsThatKeepTheKeyGiveAFreshList) {
 TEST(GenListReuse, ParentListComesBackAfterEachChild) {
     setfen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     const std::string parent = listwords();
-    const MoveList list = position.movelist;
+    const MoveList list = movesof();
     for (uint32_t i = 0; i < list.moves; i++) {
         makemove(list.move[i]);
-        genmoves();
+        EXPECT_NE(listwords(), parent) << "child of word " << i;
         unmakemove();
-        genmoves();
         ASSERT_EQ(listwords(), parent) << "after word " << i;
     }
 }

@@ -13,8 +13,9 @@ namespace {
 
 uint32_t countbymaking() {
     uint32_t n = 0;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (makemove(position.movelist.move[i]) == 0) n++;
+    const MoveList list = movesof();
+    for (uint32_t i = 0; i < list.moves; i++) {
+        if (makemove(list.move[i]) == 0) n++;
         unmakemove();
     }
     return n;
@@ -22,12 +23,9 @@ uint32_t countbymaking() {
 
 // Walks the tree and compares at each node; returns the nodes visited.
 uint64_t comparetree(int depth, int *faults) {
-    genmoves();
     const PositionSnapshot before = snapshot();
-    MoveList list;
-    memcpy(&list, &position.movelist, sizeof list);
+    const MoveList list = movesof();
     const uint32_t judged = legalcount();
-    if (memcmp(&list, &position.movelist, sizeof list) != 0 && (*faults)++ < 5) ADD_FAILURE() << "list changed";
     const std::string diff = comparesnapshots(before, snapshot());
     if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
     const uint32_t made = countbymaking();
@@ -47,7 +45,6 @@ uint64_t comparetree(int depth, int *faults) {
         if (makemove(list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
         unmakemove();
     }
-    genmoves();
     return nodes;
 }
 
@@ -86,10 +83,10 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
 // that failed its check is one more piece to it.
 TEST(Legalcount, ASecondKingCountsLikeAnyOtherPiece) {
     EXPECT_NE(trysetfen("1r2k3/8/8/8/8/8/8/K3K3 w - - 0 1"), 0);
-    genmoves();
     EXPECT_EQ(legalcount(), countbymaking());
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        const Move m = position.movelist.move[i];
+    const MoveList moves = movesof();
+    for (uint32_t i = 0; i < moves.moves; i++) {
+        const Move m = moves.move[i];
         const int single = movelegal(m);
         EXPECT_EQ(single, makemove(m) == 0) << wordtext(m);
         unmakemove();

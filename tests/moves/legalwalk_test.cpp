@@ -15,8 +15,9 @@ constexpr const char *PINNED = "4r1k1/8/8/8/8/8/4B3/4K3 w - - 0 1";
 
 std::vector<uint32_t> legalbymaking() {
     std::vector<uint32_t> legal;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (makemove(position.movelist.move[i]) == 0) legal.push_back(i);
+    const MoveList moves = movesof();
+    for (uint32_t i = 0; i < moves.moves; i++) {
+        if (makemove(moves.move[i]) == 0) legal.push_back(i);
         unmakemove();
     }
     return legal;
@@ -26,7 +27,8 @@ TEST(LegalWalk, EachLegalMoveMadeInTheOrderAsked) {
     setfen(PINNED);
     const std::vector<uint32_t> legal = legalbymaking();
     ASSERT_EQ(legal.size(), 4u);  // the king's steps only
-    const uint32_t moves = position.movelist.moves;
+    const MoveList list = movesof();
+    const uint32_t moves = list.moves;
     const PositionSnapshot before = snapshot();
     for (const bool forward : {true, false}) {
         std::vector<uint32_t> seen;
@@ -35,8 +37,8 @@ TEST(LegalWalk, EachLegalMoveMadeInTheOrderAsked) {
             seen.push_back(i);
             return WALK_NEXT;
         };
-        const LegalWalk walk = forward ? forlegalmoves<MoveOrder::FIRST_TO_LAST>(body)
-                                       : forlegalmoves<MoveOrder::LAST_TO_FIRST>(body);
+        const LegalWalk walk = forward ? forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, body)
+                                       : forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, body);
         std::vector<uint32_t> expected = legal;
         if (!forward) expected.assign(legal.rbegin(), legal.rend());
         EXPECT_EQ(seen, expected) << (forward ? "first to last" : "last to first");
@@ -47,31 +49,34 @@ TEST(LegalWalk, EachLegalMoveMadeInTheOrderAsked) {
     }
 }
 
-// A body that searches below generates the child's list; the next pick must
-// see the parent's again. Passed-by moves are neither made nor counted, and
-// a stop ends the walk with the move unmade.
-TEST(LegalWalk, PicksRelistAndStop) {
+// A body that searches below generates the child's list into a list of its
+// own; the walked list and the next pick are the parent's all the same.
+// Passed-by moves are neither made nor counted, and a stop ends the walk with
+// the move unmade.
+TEST(LegalWalk, PicksChildListsAndStop) {
     setfen(PINNED);
-    const MoveList parent = position.movelist;
+    const MoveList parent = movesof();
+    MoveList walked = parent;
     const auto sameasparent = [&] {
-        return position.movelist.moves == parent.moves &&
-               std::memcmp(position.movelist.move, parent.move, parent.moves * sizeof(Move)) == 0;
+        return walked.moves == parent.moves && std::memcmp(walked.move, parent.move, parent.moves * sizeof(Move)) == 0;
     };
     const PositionSnapshot before = snapshot();
     const std::vector<uint32_t> legal = legalbymaking();  // the king's, at the head of the list
     uint32_t picks = 0;
     std::vector<uint32_t> seen;
     const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(
+        walked,
         [&](uint32_t i) {
             EXPECT_TRUE(sameasparent()) << "list at pick " << i;
             picks++;
             return i != legal[3];
         },
         [&](uint32_t i) {
-            genmoves();
-            EXPECT_FALSE(sameasparent());
+            const MoveList child = movesof();
+            EXPECT_NE(child.moves, 0u);
+            EXPECT_TRUE(sameasparent());
             seen.push_back(i);
-            return i == legal[1] ? WALK_RELIST | WALK_STOP : WALK_RELIST;
+            return i == legal[1] ? WALK_STOP : WALK_NEXT;
         });
     EXPECT_EQ(seen, (std::vector<uint32_t>{legal[2], legal[1]}));
     EXPECT_EQ(walk.legal, 2u);

@@ -15,7 +15,7 @@ unsigned wordindex(const char *text) {
     return i < 0 ? 0 : unsigned(i);
 }
 
-Move word(const char *text) { return position.movelist.move[wordindex(text)]; }
+Move word(const char *text) { return movesof().move[wordindex(text)]; }
 
 // Makes a listed word, checks the key and the result, then unmakes it and
 // checks that everything came back.
@@ -26,7 +26,6 @@ void makeandunmake(const char *text, int expected) {
     EXPECT_EQ(position.hash, fullhash()) << text;
     unmakemove();
     EXPECT_EQ(comparesnapshots(before, snapshot()), "") << text;
-    genmoves();
 }
 
 TEST(Makemove, DoubleStepFromTheStart) {
@@ -47,13 +46,13 @@ TEST(Makemove, DoubleStepFromTheStart) {
 
 TEST(Makemove, EnPassantSetOnlyBesideAnEnemyPawn) {
     ASSERT_EQ(startposition(TESTSEED), 0);
-    for (const char *m : {"e2e4/5", "d7d5/5", "e4e5", "f7f5/5"}) ASSERT_EQ(playmove(wordindex(m)), 0) << m;
+    for (const char *m : {"e2e4/5", "d7d5/5", "e4e5", "f7f5/5"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0) << m;
     EXPECT_EQ(position.enpassant, 0x55);
     EXPECT_GE(findword("e5f6/6"), 0);
     EXPECT_EQ(findword("e5d6/6"), -1);
     // A pinned neighbour still sets it; its capture is then refused.
     setfen("4k3/8/8/8/4p3/8/3P4/K3R3 w - - 0 1");
-    ASSERT_EQ(playmove(wordindex("d2d4/5")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("d2d4/5")), 0);
     EXPECT_EQ(position.enpassant, 0x32);
     makeandunmake("e4d3/6", 1);
 }
@@ -111,7 +110,6 @@ TEST(Makemove, CastlingMovesTheRookAndDropsBothRights) {
     EXPECT_EQ(position.hash, fullhash());
     EXPECT_EQ(checkposition().faults, 0u);
     unmakemove();
-    genmoves();
     makeandunmake("e1c1/2", 0);
 }
 
@@ -161,13 +159,12 @@ TEST(Makemove, PromotionChangesTypeAndKeysBothWays) {
         unmakemove();
         EXPECT_EQ(position.board[0x46], makecell(num, WHITE, PAWN)) << m;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << m;
-        genmoves();
     }
 }
 
 TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
     ASSERT_EQ(startposition(TESTSEED), 0);
-    for (const char *m : {"e2e4/5", "d7d5/5"}) ASSERT_EQ(playmove(wordindex(m)), 0);
+    for (const char *m : {"e2e4/5", "d7d5/5"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0);
     const PositionSnapshot before = snapshot();
     ASSERT_EQ(makemove(word("e4d5/16")), 0);
     EXPECT_EQ(position.pieces[BLACK][11].pos, 0x34);  // keeps its last square
@@ -183,7 +180,6 @@ TEST(Makemove, MoveNumberCountsBlackMoves) {
     ASSERT_EQ(startposition(TESTSEED), 0);
     ASSERT_EQ(makemove(word("g1f3")), 0);
     EXPECT_EQ(position.movenum, 1u);
-    genmoves();
     ASSERT_EQ(makemove(word("g8f6")), 0);
     EXPECT_EQ(position.movenum, 2u);
     unmakemove();
@@ -209,7 +205,7 @@ TEST(Playmove, HalfmoveClock) {
     for (const auto &c : cases) {
         setfen(c.fen);
         ASSERT_EQ(position.Hmove, 5u);
-        ASSERT_EQ(playmove(wordindex(c.move)), 0) << c.fen << " " << c.move;
+        ASSERT_EQ(playmove(movesof(), wordindex(c.move)), 0) << c.fen << " " << c.move;
         EXPECT_EQ(position.Hmove, c.hmove) << c.fen << " " << c.move;
         EXPECT_EQ(takeback(), 0);
         EXPECT_EQ(position.Hmove, 5u) << c.fen << " " << c.move;
@@ -219,19 +215,19 @@ TEST(Playmove, HalfmoveClock) {
 TEST(Playmove, RefusesBadNumbersAndIllegalMoves) {
     setfen("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
     const PositionSnapshot before = snapshot();
-    const uint32_t moves = position.movelist.moves;
-    EXPECT_EQ(playmove(moves), 1);
-    EXPECT_EQ(playmove(wordindex("e2d2/4")), 1);
+    const uint32_t moves = movesof().moves;
+    EXPECT_EQ(playmove(movesof(), moves), 1);
+    EXPECT_EQ(playmove(movesof(), wordindex("e2d2/4")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(position.movelist.moves, moves);
+    EXPECT_EQ(movesof().moves, moves);
     EXPECT_EQ(position.hmovedepth, 0u);
 }
 
 TEST(Playmove, ClockAbove255ComesBackAfterTakeback) {
     setfen("4k3/8/8/8/8/8/8/4K1N1 w - - 300 200");
-    ASSERT_EQ(playmove(wordindex("g1f3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
     EXPECT_EQ(position.Hmove, 301u);
-    ASSERT_EQ(playmove(wordindex("e8e7/3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("e8e7/3")), 0);
     takeback();
     takeback();
     EXPECT_EQ(position.Hmove, 300u);
@@ -241,10 +237,10 @@ TEST(Takeback, RedoPlaysTheSameWordAgain) {
     ASSERT_EQ(startposition(TESTSEED), 0);
     EXPECT_EQ(takeback(), 0);  // nothing to take back
     EXPECT_EQ(position.unmade, 0u);
-    for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(playmove(wordindex(m)), 0);
+    for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0);
     const PositionSnapshot after = snapshot();
     const unsigned hmove = position.Hmove;
-    const uint32_t moves = position.movelist.moves;
+    const uint32_t moves = movesof().moves;
     takeback();
     takeback();
     EXPECT_EQ(position.unmade, 2u);
@@ -254,25 +250,25 @@ TEST(Takeback, RedoPlaysTheSameWordAgain) {
     EXPECT_EQ(redomove(), 0);  // nothing left
     EXPECT_EQ(comparesnapshots(after, snapshot()), "");
     EXPECT_EQ(position.Hmove, hmove);
-    EXPECT_EQ(position.movelist.moves, moves);
+    EXPECT_EQ(movesof().moves, moves);
 }
 
 TEST(Takeback, RedoDropsAWordOfAnotherPosition) {
     ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(wordindex("e2e4/5")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("e2e4/5")), 0);
     takeback();
-    ASSERT_EQ(playmove(wordindex("d2d4/5")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("d2d4/5")), 0);
     const PositionSnapshot before = snapshot();
     EXPECT_EQ(redomove(), 1);  // e2e4 is no black move
     EXPECT_EQ(position.unmade, 0u);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     // A word that fits the new position is played.
     ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(wordindex("g1f3")), 0);
-    ASSERT_EQ(playmove(wordindex("g8f6")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("g8f6")), 0);
     takeback();
     takeback();
-    ASSERT_EQ(playmove(wordindex("g1h3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("g1h3")), 0);
     EXPECT_EQ(redomove(), 1);  // g1f3, taken back last, is dropped
     EXPECT_EQ(redomove(), 0);  // g8f6 is a move here too
     EXPECT_EQ(position.board[0x55], makecell(7, BLACK, KNIGHT));
@@ -282,17 +278,17 @@ TEST(Takeback, RedoRefusesAnIllegalWord) {
     // Kf1 is taken back, then a rook covers f1: the word is listed again
     // but no longer legal.
     setfen("7r/8/2k5/8/8/8/8/R3K3 w - - 0 1");
-    ASSERT_EQ(playmove(wordindex("e1f1/3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("e1f1/3")), 0);
     takeback();
-    ASSERT_EQ(playmove(wordindex("a1b1/4")), 0);
-    ASSERT_EQ(playmove(wordindex("h8f8/4")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("a1b1/4")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("h8f8/4")), 0);
     ASSERT_GE(findword("e1f1/3"), 0);
     const PositionSnapshot before = snapshot();
-    const uint32_t moves = position.movelist.moves;
+    const uint32_t moves = movesof().moves;
     const unsigned depth = position.hmovedepth;
     EXPECT_EQ(redomove(), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(position.movelist.moves, moves);
+    EXPECT_EQ(movesof().moves, moves);
     EXPECT_EQ(position.hmovedepth, depth);
     EXPECT_EQ(position.unmade, 0u);
 }
@@ -301,7 +297,7 @@ TEST(Takeback, RedoRefusesAnIllegalWord) {
 void fillhistory() {
     ASSERT_EQ(startposition(TESTSEED), 0);
     const char *const round[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(playmove(wordindex(round[i % 4])), 0) << i;
+    for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(playmove(movesof(), wordindex(round[i % 4])), 0) << i;
     ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));
 }
 
@@ -309,7 +305,7 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     fillhistory();
     const PositionSnapshot before = snapshot();
     const unsigned hmove = position.Hmove;
-    EXPECT_EQ(playmove(wordindex("g1f3")), 1);
+    EXPECT_EQ(playmove(movesof(), wordindex("g1f3")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(position.hmovedepth, unsigned(MAXHISTORY));
     EXPECT_EQ(position.Hmove, hmove);
@@ -323,7 +319,7 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     // only while the history is full.
     takeback();
     EXPECT_EQ(position.unmade, 1u);
-    ASSERT_EQ(playmove(wordindex("f6g8")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("f6g8")), 0);
     EXPECT_EQ(redomove(), 1);
     EXPECT_EQ(position.unmade, 1u);  // kept for later
     takeback();
@@ -332,7 +328,7 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
 
 TEST(FullHistory, FullRedoStackKeepsWhatItHas) {
     ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(wordindex("g1f3")), 0);
+    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
     position.unmade = MAXHISTORY;
     position.unmadelist[MAXHISTORY - 1] = 0x1234;
     EXPECT_EQ(takeback(), 0);

@@ -19,8 +19,7 @@ std::string words(const Move *m, int n) {
 
 // Compares at each node; returns the nodes visited.
 uint64_t comparetree(int depth, int *faults) {
-    genmoves();
-    const MoveList list = position.movelist;
+    const MoveList list = movesof();
     const int mover = sidetomove();
     for (int type = KING; type <= PAWN; type++) {
         for (int file = 0; file < 8; file++) {
@@ -48,7 +47,6 @@ uint64_t comparetree(int depth, int *faults) {
         if (makemove(list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
         unmakemove();
     }
-    genmoves();
     return nodes;
 }
 

@@ -17,7 +17,7 @@ constexpr const char *START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 int findmove(const char *from, const char *to, int kind = -1) {
     Square f = makesquare(from[0] - 'a', from[1] - '1');
     Square t = makesquare(to[0] - 'a', to[1] - '1');
-    const MoveList &ml = position.movelist;
+    const MoveList &ml = movesof();
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
         if (moveto(m) != t || position.pieces[position.blackmove][movepiece(m)].pos != f) continue;
@@ -73,17 +73,17 @@ TEST_P(MoveTextTest, TextAndUnchangedPosition) {
     int i = findmove(c.from, c.to, c.kind);
     ASSERT_GE(i, 0) << "no move " << c.from << c.to;
     PositionSnapshot before = snapshot();
-    MoveList list = position.movelist;
+    MoveList list = movesof();
     for (int full = 1; full >= 0; full--) {
         char text[MOVETEXTSIZE];
         memset(text, 'X', sizeof text);
-        int len = movetext(unsigned(i), text, full);
+        int len = movetext(movesof(), unsigned(i), text, full);
         EXPECT_STREQ(full ? c.full : c.quick, text) << "full=" << full;
         EXPECT_EQ(int(strlen(text)), len);
         // The list was regenerated for the replies and back again: same words, same order.
         EXPECT_EQ("", comparesnapshots(before, snapshot()));
-        ASSERT_EQ(list.moves, position.movelist.moves);
-        EXPECT_EQ(0, memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)));
+        ASSERT_EQ(list.moves, movesof().moves);
+        EXPECT_EQ(0, memcmp(list.move, movesof().move, list.moves * sizeof(Move)));
     }
 }
 
@@ -98,15 +98,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveTextTest, testing::ValuesIn(TEXTCASES),
 TEST(MoveText, StartPositionNumbersAndRange) {
     setfen(START);
     char text[MOVETEXTSIZE];
-    EXPECT_EQ(3, movetext(0, text, 1));
+    EXPECT_EQ(3, movetext(movesof(), 0, text, 1));
     EXPECT_STREQ("Nh3", text);
-    EXPECT_EQ(2, movetext(11, text, 1));
+    EXPECT_EQ(2, movetext(movesof(), 11, text, 1));
     EXPECT_STREQ("e4", text);
-    unsigned moves = position.movelist.moves;
+    unsigned moves = movesof().moves;
     strcpy(text, "junk");
-    EXPECT_EQ(0, movetext(moves, text, 1));
+    EXPECT_EQ(0, movetext(movesof(), moves, text, 1));
     EXPECT_STREQ("", text);
-    EXPECT_EQ(0, movetext(1000, text, 0));
+    EXPECT_EQ(0, movetext(movesof(), 1000, text, 0));
     EXPECT_STREQ("", text);
 }
 
@@ -118,9 +118,9 @@ TEST(MoveText, NoReplyCountWithOneHistoryEntryLeft) {
     position.omoves = MAXHISTORY - 1;
     PositionSnapshot before = snapshot();
     char text[MOVETEXTSIZE];
-    movetext(unsigned(findmove("a1", "a8")), text, 1);
+    movetext(movesof(), unsigned(findmove("a1", "a8")), text, 1);
     EXPECT_STREQ("Ra8+", text);
-    movetext(unsigned(findmove("g1", "f1")), text, 1);
+    movetext(movesof(), unsigned(findmove("g1", "f1")), text, 1);
     EXPECT_STREQ("Kf1", text);
     EXPECT_EQ("", comparesnapshots(before, snapshot()));
     EXPECT_EQ(0u, position.refused);
@@ -148,7 +148,7 @@ TEST(MoveList, SkipsIllegalMoves) {
 TEST(MoveList, MatedSideHasNoMoves) {
     // Fool's mate: White has pseudo-legal moves, none of them legal.
     setfen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
-    unsigned moves = position.movelist.moves;
+    unsigned moves = movesof().moves;
     ASSERT_GT(moves, 0u);
     std::string out = capturestdout([] { listmoves(); });
     EXPECT_EQ("Moves (" + std::to_string(moves) + "):END OF GAME !\n", out);

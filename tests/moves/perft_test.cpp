@@ -42,15 +42,14 @@ const PerftCase perftcases[] = {
 // Per-move counts for a failing row, so the faulty subtree is easy to find.
 std::string breakdown(int depth) {
     std::string text;
-    genmoves();
     const int mover = sidetomove();
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        const Move m = position.movelist.move[i];
+    const MoveList moves = movesof();
+    for (uint32_t i = 0; i < moves.moves; i++) {
+        const Move m = moves.move[i];
         const Square from = position.pieces[mover][movepiece(m)].pos;
         uint64_t n = 0;
         if (makemove(m) == 0) n = perft(depth - 1);
         unmakemove();
-        genmoves();
         char line[64];
         std::snprintf(line, sizeof line, "%c%c%c%c flags %2d: %llu\n", 'a' + filenum(from), '1' + ranknum(from),
                       'a' + filenum(moveto(m)), '1' + ranknum(moveto(m)), moveflags(m), (unsigned long long)n);
@@ -78,11 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Public, PerftTable, testing::ValuesIn(perftcases),
 // unmake restores everything.
 uint64_t checkedperft(int depth, int *faults) {
     if (depth == 0) return 1;
-    genmoves();
     uint64_t count = 0;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+    const MoveList moves = movesof();
+    for (uint32_t i = 0; i < moves.moves; i++) {
         const PositionSnapshot before = snapshot();
-        const Move m = position.movelist.move[i];
+        const Move m = moves.move[i];
         const int legal = makemove(m) == 0;
         if (position.hash != fullhash() && (*faults)++ < 5) ADD_FAILURE() << "key after make of word " << m;
         if (!setsmatchboard() && (*faults)++ < 5) ADD_FAILURE() << "sets of squares after make of word " << m;
@@ -90,7 +89,6 @@ uint64_t checkedperft(int depth, int *faults) {
         unmakemove();
         const std::string diff = comparesnapshots(before, snapshot());
         if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff << " after unmake of word " << m;
-        genmoves();
     }
     return count;
 }

@@ -25,7 +25,7 @@ std::string listed(const Position &pos, int colour) {
 Move listedword(const char *text) {
     const int i = findword(text);
     EXPECT_GE(i, 0) << text;
-    return position.movelist.move[i < 0 ? 0 : i];
+    return movesof().move[i < 0 ? 0 : i];
 }
 
 TEST(PositionValue, CopiesGoTheirOwnWay) {
@@ -36,7 +36,6 @@ TEST(PositionValue, CopiesGoTheirOwnWay) {
     const uint64_t startcount = perft(3);
 
     ASSERT_EQ(makemove(listedword("e4d5/16")), 0);
-    genmoves();
     const Position captured = position;
     EXPECT_EQ(listed(captured, BLACK), "e8 ");
     EXPECT_EQ(listed(start, BLACK), "e8 d5 ");

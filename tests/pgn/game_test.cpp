@@ -173,7 +173,7 @@ TEST(PgnGame, FenTagIsAnnouncedAndABadPlacementSkipsOnlyItsGame) {
     run = scantext("[FEN \"rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4 *\n", 0);
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(capturestdout([] { EXPECT_EQ(checkposition().faults, 0u); }), "");
-    EXPECT_EQ(position.movelist.moves, 20u);
+    EXPECT_EQ(movesof().moves, 20u);
 }
 
 TEST(PgnGame, NoFaultEndsTheScan) {

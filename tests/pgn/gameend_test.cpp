@@ -256,9 +256,9 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         setfen(k.fen);
         playline(k.before);
         unsigned index = 0;
-        ASSERT_EQ(parsemove(k.move, &index), 0) << k.move;
-        Move m = position.movelist.move[index];
-        ASSERT_EQ(playmove(index), 0) << k.move;
+        ASSERT_EQ(parsemove(movesof(), k.move, &index), 0) << k.move;
+        Move m = movesof().move[index];
+        ASSERT_EQ(playmove(movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;
         movestats(m, countlegal(1));
         Lines got;

@@ -175,7 +175,7 @@ const ParseCase CASES[] = {
 int findmove(const char *from, const char *to, int flags) {
     Square f = makesquare(from[0] - 'a', from[1] - '1');
     Square t = makesquare(to[0] - 'a', to[1] - '1');
-    const MoveList &ml = position.movelist;
+    const MoveList &ml = movesof();
     int found = -1;
     for (uint32_t j = 0; j < ml.moves; j++) {
         Move m = ml.move[j];
@@ -195,9 +195,9 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
     const ParseCase &c = GetParam();
     setfen(c.fen);
     PositionSnapshot before = snapshot();
-    MoveList list = position.movelist;
+    MoveList list = movesof();
     unsigned index = 9999;
-    int result = parsemove(c.text, &index);
+    int result = parsemove(movesof(), c.text, &index);
     if (c.from == nullptr) {
         EXPECT_EQ(1, result);
     } else {
@@ -207,8 +207,8 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
         EXPECT_EQ(unsigned(expected), index);
     }
     EXPECT_EQ("", comparesnapshots(before, snapshot()));
-    ASSERT_EQ(list.moves, position.movelist.moves);
-    EXPECT_EQ(0, memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)));
+    ASSERT_EQ(list.moves, movesof().moves);
+    EXPECT_EQ(0, memcmp(list.move, movesof().move, list.moves * sizeof(Move)));
 
     // For a caller that makes the move: the same answer, or a single
     // candidate whose legality decides it.
@@ -244,12 +244,13 @@ TEST(ParseMove, ReadsBackItsOwnText) {
                           "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"};
     for (const char *fen : fens) {
         setfen(fen);
-        for (unsigned j = 0; j < position.movelist.moves; j++) {
+        const MoveList moves = movesof();
+        for (unsigned j = 0; j < moves.moves; j++) {
             char text[MOVETEXTSIZE];
-            movetext(j, text, 1);
+            movetext(movesof(), j, text, 1);
             if (text[strlen(text) - 1] == '@') continue;
             unsigned index = 9999;
-            EXPECT_EQ(0, parsemove(text, &index)) << fen << ": " << text;
+            EXPECT_EQ(0, parsemove(movesof(), text, &index)) << fen << ": " << text;
             EXPECT_EQ(j, index) << fen << ": " << text;
         }
     }

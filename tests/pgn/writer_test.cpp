@@ -41,8 +41,8 @@ Stacks stacks() {
     s.Hmove = position.Hmove;
     memcpy(s.history, position.history, sizeof s.history);
     memcpy(s.unmadelist, position.unmadelist, sizeof s.unmadelist);
-    s.movelist.moves = position.movelist.moves;
-    memcpy(s.movelist.move, position.movelist.move, position.movelist.moves * sizeof(Move));
+    s.movelist.moves = movesof().moves;
+    memcpy(s.movelist.move, movesof().move, movesof().moves * sizeof(Move));
     return s;
 }
 

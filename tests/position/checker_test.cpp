@@ -108,12 +108,11 @@ const CheckerCase checkercases[] = {
          position.omoves = 1025;
          position.movenum = 1001;
      },
-     "Illegal value: omoves=1025, unmade=0, moves=20, movenum=1001 !\n", 1},
+     "Illegal value: omoves=1025, unmade=0, movenum=1001 !\n", 1},
     {"counters_at_limits", START,
      [] {
          position.omoves = 1024;
          position.unmade = 1024;
-         position.movelist.moves = 256;
          position.movenum = 1000;
      },
      "", 0},
@@ -136,11 +135,10 @@ TEST_P(CheckerTable, ReportsEachFaultInOrder) {
 INSTANTIATE_TEST_SUITE_P(Faults, CheckerTable, testing::ValuesIn(checkercases),
                          [](const testing::TestParamInfo<CheckerCase> &info) { return std::string(info.param.name); });
 
-TEST(Checker, FailedSetupReportsAndGeneratesNoMoves) {
+TEST(Checker, FailedSetupReportsOnStdout) {
     Captured out = capture([] { EXPECT_EQ(trysetfen("4k3/8/8/8/8/8/8/3KK3 w - - 0 1"), 1); });
     EXPECT_EQ(out.out, "Illegal number of white kings: 2 !\n");
     EXPECT_EQ(out.err, "");
-    EXPECT_EQ(position.movelist.moves, 0u);
 }
 
 // The sets beside the board are checked square by square against the cells:

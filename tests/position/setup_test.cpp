@@ -7,7 +7,7 @@ namespace {
 
 TEST(Setup, ClearEmptiesEverythingButBlackmove) {
     ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(11), 0);  // e4: Black to move, history and clock in use
+    ASSERT_EQ(playmove(movesof(), 11), 0);  // e4: Black to move, history and clock in use
     position.Hmove = 7;
     clearposition(TESTSEED);
     for (int s = 0; s < 128; s++) EXPECT_EQ(position.board[s], onboard(s) ? EMPTY : OFFBOARD) << s;
@@ -20,7 +20,7 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
     }
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(position.hash, (HashKey{0, 0}));
-    EXPECT_EQ(position.omoves | position.unmade | position.movelist.moves | position.Hmove | position.hmovedepth, 0u);
+    EXPECT_EQ(position.omoves | position.unmade | movesof().moves | position.Hmove | position.hmovedepth, 0u);
     EXPECT_EQ(position.movenum, 1u);
     EXPECT_EQ(position.blackmove, 1);
 }
@@ -68,7 +68,7 @@ TEST(Setup, StartPositionCellsAndNumbers) {
     EXPECT_EQ(position.movenum, 1u);
     EXPECT_EQ(position.blackmove, 0);
     EXPECT_EQ(position.hash, fullhash());
-    EXPECT_EQ(position.movelist.moves, 20u);
+    EXPECT_EQ(movesof().moves, 20u);
 }
 
 // Squares of a colour's list, in list order, as text.

@@ -167,12 +167,12 @@ TEST_F(BestMove, IllegalOrVanishedRootMovesDropOut) {
     setfen("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
     initroot();
     ASSERT_EQ(rootcount, 10u);
-    rootorder[9] = int(position.movelist.moves) + 5;  // an index from a longer list
+    rootorder[9] = int(movesof().moves) + 5;  // an index from a longer list
     std::string out = capturestdout([] { bestply(0); });
     EXPECT_EQ(rootcount, 4u);
     std::vector<int> printed = printedorder(out);
     EXPECT_EQ(printed.size(), 4u) << out;
-    for (int idx : printed) EXPECT_EQ(position.pieces[WHITE][movepiece(position.movelist.move[idx])].type, KING);
+    for (int idx : printed) EXPECT_EQ(position.pieces[WHITE][movepiece(movesof().move[idx])].type, KING);
     EXPECT_NE(out.find(" 4/10 "), std::string::npos) << out;
 }
 
@@ -193,7 +193,6 @@ TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
         EXPECT_EQ(capturestdout([&] { printbest(n); }), c.out);
         EXPECT_EQ(position.hash, key);
         EXPECT_EQ(position.omoves, 0u);
-        genmoves();
     }
     // An illegal move: the black king walks into the rook's file.
     setfen("4k3/8/8/8/8/8/8/3RK3 b - - 0 1");
@@ -228,7 +227,7 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         PositionSnapshot before = snapshot();
         uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
         std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
-        std::vector<Move> list(position.movelist.move, position.movelist.move + position.movelist.moves);
+        std::vector<Move> list(movesof().move, movesof().move + movesof().moves);
         treecounts.qmax = 0;
         int r = -9;
         capture([&] { r = findbest(c.p); });
@@ -237,10 +236,10 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         EXPECT_EQ(std::vector<Move>(position.unmadelist, position.unmadelist + position.unmade), redo);
         EXPECT_EQ(position.Hmove, hmove);
         EXPECT_EQ(position.hmovedepth, hdepth);
-        EXPECT_EQ(std::vector<Move>(position.movelist.move, position.movelist.move + position.movelist.moves), list);
+        EXPECT_EQ(std::vector<Move>(movesof().move, movesof().move + movesof().moves), list);
         EXPECT_EQ(checkposition().faults, 0u);
         char text[MOVETEXTSIZE];
-        movetext(unsigned(r), text, 0);
+        movetext(movesof(), unsigned(r), text, 0);
         EXPECT_EQ(treecounts.nnodes, c.nnodes) << c.fen;
         EXPECT_EQ(treecounts.qnodes, c.qnodes) << c.fen;
         EXPECT_EQ(treecounts.enodes, c.enodes) << c.fen;

@@ -63,12 +63,12 @@ inline SearchRun runavoid(uint32_t n) {
 
 inline std::string textof(int index) {
     char text[MOVETEXTSIZE];
-    movetext(unsigned(index), text, 1);
+    movetext(movesof(), unsigned(index), text, 1);
     return text;
 }
 
 inline int indexof(const std::string &text) {
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
+    for (uint32_t i = 0; i < movesof().moves; i++) {
         if (textof(int(i)) == text) return int(i);
     }
     return -1;

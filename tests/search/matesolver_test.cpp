@@ -24,8 +24,7 @@ bool mates(int moves);
 bool mated(int left) {
     const int side = position.blackmove;
     if (left == 0 && !incheck(side)) return false;  // a mate needs a check
-    genmoves();
-    const MoveList list = position.movelist;  // makemove leaves the child's list behind
+    const MoveList list = movesof();                // makemove leaves the child's list behind
     bool legal = false;
     bool escaped = false;
     for (uint32_t i = 0; i < list.moves && !escaped; i++) {
@@ -40,8 +39,7 @@ bool mated(int left) {
 
 // Whether the side to move mates with at most moves moves.
 bool mates(int moves) {
-    genmoves();
-    const MoveList list = position.movelist;
+    const MoveList list = movesof();
     bool won = false;
     for (uint32_t i = 0; i < list.moves && !won; i++) {
         if (makemove(list.move[i]) == 0) won = mated(moves - 1);
@@ -55,14 +53,14 @@ bool mates(int moves) {
 // opponent mates within n moves.
 std::set<std::string> solved(bool avoid, uint32_t n) {
     std::set<std::string> marked;
-    const MoveList list = position.movelist;
+    const MoveList list = movesof();
     for (uint32_t i = 0; i < list.moves; i++) {
         char text[MOVETEXTSIZE];
-        movetext(i, text, 1);
+        movetext(movesof(), i, text, 1);
         bool hit = false;
         if (makemove(list.move[i]) == 0) hit = avoid ? mates(int(n)) : mated(int(n) - 1);
         unmakemove();
-        position.movelist = list;
+        movesof() = list;
         if (hit) marked.insert(text);
     }
     return marked;

@@ -68,14 +68,14 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
             std::string line;
             for (int ply = 0; ply < 40 && failures < 5; ply++) {
                 const PositionSnapshot before = snapshot();
-                const MoveList list = position.movelist;
+                const MoveList list = movesof();
                 for (int depth = 0; depth <= 1; depth++) {
                     Counters expected{};
                     referencecount(depth, expected);
                     const Counters got = fastcount(depth);
                     const std::string moved = comparesnapshots(before, snapshot());
-                    const bool samelist = list.moves == position.movelist.moves &&
-                                          memcmp(list.move, position.movelist.move, list.moves * sizeof(Move)) == 0;
+                    const bool samelist = list.moves == movesof().moves &&
+                                          memcmp(list.move, movesof().move, list.moves * sizeof(Move)) == 0;
                     if (got != expected || !moved.empty() || !samelist) {
                         ADD_FAILURE() << fen << " after" << line << ", depth " << depth << "\ngot " << describe(got)
                                       << "\nexpected " << describe(expected) << "\n"
@@ -86,16 +86,17 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
                 }
                 positions++;
                 unsigned legal[MOVESTORE], nlegal = 0;
-                for (unsigned i = 0; i < position.movelist.moves; i++) {
-                    if (makemove(position.movelist.move[i]) == 0) legal[nlegal++] = i;
+                const MoveList moves = movesof();
+                for (unsigned i = 0; i < moves.moves; i++) {
+                    if (makemove(moves.move[i]) == 0) legal[nlegal++] = i;
                     unmakemove();
                 }
                 if (nlegal == 0) break;
                 const unsigned pick = legal[random() % nlegal];
                 char text[MOVETEXTSIZE];
-                movetext(pick, text, 0);
+                movetext(movesof(), pick, text, 0);
                 line += std::string(" ") + text;
-                ASSERT_EQ(playmove(pick), 0);
+                ASSERT_EQ(playmove(movesof(), pick), 0);
             }
         }
     }

@@ -50,8 +50,9 @@ inline void referenceprogress(const Counters &c) {
 // moves included: what the fast last ply of counttree must reproduce.
 inline void referencecount(int depth, Counters &c) {
     bool anylegal = false;
-    for (uint32_t i = position.movelist.moves; i-- > 0;) {
-        if (makemove(position.movelist.move[i])) {
+    const MoveList moves = movesof();
+    for (uint32_t i = moves.moves; i-- > 0;) {
+        if (makemove(moves.move[i])) {
             c.illnodes++;
             unmakemove();
             continue;
@@ -59,10 +60,8 @@ inline void referencecount(int depth, Counters &c) {
         c.totmoves++;
         anylegal = true;
         if (depth > 0) {
-            genmoves();
             referencecount(depth - 1, c);
             unmakemove();
-            genmoves();
         } else {
             unmakemove();
             c.nnodes++;

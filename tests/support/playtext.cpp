@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "moves/moves.h"
+#include "support/testpos.h"
 
 namespace {
 
@@ -22,11 +23,12 @@ int playtext(const char *text) {
     char wanted[16];
     std::snprintf(wanted, sizeof wanted, "%s", text);
     stripmarks(wanted);
-    for (unsigned i = 0; i < position.movelist.moves; i++) {
+    const MoveList list = movesof();
+    for (unsigned i = 0; i < list.moves; i++) {
         char buffer[MOVETEXTSIZE];
-        movetext(i, buffer, 0);
+        movetext(list, i, buffer, 0);
         stripmarks(buffer);
-        if (std::strcmp(buffer, wanted) == 0 && playmove(i) == 0) return 0;
+        if (std::strcmp(buffer, wanted) == 0 && playmove(list, i) == 0) return 0;
     }
     ADD_FAILURE() << "no legal move " << text;
     return 1;

@@ -83,12 +83,18 @@ void setfen(const char *fen, uint32_t seed) {
     EXPECT_EQ(result, 0) << "set-up failed for " << fen;
 }
 
+MoveList movesof() {
+    MoveList list;
+    genmoves(position, list);
+    return list;
+}
+
 uint64_t perft(int depth) {
     if (depth <= 0) return 1;
-    genmoves();
+    const MoveList list = movesof();
     uint64_t count = 0;
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (makemove(position.movelist.move[i]) == 0) {
+    for (uint32_t i = 0; i < list.moves; i++) {
+        if (makemove(list.move[i]) == 0) {
             if (depth == 1) {
                 count++;
             } else {
@@ -96,7 +102,6 @@ uint64_t perft(int depth) {
             }
         }
         unmakemove();
-        if (depth > 1) genmoves();
     }
     return count;
 }
@@ -114,8 +119,9 @@ std::string wordtext(Move m) {
 }
 
 int findword(const char *text) {
-    for (uint32_t i = 0; i < position.movelist.moves; i++) {
-        if (wordtext(position.movelist.move[i]) == text) return int(i);
+    const MoveList list = movesof();
+    for (uint32_t i = 0; i < list.moves; i++) {
+        if (wordtext(list.move[i]) == text) return int(i);
     }
     return -1;
 }

@@ -20,17 +20,19 @@ int trysetfen(const char *fen, uint32_t seed = TESTSEED);
 // As trysetfen, and the set-up must succeed (a failure fails the test).
 void setfen(const char *fen, uint32_t seed = TESTSEED);
 
+// The list of the current position, generated afresh.
+MoveList movesof();
+
 // Counts the legal move sequences of the given length from the current
-// position with genmoves/makemove/unmakemove, regenerating the parent's list
-// after each child as the searches do. The position and its MoveList are as
-// before afterwards.
+// position with genmoves/makemove/unmakemove, a list for each node. The
+// position is as before afterwards.
 uint64_t perft(int depth);
 
 // A move word of the current list as origin and target with its flag bits
 // when they are not 0 ("e2e4/5", "e7e8/7"); the origin is read from the side
 // to move's record, so the word must belong to the current position.
 std::string wordtext(Move m);
-// Index in the current MoveList of the word whose wordtext is text, -1 if none.
+// Index in the current position's list of the word whose wordtext is text, -1 if none.
 int findword(const char *text);
 
 // Everything the position model keeps between moves, for comparing the
