@@ -15,11 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class StreamFormat { PLAIN,
-                          GZIP,
-                          BZIP2,
-                          XZ,
-                          ZSTD };
+#include "stream/format.h"
 
 // Which step failed: open(2), read(2), or the decompression (the data is
 // corrupt, truncated, or needs more than the library allows).
@@ -31,7 +27,7 @@ enum class StreamFault { NONE,
 constexpr size_t STREAMRAWSIZE = 65536;  // raw bytes per read call
 constexpr size_t STREAMPEEKMAX = 65536;  // the longest head streampeek shows
 
-struct StreamDecoder;  // the library's state, private to instream.cpp
+class Decoder;
 
 struct InStream {
     int fd;  // -1 when closed
@@ -43,7 +39,7 @@ struct InStream {
     int sizeknown;      // the file is a regular file of rawsize bytes
     uint64_t rawsize;
     uint64_t rawpos;             // raw bytes passed on or fed to the decoder
-    StreamDecoder *decoder;      // null for PLAIN
+    Decoder *decoder;            // owned; null when closed
     size_t rawbegin, rawfill;    // unconsumed raw bytes: raw[rawbegin..rawfill)
     size_t headbegin, headfill;  // decoded look-ahead: head[headbegin..headfill)
     char reason[160];            // the fault's text
@@ -80,8 +76,6 @@ int streamsizeknown(const InStream *s);
 uint64_t streamrawpos(const InStream *s);
 
 StreamFormat streamformat(const InStream *s);
-// "plain", "gzip", "bzip2", "xz" or "zstd", for messages.
-const char *streamformatname(StreamFormat format);
 
 StreamFault streamfault(const InStream *s);
 // The fault's reason: strerror's text for OPEN and READ, the library's
