@@ -192,7 +192,7 @@ int readargument(const char *arg) {
     // "-" names standard input, which the program reads as any other stream.
     const char *path = strcmp(arg, "-") == 0 ? "/dev/stdin" : arg;
     static InStream in;
-    if (streamopen(&in, path) != 0) {
+    if (streamopen(&in, path) != 0 && streamfault(&in) != StreamFault::DECODE) {
         fenopenfailure(&in, arg);
         if (startposition(settings.seed) != 0) errorexit();
         return scanpgn(path, settings.verbose, settings.seed) == 1 ? 1 : 0;
@@ -203,7 +203,10 @@ int readargument(const char *arg) {
     const char *bytes = nullptr;
     const long got = streampeek(&in, &bytes, FENFILESIZE);
     if (got > 0) memcpy(head, bytes, size_t(got));
-    if (readfenstream(&in, arg, 0, settings.seed) == 0) {
+    // A start that cannot be decompressed is the scan's to report, once,
+    // with the lines R prints; the FEN probe stays silent about it.
+    const bool undecodable = got < 0 && streamfault(&in) == StreamFault::DECODE;
+    if (!undecodable && readfenstream(&in, arg, 0, settings.seed) == 0) {
         streamclose(&in);
         return 0;
     }

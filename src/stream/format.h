@@ -21,3 +21,8 @@ StreamFormat detectformat(const char *bytes, size_t length);
 // they come or cannot, while other text is taken as soon as its start rules
 // out every format.
 bool maybemagic(const char *bytes, size_t length);
+
+// For a whole stream of length bytes that ends inside a magic: the format
+// it is a cut copy of, else PLAIN. Text may begin like a magic ("B", "[" or
+// "("), so one byte counts only where no text begins with it.
+StreamFormat cutformat(const char *bytes, size_t length);

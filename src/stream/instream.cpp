@@ -112,6 +112,14 @@ int takeformat(InStream *s) {
     while (!s->rawend && maybemagic(s->raw, s->rawfill))
         if (fillraw(s) != 0) return -1;
     s->format = detectformat(s->raw, s->rawfill);
+    if (s->rawend && s->format == StreamFormat::PLAIN) {
+        const StreamFormat cut = cutformat(s->raw, s->rawfill);
+        if (cut != StreamFormat::PLAIN) {
+            s->format = cut;
+            setfault(s, StreamFault::DECODE, "unexpected end of the compressed data");
+            return -1;
+        }
+    }
     s->decoder = newdecoder(s->format);
     if (s->decoder == nullptr) {
         setfault(s, StreamFault::DECODE, "out of memory");

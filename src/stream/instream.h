@@ -8,8 +8,8 @@
 // compressed stream adds one decoder set up at open, whose size the
 // compressor's settings fix, never the file's length: gzip about 40 KiB,
 // bzip2 -9 about 3.5 MiB, xz its dictionary (8 MiB at -6, 64 MiB at -9),
-// zstd its window (2 to 8 MiB at levels 1 to 19, at most 128 MiB with
-// --long). The record is large: keep it static or on the heap.
+// zstd its window (2 to 8 MiB at levels 1 to 19, up to 2 GiB with
+// --long=31). The record is large: keep it static or on the heap.
 #pragma once
 
 #include <cstddef>
@@ -49,9 +49,10 @@ struct InStream {
 
 // Opens path read-only (a FIFO waits in open for its writer, as open(2)
 // does), reads the first bytes to detect the format (from a pipe only until
-// they decide it) and sets up its decoder. 0 on success; -1 on failure with
-// the descriptor closed, streamfault and streamerror saying what failed,
-// and errno set for an OPEN or READ fault.
+// they decide it) and sets up its decoder. A whole file that ends inside a
+// format's magic is a truncated file of that format. 0 on success; -1 on
+// failure with the descriptor closed, streamfault and streamerror saying
+// what failed, and errno set for an OPEN or READ fault.
 int streamopen(InStream *s, const char *path);
 
 // Copies up to n decompressed bytes into buffer: at least 1 unless at the

@@ -13,7 +13,13 @@ public:
     const char *start() override {
         if (z != nullptr) return nullptr;
         z = ZSTD_createDCtx();
-        return z == nullptr ? "out of memory" : nullptr;
+        if (z == nullptr) return "out of memory";
+        // Frames made with --long=31 need a window of up to 2 GiB, beyond
+        // the library's default limit of 128 MiB; the window is what they
+        // take, never more.
+        const ZSTD_bounds window = ZSTD_dParam_getBounds(ZSTD_d_windowLogMax);
+        if (!ZSTD_isError(window.error)) ZSTD_DCtx_setParameter(z, ZSTD_d_windowLogMax, window.upperBound);
+        return nullptr;
     }
     DecodeStep step(const char *in, size_t avail, char *out, size_t n, bool) override {
         ZSTD_inBuffer input = {in, avail, 0};

@@ -174,16 +174,14 @@ TEST_F(StreamTest, BadDataIsAFaultNotAnEnd) {
 }
 
 TEST_F(StreamTest, ShortAndLookAlikeFilesPassThrough) {
+    // Text may begin as a magic does: one byte of one, or a bzip2 magic
+    // with a block size of 0.
     const std::string cases[] = {
         "",
-        "\x1f",
         "B",
-        "BZh",
+        "(",
+        "[",
         "BZh0 is no block size\n",
-        std::string("\xfd"
-                    "7zXZ",
-                    5),
-        "\x28\xb5\x2f",
         "[Event \"x\"]\n",
     };
     for (const std::string &bytes : cases) {
@@ -199,6 +197,70 @@ TEST_F(StreamTest, ShortAndLookAlikeFilesPassThrough) {
         EXPECT_EQ(streamrawpos(s.get()), bytes.size());
         streamclose(s.get());
     }
+}
+
+TEST_F(StreamTest, AFileCutInsideItsMagicIsTruncated) {
+    struct Case {
+        std::string bytes;
+        StreamFormat format;
+    };
+    const Case cases[] = {
+        {"\x1f", StreamFormat::GZIP},
+        {"BZ", StreamFormat::BZIP2},
+        {"BZh", StreamFormat::BZIP2},
+        {std::string("\xfd", 1), StreamFormat::XZ},
+        {std::string("\xfd"
+                     "7zXZ",
+                     5),
+         StreamFormat::XZ},
+        {"\x28\xb5", StreamFormat::ZSTD},
+        {"\x28\xb5\x2f", StreamFormat::ZSTD},
+        {"\x5e\x2a\x4d", StreamFormat::ZSTD},  // a skippable frame's
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::PrintToString(k.bytes));
+        const std::string path = writefile("cut", k.bytes);
+        EXPECT_EQ(streamopen(s.get(), path.c_str()), -1);
+        EXPECT_EQ(streamfault(s.get()), StreamFault::DECODE);
+        EXPECT_EQ(streamformat(s.get()), k.format);
+        EXPECT_STREQ(streamerror(s.get()), "unexpected end of the compressed data");
+        // The read the scan makes next reports the same fault.
+        char c;
+        EXPECT_EQ(streamread(s.get(), &c, 1), -1);
+        EXPECT_EQ(streamfault(s.get()), StreamFault::DECODE);
+        EXPECT_EQ(streamclose(s.get()), 0);
+    }
+}
+
+// A zstd frame of the text whose header declares a window of 2^windowlog
+// bytes, as zstd --long=31 writes it (the text's own size stays in the
+// header, so the test needs no 2 GiB).
+std::string widewindow(const std::string &text, unsigned windowlog) {
+    std::string frame = compressed(StreamFormat::ZSTD, text);
+    // The library writes a single-segment header with a 4-byte content
+    // size for this length: clear that flag and put in a window byte.
+    EXPECT_EQ(frame[4] & 0xe0, 0xa0);
+    frame[4] = char(frame[4] & ~0x20);
+    frame.insert(5, 1, char((windowlog - 10) << 3));
+    return frame;
+}
+
+TEST_F(StreamTest, ZstdWindowsUpTo2GiB) {
+    const std::string text = sampletext(100000, 6);
+    const std::string path = writefile("wide.zst", widewindow(text, 31));
+    ASSERT_EQ(streamopen(s.get(), path.c_str()), 0);
+    long rc = 0;
+    EXPECT_TRUE(readrest(&rc) == text);
+    EXPECT_EQ(rc, 0) << streamerror(s.get());
+    streamclose(s.get());
+    // 4 GiB is beyond what any zstd tool writes on a 64-bit system.
+    const std::string beyond = writefile("beyond.zst", widewindow(text, 32));
+    ASSERT_EQ(streamopen(s.get(), beyond.c_str()), 0);
+    EXPECT_EQ(readrest(&rc), "");
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(streamfault(s.get()), StreamFault::DECODE);
+    EXPECT_STREQ(streamerror(s.get()), "Frame requires too much memory for decoding");
+    streamclose(s.get());
 }
 
 TEST_F(StreamTest, FilesThatCannotBeRead) {
