@@ -10,6 +10,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+#include "stream/instream.h"
 
 namespace {
 
@@ -164,6 +165,8 @@ int pgnend(PgnGame *g) {
 }
 
 int pgnfatal(const PgnGame *game) {
+    // A read stopped by Ctrl-C is no error of the game.
+    if (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED) return -1;
     report("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, pgnlineno(),
            (unsigned long)rd.bytes);
     return -1;

@@ -120,7 +120,9 @@ int pgngetc() {
             return 1;
         }
         if (n < 0) {
-            if (streamfault(rd.in) == StreamFault::DECODE) {
+            if (streamfault(rd.in) == StreamFault::STOPPED) {
+                // Ctrl-C: the scan reports the stop itself.
+            } else if (streamfault(rd.in) == StreamFault::DECODE) {
                 report("Got error from %s decompression of file %s in line %ld: %s !\n",
                        streamformatname(streamformat(rd.in)), rd.path, long(rd.line), streamerror(rd.in));
             } else {

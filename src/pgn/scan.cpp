@@ -28,10 +28,12 @@ int fail() {
     return 1;
 }
 
+// A read that Ctrl-C stopped ends the scan as stopped, with no error.
 int closefail(InStream *in) {
     parallelclose();
+    const bool stopped = streamfault(in) == StreamFault::STOPPED;
     streamclose(in);
-    return fail();
+    return stopped ? SCANSTOPPED : fail();
 }
 
 // How far through the file the read stands: for a compressed file the
@@ -77,6 +79,7 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
     }
     static InStream in;
     if (streamopen(&in, path) != 0) {
+        if (streamfault(&in) == StreamFault::STOPPED) return SCANSTOPPED;
         if (streamfault(&in) == StreamFault::OPEN) {
             reportfailure("open", "Got error from open on FEN file: %s !\n", path);
         } else {

@@ -8,7 +8,8 @@ struct InStream;
 
 // 0 when the whole file was read (whatever its games' faults), 1 when it
 // could not be opened, read or decompressed (reported), SCANSTOPPED when a
-// stop was requested (checked between games; nothing more is printed).
+// stop was requested (checked between games and in every wait and read of
+// the stream; nothing more is printed).
 constexpr int SCANSTOPPED = 2;
 int scanpgn(const char *path, uint32_t verbose, uint32_t seed);
 // The same on a stream already open (perhaps with its head peeked at), read

@@ -8,11 +8,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include "report/stop.h"
 #include "stream/decoder.h"
+#include "stream/rawinput.h"
 
 namespace {
 
@@ -23,8 +23,10 @@ void setfault(InStream *s, StreamFault fault, const char *reason) {
     snprintf(s->reason, sizeof s->reason, "%s", reason);
 }
 
+// A failed system call: EINTR is what rawopen and rawread give for a stop.
 void syscallfault(InStream *s, StreamFault fault, int error) {
-    setfault(s, fault, strerror(error));
+    if (error == EINTR) fault = StreamFault::STOPPED;
+    setfault(s, fault, fault == StreamFault::STOPPED ? "interrupted" : strerror(error));
     s->errnum = error;
 }
 
@@ -32,22 +34,22 @@ void syscallfault(InStream *s, StreamFault fault, int error) {
 // report can name it.
 long faulted(const InStream *s) {
     if (s->fault == StreamFault::OPEN || s->fault == StreamFault::READ) errno = s->errnum;
+    if (s->fault == StreamFault::STOPPED) errno = EINTR;
     return -1;
 }
 
-// One read(2) call, repeated when a signal comes first.
-ssize_t readonce(int fd, char *buffer, size_t n) {
-    ssize_t got;
-    do got = read(fd, buffer, n);
-    while (got < 0 && errno == EINTR);
-    return got;
+// The stop request, looked at before any work: a stream that never waits
+// (/dev/zero, a decompression bomb) is stopped here.
+bool stopped(InStream *s) {
+    if (stoprequested) syscallfault(s, StreamFault::STOPPED, EINTR);
+    return s->fault == StreamFault::STOPPED;
 }
 
 // One read into the free end of raw: 0 with bytes added or rawend set, -1
 // on a fault.
 int fillraw(InStream *s) {
     if (s->rawbegin == s->rawfill) s->rawbegin = s->rawfill = 0;
-    const ssize_t got = readonce(s->fd, s->raw + s->rawfill, STREAMRAWSIZE - s->rawfill);
+    const ssize_t got = rawread(s->fd, s->sizeknown != 0, s->raw + s->rawfill, STREAMRAWSIZE - s->rawfill);
     if (got < 0) {
         syscallfault(s, StreamFault::READ, errno);
         return -1;
@@ -71,7 +73,7 @@ int startdecoder(InStream *s) {
 long decode(InStream *s, char *out, size_t n) {
     // A fault ends the stream, but the plain bytes read before a failed
     // read still go out.
-    if (s->fault == StreamFault::DECODE || (s->fault != StreamFault::NONE && s->rawbegin == s->rawfill))
+    if (stopped(s) || s->fault == StreamFault::DECODE || (s->fault != StreamFault::NONE && s->rawbegin == s->rawfill))
         return faulted(s);
     if (s->decoder == nullptr) {
         syscallfault(s, StreamFault::READ, EBADF);  // read after close
@@ -145,20 +147,15 @@ int streamopen(InStream *s, const char *path) {
     s->headbegin = s->headfill = 0;
     s->reason[0] = '\0';
 
-    int fd;
-    do fd = open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    RawFile file;
+    if (stopped(s)) return int(faulted(s));
+    if (rawopen(path, &file) != 0) {
         syscallfault(s, StreamFault::OPEN, errno);
         return int(faulted(s));
     }
-    s->fd = fd;
-    struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        s->sizeknown = 1;
-        s->rawsize = uint64_t(status.st_size);
-        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
+    s->fd = file.fd;
+    s->sizeknown = file.regular ? 1 : 0;
+    s->rawsize = file.size;
     if (takeformat(s) != 0) {
         streamclose(s);
         return int(faulted(s));
@@ -180,7 +177,8 @@ long streamread(InStream *s, char *buffer, size_t n) {
                         !s->rawend && s->fault == StreamFault::NONE;
     if (!direct) return decode(s, buffer, n);
     // Plain text with nothing held back: straight from read(2).
-    const ssize_t got = readonce(s->fd, buffer, n);
+    if (stopped(s)) return faulted(s);
+    const ssize_t got = rawread(s->fd, s->sizeknown != 0, buffer, n);
     if (got < 0) {
         syscallfault(s, StreamFault::READ, errno);
         return faulted(s);
@@ -199,7 +197,7 @@ long streampeek(InStream *s, const char **head, size_t n) {
             s->rawfill -= s->rawbegin;
             s->rawbegin = 0;
         }
-        while (s->rawfill - s->rawbegin < n && !s->rawend && s->fault == StreamFault::NONE)
+        while (s->rawfill - s->rawbegin < n && !s->rawend && s->fault == StreamFault::NONE && !stopped(s))
             fillraw(s);
         *head = s->raw + s->rawbegin;
         const size_t shown = s->rawfill - s->rawbegin;

@@ -10,6 +10,10 @@
 // bzip2 -9 about 3.5 MiB, xz its dictionary (8 MiB at -6, 64 MiB at -9),
 // zstd its window (2 to 8 MiB at levels 1 to 19, up to 2 GiB with
 // --long=31). The record is large: keep it static or on the heap.
+//
+// Every wait of the stream hears Ctrl-C: a stop request (report/stop.h)
+// ends an open that waits for a FIFO's writer, a read that waits for data,
+// and a long decompression, and the stream then reports STOPPED.
 #pragma once
 
 #include <cstddef>
@@ -18,11 +22,13 @@
 #include "stream/format.h"
 
 // Which step failed: open(2), read(2), or the decompression (the data is
-// corrupt, truncated, or needs more than the library allows).
+// corrupt, truncated, or needs more than the library allows); or the
+// stream was stopped by a stop request.
 enum class StreamFault { NONE,
                          OPEN,
                          READ,
-                         DECODE };
+                         DECODE,
+                         STOPPED };
 
 constexpr size_t STREAMRAWSIZE = 65536;  // raw bytes per read call
 constexpr size_t STREAMPEEKMAX = 65536;  // the longest head streampeek shows
@@ -36,7 +42,7 @@ struct InStream {
     int errnum;         // errno of an OPEN or READ fault
     int rawend;         // read(2) returned 0
     int between;        // a member or frame ended: the next may follow
-    int sizeknown;      // the file is a regular file of rawsize bytes
+    int sizeknown;      // the file is a regular file of rawsize bytes: its reads never wait
     uint64_t rawsize;
     uint64_t rawpos;             // raw bytes passed on or fed to the decoder
     Decoder *decoder;            // owned; null when closed
@@ -47,17 +53,19 @@ struct InStream {
     char head[STREAMPEEKMAX];  // used only by streampeek on a compressed stream
 };
 
-// Opens path read-only (a FIFO waits in open for its writer, as open(2)
-// does), reads the first bytes to detect the format (from a pipe only until
-// they decide it) and sets up its decoder. A whole file that ends inside a
+// Opens path read-only (a FIFO waits for its writer, as open(2) does),
+// reads the first bytes to detect the format (from a pipe only until they
+// decide it) and sets up its decoder. A whole file that ends inside a
 // format's magic is a truncated file of that format. 0 on success; -1 on
 // failure with the descriptor closed, streamfault and streamerror saying
-// what failed, and errno set for an OPEN or READ fault.
+// what failed, and errno set for an OPEN or READ fault (EINTR when
+// stopped).
 int streamopen(InStream *s, const char *path);
 
 // Copies up to n decompressed bytes into buffer: at least 1 unless at the
 // end or after a fault; 0 at the end; -1 on a fault (errno set for a READ
-// fault). Bytes decoded before a fault are all delivered before the -1.
+// fault). Bytes decoded before a fault are all delivered before the -1;
+// a stop request is heard at once.
 long streamread(InStream *s, char *buffer, size_t n);
 
 // Shows the next up to n bytes (at most STREAMPEEKMAX) in *head without

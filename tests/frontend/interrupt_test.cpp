@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,30 @@ TEST(Interrupt, CtrlCStopsTheWorkAndKeepsThePosition) {
         EXPECT_EQ(c.seen.find("Hashing error"), std::string::npos) << k.name;
         unlink(fen.c_str());
     }
+}
+
+// R of a FIFO that no writer opens waits in the open, R of /dev/zero reads
+// without end: Ctrl-C stops each, the second after a pause of more than a
+// second, and the session goes on.
+TEST(Interrupt, CtrlCStopsAScanThatWaitsOrNeverEnds) {
+    const std::string fifo = "/tmp/chesscheck-interrupt-" + std::to_string(getpid()) + ".fifo";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child c(nullptr);
+    ASSERT_TRUE(c.waitfor("(0): "));
+    c.send("R " + fifo + "\n");
+    usleep(300000);
+    kill(c.pid, SIGINT);
+    ASSERT_TRUE(c.waitfor("*** Interrupted !\nWhite 1 (0): ")) << c.seen;
+    usleep(1500000);
+    c.seen.clear();
+    c.send("R /dev/zero\n");
+    ASSERT_TRUE(c.waitfor("Line 1 too long !")) << c.seen;
+    kill(c.pid, SIGINT);
+    ASSERT_TRUE(c.waitfor("*** Interrupted !\nWhite 1 (0): ")) << c.seen;
+    c.send("q\n");
+    EXPECT_EQ(c.finish(), 0);
+    unlink(fifo.c_str());
 }
 
 TEST(Interrupt, CtrlCAtThePromptEndsTheProgram) {
