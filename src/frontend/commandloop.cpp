@@ -71,7 +71,7 @@ void pgncommand(const char *) {
 // they refuse leaves everything as it was, the deepening included.
 const Command commands[] = {
     {'b', ArgForm::NONE, 1, 0, bestcommand, "b        = Evaluate next ply"},
-    {'c', ArgForm::NUMBER, 3, 0, nodecountcommand, "c <ply> <snum> = Count nodes in tree"},
+    {'c', ArgForm::NUMBER, 3, 0, nodecountcommand, "c <initply> [<totply> [<startnum>]] = Count nodes in tree, split at <initply>"},
     {'d', ArgForm::NONE, 1, 0, displaycommand, "d        = Display board"},
     {'e', ArgForm::NUMBER, 3, 0, treecountcommand, "e <ply>  = Evaluate position to ply <ply>"},
     {'f', ArgForm::NONE, 1, 1, redocommand, "f        = Redo takeback move"},
@@ -92,7 +92,7 @@ const Command commands[] = {
     {'I', ArgForm::NONE, 1, 0, hasheditorwrapper, "I        = Interactively change hash value"},
     {'R', ArgForm::TEXT, 3, 0, scanpgncommand, "R <file> = Read PGN file: <file>"},
     // T needs its two numbers, so a shorter line is read as a move.
-    {'T', ArgForm::NUMBER, 5, 0, dumpmovescommand, "T <ply>  = Dump move numbers"},
+    {'T', ArgForm::NUMBER, 5, 0, dumpmovescommand, "T <first> <last> = Dump move numbers from ply <first> to <last>"},
     {'?', ArgForm::NONE, 1, 0, helpcommand, "?        = Display help"},
 };
 
