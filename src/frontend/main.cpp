@@ -32,7 +32,7 @@ void printusage(FILE *out, const char *program) {
     fprintf(out, "Legal options are:\n");
     fprintf(out, "   -j<number>: Check PGN files with <number> processes (0: one per core)\n");
     fprintf(out, "   -p        : Print messages to both stderr and stdout\n");
-    fprintf(out, "   -q        : Quit after scanning input file\n");
+    fprintf(out, "   -q        : Quit after reading every file\n");
     fprintf(out, "   -r        : Initial value for random algorithm\n");
     fprintf(out, "   -s        : Print messages only to stdout\n");
     fprintf(out, "   -v<number>: Set verbose level to <number> (default 4)\n");
