@@ -22,68 +22,22 @@
 #include "pgn/htmlreport.h"
 #include "pgn/stats.h"
 #include "pgn/utf8.h"
+#include "report/diagnostic.h"
 
 namespace {
 
 int reportfile = -1, goodfile = -1, badfile = -1;
 
-// The families of the check's messages, by the start of their text. The
-// words are part of the report's format: keep them stable.
-struct Family {
-    const char *start;
-    const char *kind;
-};
-const Family FAMILIES[] = {
-    {"***** Illegal move", "illegal-move"},
-    {"*** Warning: end = ", "illegal-move"},
-    {"*** Warning: Illegal PGN syntax", "syntax"},
-    {"*** Warning: Illegal '[]' nesting", "syntax"},
-    {"*** Warning: No end of string", "syntax"},
-    {"Missing '.' after move number", "syntax"},
-    {"Illegal number", "syntax"},
-    {"Read move number", "move-number"},
-    {"*** Warning: Illegal result tag", "bad-result-tag"},
-    {"*** Warning: Got more than one result tag", "bad-result-tag"},
-    {"Missing start of string in result tag", "bad-result-tag"},
-    {"Missing end of string in result tag", "bad-result-tag"},
-    {"*** Warning: No end result", "no-result"},
-    {"*** Warning: No result", "no-result"},
-    {"*** Warning: Result tag: ", "result-mismatch"},
-    {"*** Warning: Result=", "result-mismatch"},
-    {"*** Warning: Real result", "result-mismatch"},
-    {"*** Warning: Result = '*'", "unfinished"},
-    {"*** Warning: Result = '?'", "unknown-result"},
-    {"*** Warning: Read game with no moves", "no-moves"},
-    {"*** Warning: Game with more than", "too-long"},
-    {"*** Warning ", "notation"},
-    {"Multiple FEN tags", "bad-fen"},
-    {"Missing start of string in FEN tag", "bad-fen"},
-    {"Missing end of string in FEN tag", "bad-fen"},
-    {"Illegal first FEN field", "bad-fen"},
-    {"--- Skipped", "skipped"},
-    {"Block to ", "unclosed-block"},
-    {"Line ", "long-line"},
-    {"Error in move", "unreadable"},
-    {"Premature EOF", "truncated"},
-    {"Unexpected EOF", "truncated"},
-    {"Internal error", "internal"},
-};
-
-const char *kindof(const std::string &text) {
-    for (const Family &f : FAMILIES)
-        if (text.compare(0, strlen(f.start), f.start) == 0) return f.kind;
-    return "other";
-}
-
 struct Message {
     uint64_t line;
     std::string text;
-    const char *kind;
+    const char *kind;  // the name of its diagnostic's kind
     FaultPlace place;  // a move fault's place: its fen is empty for any other message
+    DiagKind kindid;
 };
 
 // The kind whose messages name a move that cannot be played.
-bool ismovefault(const char *kind) { return strcmp(kind, "illegal-move") == 0; }
+bool ismovefault(DiagKind kind) { return kind == DiagKind::ILLEGAL_MOVE; }
 
 // One game as the report and the split see it.
 struct GameRecord {
@@ -297,14 +251,14 @@ void collectioncall() {
     state.callstarted = false;
 }
 
-void collectionmessage(const char *message, uint64_t line) {
+void collectionmessage(const char *message, DiagKind kind, uint64_t line) {
     // A message may start with line feeds that only make room on a terminal.
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    const char *kind = kindof(text);
     // The position is the one before the faulty move only while its message is reported.
-    state.calltext.push_back(Message{line, std::move(text), kind, ismovefault(kind) ? takefaultplace() : FaultPlace{}});
+    state.calltext.push_back(Message{line, std::move(text), diagkindname(kind),
+                                     ismovefault(kind) ? takefaultplace() : FaultPlace{}, kind});
 }
 
 void collectiontag(const char *token) { state.calltags.push_back(token); }
@@ -326,7 +280,7 @@ void collectioncalldone(int rc, uint64_t number) {
         // pending game's (or, before the first game, go with the first).
         if (g.open) {
             for (Message &m : state.calltext) {
-                if (m.text.rfind("--- Skipped", 0) == 0) g.skipped = true;
+                if (m.kindid == DiagKind::SKIPPED) g.skipped = true;
                 g.messages.push_back(std::move(m));
             }
         } else {
@@ -346,7 +300,7 @@ void collectioncalldone(int rc, uint64_t number) {
     state.game.tags.swap(state.calltags);
     state.game.messages.swap(before);
     for (Message &m : state.calltext) {
-        if (m.text.rfind("--- Skipped", 0) == 0) state.game.skipped = true;
+        if (m.kindid == DiagKind::SKIPPED) state.game.skipped = true;
         state.game.messages.push_back(std::move(m));
     }
     state.calltext.clear();

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "report/diagnostic.h"
+
 // The files, opened by the front end at start-up; -1 for an output not
 // asked for. Any of them turns the hooks on.
 void collectionopen(int reportfd, int goodfd, int badfd);
@@ -18,8 +20,9 @@ bool collectionactive();
 void collectionbegin(const char *path);
 // A pgngame call is about to start: messages and tags from here on are its.
 void collectioncall();
-// A message the check printed (the message sink's hook) in the given line.
-void collectionmessage(const char *text, uint64_t line);
+// A message the check printed (the message sink's hook) in the given line,
+// filed under the kind of the diagnostic it renders (OTHER for a plain one).
+void collectionmessage(const char *text, DiagKind kind, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(const char *token);
 // Where the game being read starts: the line and byte of its first tag, or

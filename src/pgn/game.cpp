@@ -7,6 +7,7 @@
 
 #include "fen/fen.h"
 #include "moves/moves.h"
+#include "pgn/diagnose.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
@@ -83,17 +84,17 @@ int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
 // Sets up the position of a FEN tag.
 int fentag(PgnGame *g, uint32_t seed) {
     if (g->fenseen) {
-        report("Multiple FEN tags in PGN header in line %lu !\n", pgnlineno());
+        pgnsay(Diag::MULTIPLE_FEN);
         return pgnskipgame(g, 1);
     }
     int n = 0;
     const int found = quotedvalue(3, g->fentext, FENTEXTSIZE, true, &n);
     if (found == VALUE_NOSTART) {
-        report("Missing start of string in FEN tag in line %lu !\n", pgnlineno());
+        pgnsay(Diag::FEN_NO_START);
         return pgnskipgame(g, 1);
     }
     if (found == VALUE_NOEND) {
-        report("Missing end of string in FEN tag in line %lu !\n", pgnlineno());
+        pgnsay(Diag::FEN_NO_END);
         return pgnskipgame(g, 1);
     }
     printf("Got FEN tag <%s> !\n", g->fentext);
@@ -106,7 +107,7 @@ int fentag(PgnGame *g, uint32_t seed) {
     }
     placement[plen] = '\0';
     if (checkfen(placement, 1, seed) != 0) {
-        report("Illegal first FEN field <%s> in line %lu !\n", placement, pgnlineno());
+        pgnsay(Diag::FEN_FIELD, placement);
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
@@ -130,21 +131,21 @@ int resulttag(PgnGame *g) {
     int n = 0;
     const int found = quotedvalue(6, text, RESULTTEXTSIZE, false, &n);
     if (found == VALUE_NOSTART) {
-        report("Missing start of string in result tag in line %lu !\n", pgnlineno());
+        pgnsay(Diag::RESULT_NO_START);
         return pgnskipgame(g, 1);
     }
     if (found == VALUE_NOEND) {
-        report("Missing end of string in result tag in line %lu !\n", pgnlineno());
+        pgnsay(Diag::RESULT_NO_END);
         return pgnskipgame(g, 1);
     }
     if (g->resulttagseen) {
-        report("*** Warning: Got more than one result tag in line %lu !\n", pgnlineno());
+        pgnsay(Diag::RESULT_TWICE);
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
-        report("*** Warning: Illegal result tag = %s in line %lu !\n", text, pgnlineno());
+        pgnsay(Diag::RESULT_TAG, text);
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
     return GOON;
@@ -192,14 +193,13 @@ int playword(PgnGame *g, Move move, bool unjudged) {
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
     if (position.omoves >= MAXGAMEPLIES) {
-        report("*** Warning: Game with more than %lu moves in line %lu !\n",
-               (unsigned long)MAXGAMEPLIES, pgnlineno());
+        pgnsay(Diag::GAME_TOO_LONG, long(MAXGAMEPLIES));
         return pgnskipgame(g, 0);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) wordtext(move, text);
     if (makegamemove(move) != 0) {
         if (unjudged) return NOMOVE;
-        report("***** Illegal move (%s) in line %lu ! *****\n", rd.token, pgnlineno());
+        pgnsay(Diag::ILLEGAL_MOVE, rd.token);
         return pgnskipgame(g, 0);
     }
     g->lastmove = move;
@@ -221,7 +221,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
             size_t len = strlen(text);
             bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
             if (!stalemate) {
-                report("\n*** Warning %s != %s in line %lu !\n", rd.token, text, pgnlineno());
+                pgnsay(Diag::NOTATION, rd.token, text);
             }
         }
     }
@@ -292,7 +292,7 @@ int readgame(uint32_t verbose, uint32_t seed) {
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline();
             if (rc == 1) {
-                report("Premature EOF found in line %lu !\n", pgnlineno());
+                pgnsay(Diag::HEADER_EOF);
                 return 1;
             }
             if (rc < 0) return pgnfatal(g);
@@ -305,7 +305,7 @@ int readgame(uint32_t verbose, uint32_t seed) {
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
         if (!g->fenseen && g->legal != STARTLEGAL) {
-            report("Internal error: Initial pos givs %d legal moves in line %lu !\n", g->legal, pgnlineno());
+            pgnsay(Diag::START_COUNT, g->legal);
             return giveup(g, 0);
         }
     }
@@ -323,12 +323,11 @@ int readgame(uint32_t verbose, uint32_t seed) {
             int number = pgnnumber();
             if (number < 0) return pgnskipgame(g, 0);
             if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
-                report("Missing '.' after move number in line %lu !\n", pgnlineno());
+                pgnsay(Diag::MISSING_DOT);
             }
             while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
             if (uint32_t(number) != position.movenum) {
-                report("Read move number: %u, real move number: %u in line %lu !\n", unsigned(number),
-                       unsigned(position.movenum), pgnlineno());
+                pgnsay(Diag::MOVE_NUMBER, number, long(position.movenum));
                 return pgnskipgame(g, 0);
             }
         } else if (c == ';') {

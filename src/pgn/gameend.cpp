@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "moves/moves.h"
+#include "pgn/diagnose.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/stats.h"
@@ -56,11 +57,8 @@ void realend(const PgnGame *g, int result) {
     const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK
                                                              : RESULT_WHITE;
     if (result == fitting) return;
-    if (result >= RESULT_WHITE && result <= RESULT_BLACK)
-        setmessage("*** Warning: Result=%d differs from real result = %s in line %lu !\n", result, real, pgnlineno());
-    else
-        setmessage("*** Warning: Real result: %s is known, but result=%d in line %lu !\n", real, result, pgnlineno());
-    putmessage();
+    if (result >= RESULT_WHITE && result <= RESULT_BLACK) pgnsay(Diag::RESULT_DIFFERS, result, 0, real);
+    else pgnsay(Diag::RESULT_KNOWN, result, 0, real);
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ int pgnend(PgnGame *g) {
     // Step 2. The end token against the Result tag.
     int end = pgnresult(token);
     if (end == RESULT_HALF) {
-        report("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
+        pgnsay(Diag::END_TOKEN, token);
         end = RESULT_DRAW;
     }
     const int tag = g->tagresult;
@@ -99,39 +97,41 @@ int pgnend(PgnGame *g) {
     if (isresult(end)) {
         echo(g, token);
         if (isresult(tag) && tag != end) {
-            report("*** Warning: Result tag: %s != end tag: %s in line %lu !\n", g->resulttext, token, pgnlineno());
+            pgnsay(Diag::END_MISMATCH, g->resulttext, token);
             result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end
                                                                          : RESULT_QUERY;
         } else {
             result = end;
             if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {
-                report("*** Warning: Result = '*' in line %lu !\n", pgnlineno());
+                pgnsay(Diag::RESULT_STAR);
             }
         }
     } else if (end == RESULT_QUERY) {
         if (isresult(tag)) echo(g, g->resulttext);
         else echolineend(g);
-        report("*** Warning: Result = '?' in line %lu !\n", pgnlineno());
+        pgnsay(Diag::RESULT_QUERY);
         result = isresult(tag) ? tag : RESULT_UNKNOWN;
     } else {
+        const bool word = token[0] != '\0';  // a word that is neither a move nor a result
         if (isresult(tag)) {
             echo(g, g->resulttext);
             if (g->verbose & VERBOSE_WARNALL) {
-                reportcount("*** Warning: No end result in game %lu before line %lu !\n", tot.games + 1,
-                            pgnlineno());
+                Diagnostic d = pgndiag(Diag::NO_END_RESULT);
+                if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
+                diagnose(d);
             }
             result = tag;
         } else if (content) {
             echolineend(g);
             if (g->verbose & VERBOSE_WARNALL) {
-                reportcount("*** Warning: No result in game %lu before line %lu !\n", tot.games + 1, pgnlineno());
+                Diagnostic d = pgndiag(Diag::NO_RESULT);
+                if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
+                diagnose(d);
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }
-        if (token[0] != '\0') {
-            if (content) setmessage("*** Warning: end = %s in line %lu !\n", token, pgnlineno());
-            else setmessage("*** Warning: Illegal PGN syntax: %s in line %lu !\n", token, pgnlineno());
-            putmessage();
+        if (word) {
+            pgnsay(content ? Diag::END_TOKEN : Diag::SYNTAX_WORD, token);
             rd.cursor = start;
             if (pgnskiptotag(rd.line) < 0) return pgnfatal(g);
         }
@@ -153,7 +153,7 @@ int pgnend(PgnGame *g) {
         st.histogram[g->plies < uint32_t(PGNHISTSIZE) ? g->plies : PGNHISTSIZE - 1]++;
     } else {
         st.histogram[0]++;
-        report("*** Warning: Read game with no moves in line %lu !\n", pgnlineno());
+        pgnsay(Diag::NO_MOVES);
     }
     tot.totalmoves += g->plies;
     if (g->plies > tot.maxmoves) {
@@ -167,7 +167,6 @@ int pgnend(PgnGame *g) {
 int pgnfatal(const PgnGame *game) {
     // A read stopped by Ctrl-C is no error of the game.
     if (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED) return -1;
-    report("Error in move %lu, line %lu, byte %lu !\n", (unsigned long)game->plies, pgnlineno(),
-           (unsigned long)rd.bytes);
+    pgnsay(Diag::UNREADABLE, long(game->plies));
     return -1;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pgn/diagnose.h"
 #include "pgn/reader.h"
 #include "report/report.h"
 #include "stream/instream.h"
@@ -27,15 +28,9 @@ inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
 // number read.
 constexpr int NUMBERBEFOREDIGIT = 3275;
 
-// Emits the message in MessageBuffer and returns -1, for the failure paths.
-int failwithmessage() {
-    putmessage();
-    return -1;
-}
-
 // The end of the file inside a block: said unless quiet, and 1.
 int eofinblock(int quiet) {
-    if (!quiet) report("Unexpected EOF inside block in line %lu !\n", (unsigned long)rd.line);
+    if (!quiet) pgnsay(Diag::BLOCK_EOF);
     return 1;
 }
 
@@ -218,7 +213,7 @@ int pgngetline() {
         char c = rd.lookahead;
         if (c == '\r' || c == '\n') break;
         if (!dropping && len >= linelimit() - 1 && !growline()) {
-            report("Line %lu too long !\n", (unsigned long)rd.line);
+            pgnsay(Diag::LINE_TOO_LONG);
             rd.overlong = 1;
             dropping = true;
             len = 0;
@@ -318,9 +313,10 @@ int pgnskipblock(char close, char nest, int quiet) {
             if (rc == 1) return eofinblock(quiet);
             if (rc < 0) return -1;
             if (pgntagline()) {
-                if (!quiet)
-                    report("Block to '%c' starting in line %lu not closed before the tag in line %lu !\n", close,
-                           (unsigned long)start, (unsigned long)rd.line);
+                if (!quiet) {
+                    const char closetext[2] = {close, '\0'};
+                    pgnsay(Diag::BLOCK_UNCLOSED, long(start), 0, closetext);
+                }
                 rd.cursor = 0;
                 return 2;
             }
@@ -362,15 +358,15 @@ int pgnskipblock(char close, char nest, int quiet) {
 int pgnnumber() {
     size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
-        setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-        return failwithmessage();
+        pgnsay(Diag::ILLEGAL_NUMBER);
+        return -1;
     }
     int value = 0;
     while (i < rd.linelen && digitchar(rd.linebuf[i])) {
         if (value > NUMBERBEFOREDIGIT) {
             rd.cursor = i;
-            setmessage("Illegal number in line %lu !\n", (unsigned long)rd.line);
-            return failwithmessage();
+            pgnsay(Diag::ILLEGAL_NUMBER);
+            return -1;
         }
         value = value * 10 + (rd.linebuf[i] - '0');
         i++;
@@ -412,7 +408,7 @@ int pgntag(int *found) {
     rc = pgnskipws();
     if (rc < 0) return -1;
     if (rc == 1) {
-        report("Premature EOF at line %lu !\n", (unsigned long)rd.line);
+        pgnsay(Diag::TAG_EOF);
         return 0;
     }
 
@@ -478,9 +474,9 @@ int pgntag(int *found) {
     rd.token[n] = '\0';
     rd.toklen = n;
     if (instring) {
-        report("*** Warning: No end of string found in line %lu !\n", (unsigned long)rd.line);
+        pgnsay(Diag::NO_STRING_END);
     } else if (depth != 0) {
-        report("*** Warning: Illegal '[]' nesting in line %lu !\n", (unsigned long)rd.line);
+        pgnsay(Diag::TAG_NESTING);
     }
     return 0;
 }
@@ -499,12 +495,6 @@ int pgnskiptotag(uint64_t start) {
 }
 
 int pgnskipped(uint64_t start, int rc) {
-    if (rc == 0) {
-        setmessage("--- Skipped to next header from line %lu to %lu !\n",
-                   (unsigned long)start, (unsigned long)rd.line);
-    } else {
-        setmessage("--- Skipped to end of file from line %lu !\n", (unsigned long)start);
-    }
-    putmessage();
+    pgnsay(rc == 0 ? Diag::SKIPPED_TO_HEADER : Diag::SKIPPED_TO_END, long(start));
     return rc;
 }

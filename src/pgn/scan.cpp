@@ -13,6 +13,7 @@
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
+#include "report/diagnostic.h"
 #include "report/report.h"
 #include "report/settings.h"
 #include "report/stop.h"
@@ -51,7 +52,9 @@ void progress(uint32_t verbose, const InStream *in, double size) {
 
 // The collection report's hooks: the messages with the line they were
 // printed in, the start and tags of each game, the file's bytes.
-void messagetocollection(const char *text) { collectionmessage(text, rd.line); }
+void messagetocollection(const char *text, const Diagnostic *d) {
+    collectionmessage(text, d != nullptr ? d->kind : DiagKind::OTHER, rd.line);
+}
 
 void hookcollection(bool on) {
     messagehook = on ? messagetocollection : nullptr;

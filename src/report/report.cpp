@@ -6,14 +6,18 @@
 #include <cstring>
 
 #include "report/capture.h"
+#include "report/diagnostic.h"
 #include "report/report.h"
 #include "report/settings.h"
 
 char MessageBuffer[MESSAGESIZE];
-void (*messagehook)(const char *text) = nullptr;
+void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
 uint64_t messagecount = 0;
 
 namespace {
+
+// The diagnostic that the message being put renders, for the hook.
+const Diagnostic *rendering = nullptr;
 
 // Width a message is padded to on stderr, so that it covers a progress line.
 constexpr size_t MESSAGEWIDTH = 79;
@@ -54,7 +58,7 @@ void putmessage() {
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
     messagecount++;
-    if (messagehook != nullptr) messagehook(MessageBuffer);
+    if (messagehook != nullptr) messagehook(MessageBuffer, rendering);
     if (capturing()) {
         captureadd(CAPTURE_MESSAGE, MessageBuffer, n);
         return;
@@ -82,6 +86,18 @@ void reportcount(const char *format, uint64_t count, uint64_t value) {
     memcpy(record + 2 * sizeof count, format, n);
     record[2 * sizeof count + n] = '\0';
     captureadd(CAPTURE_COUNTED, record, 2 * sizeof count + n + 1);
+}
+
+void diagnose(const Diagnostic &d) {
+    rendering = &d;
+    char format[MESSAGESIZE];
+    if (capturing() && diagcountedformat(d, format, sizeof format) > 0) {
+        reportcount(format, d.game, d.line);
+    } else {
+        formatdiagnostic(d, MessageBuffer, sizeof MessageBuffer);
+        putmessage();
+    }
+    rendering = nullptr;
 }
 
 void flushstdout() {

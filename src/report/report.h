@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct Diagnostic;
+
 constexpr int MESSAGESIZE = 1024;
 extern char MessageBuffer[MESSAGESIZE];
 
@@ -17,12 +19,16 @@ void putmessage();
 void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Appends to the text in MessageBuffer, never past its end.
 void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Called with each finished message before it is printed, when set: the
-// collection report of the PGN check listens here.
-extern void (*messagehook)(const char *text);
 // Messages putmessage has printed (or captured) in this process, the
 // replays of a parallel check's records included.
 extern uint64_t messagecount;
+// Called with each finished message before it is printed, when set, and
+// with the diagnostic it renders (null for a plain message): the collection
+// report of the PGN check listens here.
+extern void (*messagehook)(const char *text, const Diagnostic *diagnostic);
+// Renders the diagnostic through the one formatter and prints it as a
+// message; a text that counts games goes to a capture as reportcount's.
+void diagnose(const Diagnostic &diagnostic);
 // setmessage and putmessage in one call: the usual way to print a message.
 void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // report() of a message whose first number counts something the whole scan

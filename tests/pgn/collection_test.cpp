@@ -105,12 +105,12 @@ TEST(Collection, ReportAndSplitOfEachFaultKind) {
             const char *event, *kind;
         };
         const Expect expected[] = {
-            {3, 3, "illegal", "no-result"},
+            {3, 3, "illegal", "illegal-move"},  // the missing result is the same fault
             {4, 4, "mismatch", "result-mismatch"},
             {5, 5, "no result", "no-result"},
             {6, 6, "bad fen", "unreadable"},
             {7, 7, "unclosed", "unclosed-block"},
-            {8, 8, "caf\xc3\xa9 \xc3\xbf\xc3\xbe", "no-result"},
+            {8, 8, "caf\xc3\xa9 \xc3\xbf\xc3\xbe", "illegal-move"},
         };
         for (size_t k = 0; k < 6; k++) {
             size_t line = 1;
