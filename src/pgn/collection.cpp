@@ -217,13 +217,15 @@ void writegamesection(const GameRecord &g) {
 void closegame() {
     GameRecord &g = state.game;
     if (!g.open) return;
-    const bool faulty = !g.messages.empty();
+    // The note on a game of another variant is reported but no fault.
+    bool faulty = false;
+    for (const Message &m : g.messages) faulty = faulty || m.kindid != DiagKind::VARIANT;
     if (faulty) {
         state.faulty++;
         if (g.skipped) state.skipped++;
-        writegameline(g);
         if (htmlactive()) writegamesection(g);
     }
+    if (!g.messages.empty()) writegameline(g);
     state.pendingbad = faulty;
     g = GameRecord{};
 }

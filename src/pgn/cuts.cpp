@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "pgn/lexis.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -13,7 +15,6 @@ namespace {
 // A line whose tag has not shown within this many bytes is taken as no tag.
 constexpr size_t HEADLIMIT = 256;
 
-inline bool isgap(char c) { return c == ' ' || c == '\t'; }
 inline bool islineend(char c) { return c == '\r' || c == '\n'; }
 
 // What the search needs of a line's head.
@@ -21,11 +22,21 @@ struct LineHead {
     bool tag;      // it begins with a tag
     bool bracket;  // its first visible character is '['
     bool text;     // the reader does not skip it
+    size_t bom;    // the bytes of a byte-order mark before it, which the reader passes over
 };
 
 // Looks at the head of the line that starts at p (n bytes there): 1 when
 // decided, 0 when its bytes ran out first and more may come.
 int classify(const char *p, size_t n, bool final, LineHead *h) {
+    *h = LineHead{false, false, false, 0};
+    if (n > 0 && p[0] == '\xEF') {
+        if (n < BOMSIZE && !final) return 0;
+        if (isbom(p, n)) {
+            h->bom = BOMSIZE;
+            p += BOMSIZE;
+            n -= BOMSIZE;
+        }
+    }
     const bool capped = n >= HEADLIMIT;
     const size_t limit = capped ? HEADLIMIT : n;
     // 1: the line ends at i (or counts as ended there); 0: a byte of the
@@ -34,7 +45,6 @@ int classify(const char *p, size_t n, bool final, LineHead *h) {
         if (i >= limit) return capped || final ? 1 : -1;
         return islineend(p[i]) ? 1 : 0;
     };
-    *h = LineHead{false, false, false};
     int e = ended(0);
     if (e != 0) return e > 0;
     if (p[0] == '%') return 1;  // an escape line, skipped like a blank one
@@ -106,7 +116,7 @@ int findcut(CutSearch *s, const char *window, uint64_t begin, uint64_t end, bool
                 s->known = 1;
                 s->bracket = h.bracket;
             }
-            s->linestart = s->pos;
+            s->linestart = s->pos + h.bom;
             s->state = CUT_INLINE;
         }
         // The line's end: a run of CRs with an optional LF, or an LF.

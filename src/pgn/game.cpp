@@ -5,13 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fen/fen.h"
 #include "moves/moves.h"
 #include "pgn/diagnose.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
+#include "pgn/header.h"
+#include "pgn/lexis.h"
 #include "pgn/moveparser.h"
 #include "pgn/reader.h"
+#include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
@@ -36,120 +38,6 @@ constexpr int PLAYTEXTSIZE = MOVETEXTSIZE + 8;  // our text of the move played, 
 // else is the result pgngame returns at once.
 constexpr int GOON = 2;
 constexpr int NOMOVE = 3;
-
-inline bool isgap(char c) { return c == ' ' || c == '\t'; }
-
-// Whether a tag's name ends at n: the name is matched whole, so that
-// ResultDetail is no Result tag.
-bool nameends(const char *t, int n) { return t[n] == '\0' || t[n] == '"' || isgap(t[n]); }
-
-// A FEN tag: its name is F, E, N in either case.
-bool isfentag(const char *t) {
-    return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n') &&
-           nameends(t, 3);
-}
-
-bool isresulttag(const char *t) {
-    return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0 && nameends(t, 6);
-}
-
-// What quotedvalue found.
-constexpr int VALUE_OK = 0;
-constexpr int VALUE_NOSTART = 1;  // no opening quote behind the name
-constexpr int VALUE_NOEND = 2;    // no closing quote
-
-// The quoted value of the tag in the token whose name has namelength
-// characters, copied into out (size bytes) and its length into *length. A
-// value too long for out is cut; with whole, a cut value counts as having
-// no closing quote, since a record cut short must not be read.
-int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
-    const char *p = rd.token + namelength;
-    while (isgap(*p)) p++;
-    if (*p != '"') return VALUE_NOSTART;
-    p++;
-    int n = 0;
-    while (*p != '\0' && *p != '"') {
-        if (n == size - 1) {
-            if (whole) break;
-        } else {
-            out[n++] = *p;
-        }
-        p++;
-    }
-    out[n] = '\0';
-    *length = n;
-    return *p == '"' ? VALUE_OK : VALUE_NOEND;
-}
-
-// Sets up the position of a FEN tag.
-int fentag(PgnGame *g, uint32_t seed) {
-    if (g->fenseen) {
-        pgnsay(Diag::MULTIPLE_FEN);
-        return pgnskipgame(g, 1);
-    }
-    int n = 0;
-    const int found = quotedvalue(3, g->fentext, FENTEXTSIZE, true, &n);
-    if (found == VALUE_NOSTART) {
-        pgnsay(Diag::FEN_NO_START);
-        return pgnskipgame(g, 1);
-    }
-    if (found == VALUE_NOEND) {
-        pgnsay(Diag::FEN_NO_END);
-        return pgnskipgame(g, 1);
-    }
-    printf("Got FEN tag <%s> !\n", g->fentext);
-
-    char placement[FENTEXTSIZE];
-    int plen = 0;
-    while (plen < n && !isgap(g->fentext[plen])) {
-        placement[plen] = g->fentext[plen];
-        plen++;
-    }
-    placement[plen] = '\0';
-    if (checkfen(placement, 1, seed) != 0) {
-        pgnsay(Diag::FEN_FIELD, placement);
-        // checkfen left a half-built board (perhaps without kings); when this
-        // is the file's last game the command loop goes on with the position,
-        // so it gets a sound one.
-        if (startposition(seed) != 0) return -1;
-        return pgnskipgame(g, 1);
-    }
-    if (fentail(g->fentext + plen, n - plen, 1) != 0 || finishsetup() != 0) {
-        // As above: the game is given up, and a sound board replaces the half-built one.
-        pgnfatal(g);
-        if (startposition(seed) != 0) return -1;
-        return pgnskipgame(g, 1);
-    }
-    g->fenseen = 1;
-    return GOON;
-}
-
-// Reads the value of a Result tag.
-int resulttag(PgnGame *g) {
-    // A longer value is never a result; it is kept cut to the buffer.
-    char text[RESULTTEXTSIZE];
-    int n = 0;
-    const int found = quotedvalue(6, text, RESULTTEXTSIZE, false, &n);
-    if (found == VALUE_NOSTART) {
-        pgnsay(Diag::RESULT_NO_START);
-        return pgnskipgame(g, 1);
-    }
-    if (found == VALUE_NOEND) {
-        pgnsay(Diag::RESULT_NO_END);
-        return pgnskipgame(g, 1);
-    }
-    if (g->resulttagseen) {
-        pgnsay(Diag::RESULT_TWICE);
-    }
-    g->resulttagseen = 1;
-    memcpy(g->resulttext, text, size_t(n) + 1);
-    g->tagresult = pgnresult(text);
-    if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
-        pgnsay(Diag::RESULT_TAG, text);
-        if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
-    }
-    return GOON;
-}
 
 // The moves are made without the move list of each position: the parser
 // finds a word without it and the legal count does not read it, so a list is
@@ -261,11 +149,137 @@ int pgnskipgame(const PgnGame *game, int inheader) {
 
 namespace {
 
+PgnGame game;
+
+// Takes back the last move makegamemove made, the halfmove clock with it.
+void takegamemove() {
+    unmakemove();
+    if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
+}
+
+// A variation ends: its moves taken back and the move it stood for made
+// again, which was made in this very position before.
+void closevariation(PgnGame *g) {
+    const PgnLine &l = g->lines[g->depth];
+    for (uint32_t k = 0; k < l.made; k++) takegamemove();
+    if (l.replaced != 0) makegamemove(l.replaced);
+    g->depth--;
+}
+
+// Every open variation closed: the position is the main line's again.
+void closevariations(PgnGame *g) {
+    while (g->depth > 0) closevariation(g);
+}
+
+// A variation given up or passed over ends where the skip did; the game
+// ends with it when the skip ran into the next game or the file's end.
+int afterskip(PgnGame *g, int rc, bool own) {
+    if (rc == BLOCK_CLOSED) {
+        if (own) closevariation(g);
+        return GOON;
+    }
+    closevariations(g);
+    if (rc == BLOCK_OPEN) return 0;  // the game ends where the next one starts
+    if (rc == BLOCK_ATEOF) return pgnskipgame(g, 0);
+    return pgnfatal(g);
+}
+
+// '(': a variation that stands for the move before it in the line being
+// followed, played from the position before that move. Nested deeper than
+// the lines kept, it is passed over unchecked.
+int openvariation(PgnGame *g) {
+    if (g->depth == MAXVARIATIONS) return afterskip(g, pgnskipblock(')', '(', 0), false);
+    const Move before = g->depth == 0 ? (g->plies > 0 ? g->lastmove : 0) : g->lines[g->depth].last;
+    if (before != 0) takegamemove();
+    g->lines[++g->depth] = PgnLine{before, 0, 0, rd.line};
+    rd.cursor++;
+    return GOON;
+}
+
+// A word inside a variation: its move made, or the rest of the variation
+// passed over after one warning. Variation moves count nowhere.
+int variationword(PgnGame *g) {
+    if (isannotationword(rd.token, rd.toklen) || isresulttoken(rd.token, rd.toklen)) return GOON;
+    PgnLine &l = g->lines[g->depth];
+    Move move = 0;
+    const int parsed = parsemovetomake(rd.token, &move);
+    bool made = false;
+    if (parsed == 0 || parsed == PARSE_UNJUDGED) {
+        // With the history full the variation is passed over unchecked.
+        if (position.omoves >= MAXGAMEPLIES || position.hmovedepth >= unsigned(MAXHISTORY)) {
+            rd.cursor--;
+            return afterskip(g, pgnskipblock(')', '(', 1), true);
+        }
+        made = makegamemove(move) == 0;
+    }
+    if (!made) {
+        pgnsay(Diag::VARIATION_ILLEGAL, rd.token);
+        rd.cursor--;  // the skip steps on from the word's last character
+        return afterskip(g, pgnskipblock(')', '(', 0), true);
+    }
+    l.made++;
+    l.last = move;
+    return GOON;
+}
+
+// A move number: checked against the position's, shifted to the text's
+// numbering after the one report a game gets.
+int movenumber(PgnGame *g) {
+    const int number = pgnnumber();
+    if (number < 0) return pgnskipgame(g, 0);
+    if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') pgnsay(Diag::MISSING_DOT);
+    while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
+    const int64_t expected = int64_t(position.movenum) + g->numbershift;
+    if (number != expected && !g->numberwarned) {
+        pgnsay(Diag::MOVE_NUMBER, number, long(position.movenum));
+        g->numberwarned = 1;
+        g->numbershift = int32_t(number - int64_t(position.movenum));
+    }
+    return GOON;
+}
+
+// Whether only blanks follow the cursor in its line: a '?' standing last in
+// its line is the result '?', elsewhere the glyph.
+bool restblank() {
+    for (size_t i = rd.cursor; i < rd.linelen; i++)
+        if (!blankchar(rd.linebuf[i])) return false;
+    return true;
+}
+
+// A word of the main line: an annotation, a move played, or (NOMOVE) the
+// end token.
+int mainword(PgnGame *g, uint32_t start) {
+    if (isannotationword(rd.token, rd.toklen) && !(rd.toklen == 1 && rd.token[0] == '?' && restblank())) return GOON;
+    const size_t bare = withoutevalglyph(rd.token, rd.toklen);
+    rd.token[bare] = '\0';
+    rd.toklen = bare;
+    Move move;
+    int parsed = parsemovetomake(rd.token, &move);
+    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(move) ? 0 : 1;
+    if (parsed != 0 && parsed != PARSE_UNJUDGED) {
+        rd.cursor = start;  // read again as the end token
+        return NOMOVE;
+    }
+    const int rc = playword(g, move, parsed == PARSE_UNJUDGED);
+    if (rc == NOMOVE) rd.cursor = start;
+    return rc;
+}
+
+// A game of another variant: one note, and its move text passed over to
+// the game's end unchecked. It counts as a game.
+int variantgame(PgnGame *g) {
+    Diagnostic d = pgndiag(Diag::VARIANT_GAME);
+    d.word = g->variant;
+    diagnose(d);
+    if (rd.linebuf[rd.cursor] == '[' && pgntagline()) return 0;
+    const int rc = pgnpassgame();
+    return rc < 0 ? pgnfatal(g) : 0;
+}
+
 int readgame(uint32_t verbose, uint32_t seed) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     if (verbose & VERBOSE_ECHO) printf("\n");
 
-    static PgnGame game;
     PgnGame *g = &game;
     memset(g, 0, sizeof *g);
     g->verbose = verbose;
@@ -282,13 +296,8 @@ int readgame(uint32_t verbose, uint32_t seed) {
         if (pgntaghook != nullptr) pgntaghook(rd.token);
         g->tagsseen = 1;
         if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
-        if (isfentag(rd.token)) {
-            rc = fentag(g, seed);
-            if (rc != GOON) return rc;
-        } else if (isresulttag(rd.token)) {
-            rc = resulttag(g);
-            if (rc != GOON) return rc;
-        }
+        rc = headertag(g, seed);
+        if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline();
             if (rc == 1) {
@@ -298,6 +307,7 @@ int readgame(uint32_t verbose, uint32_t seed) {
             if (rc < 0) return pgnfatal(g);
         }
     }
+    if (g->variant[0] != '\0') return variantgame(g);
 
     // Step 2. The position the moves start from.
     if (!g->fenseen && startposition(seed) != 0) return pgnfatal(g);
@@ -316,51 +326,47 @@ int readgame(uint32_t verbose, uint32_t seed) {
         if (rd.overlong) return giveup(g, 0);
         const char c = rd.linebuf[rd.cursor];
         const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
+        int rc = GOON;
         if (c == '$') {
             rd.cursor++;
             if (pgnnumber() < 0) return pgnskipgame(g, 0);
         } else if (c >= '1' && c <= '9' && after != '-' && after != '/') {
-            int number = pgnnumber();
-            if (number < 0) return pgnskipgame(g, 0);
-            if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') {
-                pgnsay(Diag::MISSING_DOT);
-            }
-            while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
-            if (uint32_t(number) != position.movenum) {
-                pgnsay(Diag::MOVE_NUMBER, number, long(position.movenum));
-                return pgnskipgame(g, 0);
-            }
+            rc = movenumber(g);
         } else if (c == ';') {
             rd.cursor = rd.linelen;
-        } else if (c == '{' || c == '(') {
-            int rc = c == '{' ? pgnskipblock('}', 0, 0) : pgnskipblock(')', '(', 0);
-            if (rc == 1) return pgnskipgame(g, 0);
-            if (rc == 2) return 0;  // never closed: the game ends where the next one starts
+        } else if (c == '{') {
+            rc = pgnskipblock('}', 0, 0);
+            if (rc == BLOCK_OPEN) return 0;  // never closed: the game ends where the next one starts
+            if (rc == BLOCK_ATEOF) return pgnskipgame(g, 0);
             if (rc < 0) return pgnfatal(g);
-        } else if (c == '[') {
+            rc = GOON;
+        } else if (c == '(') {
+            rc = openvariation(g);
+        } else if (c == ')' && g->depth > 0) {
+            rd.cursor++;
+            closevariation(g);
+        } else if (c == '[' && g->depth == 0) {
             break;
+        } else if (c == '[' && rd.cursor == 0 && pgntagline()) {
+            pgnsay(Diag::BLOCK_UNCLOSED, long(g->lines[1].startline), long(rd.line), ")");
+            return 0;
         } else {
-            uint32_t start = rd.cursor;
-            int rc = pgnword();
+            const uint32_t start = rd.cursor;
+            rc = pgnword();
             if (rc == 1) break;
             if (rc < 0) return pgnfatal(g);
-            Move move;
-            int parsed = parsemovetomake(rd.token, &move);
-            if (parsed == PARSE_UNJUDGED && !makejudges(verbose)) parsed = movelegal(move) ? 0 : 1;
-            if (parsed != 0 && parsed != PARSE_UNJUDGED) {
-                rd.cursor = start;  // read again as the end token
-                break;
-            }
-            rc = playword(g, move, parsed == PARSE_UNJUDGED);
-            if (rc == NOMOVE) {
-                rd.cursor = start;
-                break;
-            }
-            if (rc != GOON) return rc;
+            rc = g->depth > 0 ? variationword(g) : mainword(g, start);
+            if (rc == NOMOVE) break;
         }
-        int rc = pgnskipws();
+        if (rc != GOON) return rc;
+        rc = pgnskipws();
         if (rc == 1) break;
         if (rc < 0) return pgnfatal(g);
+    }
+    if (g->depth > 0) {
+        // The file ended inside a variation.
+        pgnsay(Diag::BLOCK_EOF);
+        return pgnskipgame(g, 0);
     }
 
     // Step 4. The end token and the result.
@@ -370,4 +376,9 @@ int readgame(uint32_t verbose, uint32_t seed) {
 
 }  // namespace
 
-int pgngame(uint32_t verbose, uint32_t seed) { return readgame(verbose, seed); }
+int pgngame(uint32_t verbose, uint32_t seed) {
+    const int rc = readgame(verbose, seed);
+    // A game left inside a variation leaves the main line's position.
+    closevariations(&game);
+    return rc;
+}

@@ -8,6 +8,18 @@
 constexpr int RESULTTEXTSIZE = 32;  // a Result tag value keeps at most 31 characters
 constexpr int FENTEXTSIZE = 512;    // a FEN tag value has at most 511 characters
 constexpr int ECHOWIDTH = 79;       // echo lines of bit 1 are at most this wide
+constexpr int VARIANTSIZE = 64;     // a Variant tag's value kept, cut to fit
+constexpr int MAXVARIATIONS = 64;   // variations nested deeper are passed over unchecked
+
+// A line of play being followed inside a variation: the moves made in it,
+// which its end takes back, and the move of the line above that it stands
+// for, made again then.
+struct PgnLine {
+    Move replaced;  // 0 when the variation stood before any move of its line
+    Move last;      // the last move made in this line, 0 for none
+    uint32_t made;
+    uint64_t startline;
+};
 
 // What the game parser knows about the one game it is reading.
 struct PgnGame {
@@ -22,6 +34,11 @@ struct PgnGame {
     int legal;       // legal moves in the current position (bit 2)
     Move lastmove;
     uint32_t verbose;
+    char variant[VARIANTSIZE];  // the variant a Variant tag names, when not chess
+    int32_t numbershift;        // the text's move numbers less ours, after the one report
+    int numberwarned;           // a move number that does not fit was reported
+    int depth;                  // variations open
+    PgnLine lines[MAXVARIATIONS + 1];  // lines[1..depth]
 };
 
 // Told where the game being read starts (its first tag, or its first move),

@@ -8,6 +8,7 @@
 #include "pgn/diagnose.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
+#include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"

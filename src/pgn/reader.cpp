@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "pgn/diagnose.h"
+#include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "report/report.h"
 #include "stream/instream.h"
@@ -20,19 +21,9 @@ namespace {
 
 PgnReader &rd = pgnreader;
 
-inline bool blankchar(char c) { return static_cast<unsigned char>(c) <= 32; }
-inline bool isgap(char c) { return c == ' ' || c == '\t'; }
-inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
-
 // The value a number may have before its next digit: 32759 is the largest
 // number read.
 constexpr int NUMBERBEFOREDIGIT = 3275;
-
-// The end of the file inside a block: said unless quiet, and 1.
-int eofinblock(int quiet) {
-    if (!quiet) pgnsay(Diag::BLOCK_EOF);
-    return 1;
-}
 
 // The bytes the line buffer may hold now, its terminator included.
 inline size_t linelimit() { return rd.linecap < pgnlinecap ? rd.linecap : pgnlinecap; }
@@ -233,6 +224,13 @@ int pgngetline() {
     }
     rd.linebuf[len] = '\0';
     rd.linelen = len;
+    if (len > 0 && rd.linebuf[0] == '\xEF' && isbom(rd.linebuf, len)) {
+        // A mark inside the file, where two were concatenated: the line
+        // starts behind it, as the file's first line does.
+        memmove(rd.linebuf, rd.linebuf + BOMSIZE, len - BOMSIZE + 1);
+        rd.linelen = len - BOMSIZE;
+        rd.linestart += BOMSIZE;
+    }
     // The end of the file is seen by the next call through eof.
     return rc < 0 ? -1 : 0;
 }
@@ -265,7 +263,11 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
     if (rd.linebuf[0] != '%')
         for (size_t i = rd.cursor; i < rd.linelen; i++)
             if (!blankchar(rd.linebuf[i])) return false;
-    const size_t n = size_t(start - (rd.bytes - 1));
+    size_t n = size_t(start - (rd.bytes - 1));
+    // A cut behind a byte-order mark: its line starts at the mark.
+    if (n >= BOMSIZE && isbom(ahead + n - BOMSIZE, BOMSIZE) &&
+        (n == BOMSIZE || ahead[n - BOMSIZE - 1] == '\r' || ahead[n - BOMSIZE - 1] == '\n'))
+        n -= BOMSIZE;
     uint64_t lines = 0;
     size_t i = 0;
     while (i < n) {
@@ -303,58 +305,6 @@ int pgnskipws() {
     }
 }
 
-int pgnskipblock(char close, char nest, int quiet) {
-    int depth = 1;
-    const uint64_t start = rd.line;
-    for (;;) {
-        rd.cursor++;
-        while (rd.cursor >= rd.linelen) {
-            int rc = pgngetline();
-            if (rc == 1) return eofinblock(quiet);
-            if (rc < 0) return -1;
-            if (pgntagline()) {
-                if (!quiet) {
-                    const char closetext[2] = {close, '\0'};
-                    pgnsay(Diag::BLOCK_UNCLOSED, long(start), 0, closetext);
-                }
-                rd.cursor = 0;
-                return 2;
-            }
-        }
-        if (nest == 0) {
-            // Only the close counts: memchr finds it, or the line's end.
-            const char *from = rd.linebuf + rd.cursor;
-            const char *at = static_cast<const char *>(memchr(from, close, rd.linelen - rd.cursor));
-            if (at == nullptr) {
-                rd.cursor = rd.linelen - 1;  // the advance then reaches the line's end
-                continue;
-            }
-            rd.cursor += size_t(at - from);
-        }
-        char c = rd.linebuf[rd.cursor];
-        if (c == close) {
-            depth--;
-            if (depth == 0) {
-                rd.cursor++;
-                return 0;
-            }
-        } else if (nest != 0) {
-            if (c == ';') {
-                rd.cursor = rd.linelen - 1;  // the advance then reaches the line's end
-            } else if (c == '{') {
-                int rc = pgnskipblock('}', 0, 0);
-                if (rc == 1) return eofinblock(quiet);
-                if (rc != 0) return rc;
-                // The inner block left the cursor behind its '}', which the
-                // advance at the top must not pass over.
-                rd.cursor--;
-            } else if (c == nest) {
-                depth++;
-            }
-        }
-    }
-}
-
 int pgnnumber() {
     size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
@@ -384,7 +334,15 @@ int pgnword() {
     const size_t len = rd.linelen;
     const char *line = rd.linebuf;
     char *token = rd.token;
-    while (i < len && !isgap(line[i])) token[n++] = line[i++];
+    // A word ends at a blank and at a character that is a token of its own
+    // ({ ( ) ; $), which, standing first, is the word alone.
+    if (selfdelimiting(line[i])) token[n++] = line[i++];
+    else
+        while (i < len && !isgap(line[i]) && !selfdelimiting(line[i])) token[n++] = line[i++];
+    // A result glued to the move before it is a token of its own.
+    const size_t result = gluedresult(token, n);
+    n -= result;
+    i -= result;
     token[n] = '\0';
     rd.toklen = n;
     rd.cursor = i;
@@ -479,22 +437,4 @@ int pgntag(int *found) {
         pgnsay(Diag::TAG_NESTING);
     }
     return 0;
-}
-
-int pgnskiptotag(uint64_t start) {
-    for (;;) {
-        const int rc = pgngetline();
-        if (rc < 0) return -1;
-        if (rc == 1) return pgnskipped(start, 1);
-        if (pgntagline()) break;
-    }
-    while (isgap(rd.linebuf[rd.cursor])) rd.cursor++;
-    // A line past the cap inside the skipped text belongs to the game given up.
-    rd.overlong = 0;
-    return pgnskipped(start, 0);
-}
-
-int pgnskipped(uint64_t start, int rc) {
-    pgnsay(rc == 0 ? Diag::SKIPPED_TO_HEADER : Diag::SKIPPED_TO_END, long(start));
-    return rc;
 }

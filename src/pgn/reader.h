@@ -78,20 +78,8 @@ bool pgnatgamestart();
 // (blanks, escape lines), none of them too long. ahead holds the file's
 // bytes from the look-ahead byte (offset bytes - 1) up to start.
 bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead);
-// The cursor stands on the block's opening character; nest is '(' for a
-// variation (whose close is ')') and 0 otherwise. 2 when a line that begins
-// with a tag came first: the block was never closed (reported unless
-// quiet), and the cursor stands at the start of that line.
-int pgnskipblock(char close, char nest, int quiet);
 // Decimal number at the cursor, 0..32759, or -1 after the message.
 int pgnnumber();
 int pgnword();
 // *found tells whether a '[' began a tag; the content is in token.
 int pgntag(int *found);
-// Skips to the next line that begins with a tag, past the rest of the
-// current line: 0 there, 1 at the end of the file, -1 on an input failure.
-// The report names start as the line the skip began in.
-int pgnskiptotag(uint64_t start);
-// Reports the end of a skip that began in line start: at the next header
-// (rc 0) or at the end of the file (rc 1). Returns rc.
-int pgnskipped(uint64_t start, int rc);

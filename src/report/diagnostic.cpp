@@ -45,8 +45,7 @@ DiagKind diagdefaultkind(Diag id) {
     case Diag::ILLEGAL_NUMBER:
     case Diag::NO_STRING_END:
     case Diag::TAG_NESTING: return DiagKind::SYNTAX;
-    case Diag::MOVE_NUMBER:
-    case Diag::MOVE_NUMBER_ONCE: return DiagKind::MOVE_NUMBER;
+    case Diag::MOVE_NUMBER: return DiagKind::MOVE_NUMBER;
     case Diag::RESULT_DIFFERS:
     case Diag::RESULT_KNOWN:
     case Diag::END_MISMATCH: return DiagKind::RESULT_MISMATCH;
@@ -59,7 +58,8 @@ DiagKind diagdefaultkind(Diag id) {
     case Diag::LINE_TOO_LONG: return DiagKind::LONG_LINE;
     case Diag::BLOCK_UNCLOSED: return DiagKind::UNCLOSED_BLOCK;
     case Diag::SKIPPED_TO_HEADER:
-    case Diag::SKIPPED_TO_END: return DiagKind::SKIPPED;
+    case Diag::SKIPPED_TO_END:
+    case Diag::SKIPPED_TO_GAME: return DiagKind::SKIPPED;
     case Diag::VARIATION_ILLEGAL: return DiagKind::VARIATION;
     case Diag::VARIANT_GAME: return DiagKind::VARIANT;
     }
@@ -122,10 +122,6 @@ size_t formatdiagnostic(const Diagnostic &d, char *out, size_t size) {
         n = snprintf(out, size, "Read move number: %u, real move number: %u in line %lu !\n", unsigned(a), unsigned(b),
                      line);
         break;
-    case Diag::MOVE_NUMBER_ONCE:
-        n = snprintf(out, size, "*** Warning: Move number %u does not fit, expected %u in line %lu !\n", unsigned(a),
-                     unsigned(b), line);
-        break;
     case Diag::RESULT_DIFFERS:
         n = snprintf(out, size, "*** Warning: Result=%d differs from real result = %s in line %lu !\n", int(d.a), w,
                      line);
@@ -151,7 +147,7 @@ size_t formatdiagnostic(const Diagnostic &d, char *out, size_t size) {
     case Diag::LINE_TOO_LONG: n = snprintf(out, size, "Line %lu too long !\n", line); break;
     case Diag::BLOCK_UNCLOSED:
         n = snprintf(out, size, "Block to '%s' starting in line %lu not closed before the tag in line %lu !\n", w, a,
-                     line);
+                     b);
         break;
     case Diag::ILLEGAL_NUMBER: n = snprintf(out, size, "Illegal number in line %lu !\n", line); break;
     case Diag::TAG_EOF: n = snprintf(out, size, "Premature EOF at line %lu !\n", line); break;
@@ -161,6 +157,9 @@ size_t formatdiagnostic(const Diagnostic &d, char *out, size_t size) {
         n = snprintf(out, size, "--- Skipped to next header from line %lu to %lu !\n", a, line);
         break;
     case Diag::SKIPPED_TO_END: n = snprintf(out, size, "--- Skipped to end of file from line %lu !\n", a); break;
+    case Diag::SKIPPED_TO_GAME:
+        n = snprintf(out, size, "--- Skipped to next game from line %lu to %lu !\n", a, line);
+        break;
     case Diag::VARIATION_ILLEGAL:
         n = snprintf(out, size, "*** Warning: Illegal move in variation: %s in line %lu !\n", w, line);
         break;

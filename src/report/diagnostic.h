@@ -65,17 +65,17 @@ enum class Diag : uint8_t {
     UNREADABLE,          // a (plies), line, byte
     BLOCK_EOF,           // line
     LINE_TOO_LONG,       // line
-    BLOCK_UNCLOSED,      // word (the close), a (its start line), line
+    BLOCK_UNCLOSED,      // word (the close), a (its start line), b (the tag's line)
     ILLEGAL_NUMBER,      // line
     TAG_EOF,             // line
     NO_STRING_END,       // line
     TAG_NESTING,         // line
     SKIPPED_TO_HEADER,   // a (start line), line
     SKIPPED_TO_END,      // a (start line)
+    SKIPPED_TO_GAME,     // a (start line), line
     VARIATION_ILLEGAL,   // word, line
     VARIANT_GAME,        // game, word (the variant), line
     CASTLING_DROPPED,    // word (the rights dropped), line
-    MOVE_NUMBER_ONCE,    // a (read), b (expected), line
 };
 
 struct Diagnostic {

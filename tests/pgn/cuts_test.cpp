@@ -128,14 +128,17 @@ TEST(PgnCuts, TheCutCheckHoldsWhereTheScanStandsBetweenGames) {
         std::vector<std::string> held;
     };
     const Case cases[] = {
-        // A tag line ends an open comment: the game ends there.
+        // A comment ends at its close, a tag line inside it notwithstanding:
+        // the cut the search proposes there does not hold.
         {"comment with a blank line and a tag line",
          HEAD + "\n[Event \"a\"]\n1. e4 {a\n\n[Event \"x\"]\n} e5 1-0\n\n[Event \"b\"]\n1. d4 *\n",
          {"[Event \"a", "[Event \"x", "[Event \"b"},
-         {"[Event \"a", "[Event \"x", "[Event \"b"}},
-        // The reader skips a form feed before '[' as a blank, so the header
-        // goes on where the search saw a line of text.
-        {"form feed before a tag", HEAD + "[Event \"a\"]\n\f[Site \"b\"]\n[Round \"1\"]\n1. e4 *\n", {"[Event \"a", "[Round"}, {"[Event \"a"}},
+         {"[Event \"a", "[Event \"b"}},
+        // A form feed is a blank to both, so the header goes on.
+        {"form feed before a tag", HEAD + "[Event \"a\"]\n\f[Site \"b\"]\n[Round \"1\"]\n1. e4 *\n", {"[Event \"a"}, {"[Event \"a"}},
+        // A byte-order mark before a tag line, two files concatenated: the
+        // cut stands behind the mark, where the reader's line starts.
+        {"byte-order mark before a header", HEAD + "[Event \"a\"]\n1. e4 *\n\xEF\xBB\xBF[Event \"b\"]\n1. d4 *\n", {"[Event \"a", "[Event \"b"}, {"[Event \"a", "[Event \"b"}},
         // After the end token the rest of its line is read as a game of its own.
         {"tag after the end token", HEAD + "[Event \"z\"]\n1. e4 1-0 [Event \"a\"]\n[Site \"b\"]\n1. d4 *\n", {"[Event \"z", "[Site"}, {"[Event \"z"}},
         {"garbage, then a game", HEAD + "x y z\n[Event \"a\"]\n1. e4 *\n", {"[Event \"a"}, {"[Event \"a"}},

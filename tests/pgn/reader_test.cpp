@@ -10,6 +10,7 @@
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
 #include "pgn/reader.h"
+#include "pgn/skip.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
@@ -175,11 +176,12 @@ TEST(PgnReader, NumbersUpTo32759) {
     }
 }
 
-TEST(PgnReader, WordsEndOnlyAtBlanks) {
-    OpenReader r("  e4{good}\tNf3!? \n\n  0-1");
+TEST(PgnReader, WordsEndAtBlanksAndAtTokensOfTheirOwn) {
+    OpenReader r("  e4{good}\tNf3!?\f$1 e5(c5)\vQh4#0-1 \n\n  0-1 1/2-1/2 Kf2*");
     std::vector<std::string> words;
     while (pgnword() == 0) words.push_back(rd.token);
-    EXPECT_EQ(words, (std::vector<std::string>{"e4{good}", "Nf3!?", "0-1"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"e4", "{", "good}", "Nf3!?", "$", "1", "e5", "(", "c5", ")", "Qh4#",
+                                               "0-1", "0-1", "1/2-1/2", "Kf2", "*"}));
     EXPECT_EQ(rd.token[0], '\0');
 }
 
@@ -197,7 +199,7 @@ struct BlockCase {
     std::vector<std::string> messages;
 };
 
-TEST(PgnReader, BlocksOfAnyLengthEndAtTheirCloseOrAtATagLine) {
+TEST(PgnReader, BlocksOfAnyLengthEndAtTheirClose) {
     std::string eighty;  // lines 11 to 90 of a block opened in line 10
     for (int i = 11; i <= 90; i++) eighty += "c\n";
     const BlockCase cases[] = {
@@ -208,7 +210,9 @@ TEST(PgnReader, BlocksOfAnyLengthEndAtTheirCloseOrAtATagLine) {
         {"closing character right behind an inner brace", "({x}) tail", 1, '(', ')', '(', 0, 0, 1, " tail", {}},
         {"a long variation with a long comment inside", after(9, "( {\n" + eighty + "}\n" + eighty + ")\n"), 10, '(', ')', '(', 0, 0, 172, "", {}},
         {"a clock or evaluation line inside a comment is no tag", "{ x\n[%clk 0:03:00] [%eval 0.1]\n} tail", 1, '{', '}', 0, 0, 0, 3, " tail", {}},
-        {"never closed before a tag line", "{ x\ny\n  [Event \"next\"]\n", 1, '{', '}', 0, 0, 2, 3, "", {"Block to '}' starting in line 1 not closed before the tag in line 3 !"}},
+        {"a tag line inside a comment that closes", "{ x\n[Event \"q\"]\n\n1. e4 } tail", 1, '{', '}', 0, 0, 0, 4, " tail", {}},
+        {"never closed: found where it runs into the next game's moves", "{ x\ny\n  [Event \"next\"]\n[Site \"s\"]\n\n1. e4 *\n", 1, '{', '}', 0, 0, 2, 6, "", {"Block to '}' starting in line 1 not closed before the tag in line 3 !"}},
+        {"never closed before a tag line and the end of the file", "{ x\ny\n  [Event \"next\"]\n", 1, '{', '}', 0, 0, 1, 3, "", {"Unexpected EOF inside block in line 3 !"}},
         {"never closed, quietly", "( x\n[Site \"s\"]\n", 1, '(', ')', '(', 1, 2, 2, "", {}},
         {"end of file in a brace", "{ never\nclosed", 1, '{', '}', 0, 0, 1, 2, "", {"Unexpected EOF inside block in line 2 !"}},
         {"end of file quietly", "{ never\nclosed", 1, '{', '}', 0, 1, 1, 2, "", {}},
