@@ -36,8 +36,6 @@ struct Message {
     DiagKind kindid;
 };
 
-// The kind whose messages name a move that cannot be played.
-bool ismovefault(DiagKind kind) { return kind == DiagKind::ILLEGAL_MOVE; }
 
 // One game as the report and the split see it.
 struct GameRecord {
@@ -253,14 +251,17 @@ void collectioncall() {
     state.callstarted = false;
 }
 
-void collectionmessage(const char *message, DiagKind kind, uint64_t line) {
+void collectionmessage(const char *message, const Diagnostic *d, uint64_t line) {
+    const DiagKind kind = d != nullptr ? d->kind : DiagKind::OTHER;
+    // The word that is no move is named by the message of its own id.
+    const bool movefault = d != nullptr && (d->id == Diag::ILLEGAL_MOVE || d->id == Diag::END_TOKEN);
     // A message may start with line feeds that only make room on a terminal.
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     // The position is the one before the faulty move only while its message is reported.
     state.calltext.push_back(Message{line, std::move(text), diagkindname(kind),
-                                     ismovefault(kind) ? takefaultplace() : FaultPlace{}, kind});
+                                     movefault ? takefaultplace() : FaultPlace{}, kind});
 }
 
 void collectiontag(const char *token) { state.calltags.push_back(token); }

@@ -21,8 +21,9 @@ void collectionbegin(const char *path);
 // A pgngame call is about to start: messages and tags from here on are its.
 void collectioncall();
 // A message the check printed (the message sink's hook) in the given line,
-// filed under the kind of the diagnostic it renders (OTHER for a plain one).
-void collectionmessage(const char *text, DiagKind kind, uint64_t line);
+// filed under the kind of the diagnostic it renders (null for a plain
+// message, of kind OTHER).
+void collectionmessage(const char *text, const Diagnostic *diagnostic, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(const char *token);
 // Where the game being read starts: the line and byte of its first tag, or

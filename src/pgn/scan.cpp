@@ -52,9 +52,7 @@ void progress(uint32_t verbose, const InStream *in, double size) {
 
 // The collection report's hooks: the messages with the line they were
 // printed in, the start and tags of each game, the file's bytes.
-void messagetocollection(const char *text, const Diagnostic *d) {
-    collectionmessage(text, d != nullptr ? d->kind : DiagKind::OTHER, rd.line);
-}
+void messagetocollection(const char *text, const Diagnostic *d) { collectionmessage(text, d, rd.line); }
 
 void hookcollection(bool on) {
     messagehook = on ? messagetocollection : nullptr;

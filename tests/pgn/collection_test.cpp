@@ -124,10 +124,12 @@ TEST(Collection, ReportAndSplitOfEachFaultKind) {
             ASSERT_FALSE(g["messages"].items.empty()) << o.reportlines[k];
             EXPECT_EQ(g["messages"].items[0]["kind"].text, expected[k].kind) << o.reportlines[k];
         }
-        // A move fault gives the position before the faulty move; no other message has one.
+        // The message that names the faulty word gives the position before
+        // it; no other message has one (the missing result the same word
+        // brings is of its kind, without the position).
         int movefaults = 0;
         for (const JsonValue &m : o.report[0]["messages"].items) {
-            if (m["kind"].text == "illegal-move" && ++movefaults)
+            if (m["text"].text.find("end = ") != std::string::npos && ++movefaults)
                 EXPECT_EQ(m["fen"].text, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
             else
                 EXPECT_EQ(m["fen"].kind, JsonValue::NONE) << m["text"].text;
