@@ -10,7 +10,7 @@
 #include "position/position.h"
 
 inline void setboard(const char *placement, int blackmove, const char *castling) {
-    clearposition(0x12345678);
+    clearposition(position, 0x12345678);
     int file = 0, rank = 7;
     for (const char *p = placement; *p != '\0'; p++) {
         if (*p == '/') {
@@ -20,7 +20,7 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
             file += *p - '0';
         } else {
             const int type = lettertype(*p);
-            placepiece(type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
+            placepiece(position, type, makesquare(file++, rank), (*p & 0x20) ? BLACK : WHITE);
         }
     }
     position.blackmove = blackmove;
@@ -30,7 +30,7 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
         if (*c == 'k') position.castle[BLACK][SHORTSIDE] = 1;
         if (*c == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
-    if (finishsetup() != 0) {
+    if (finishsetup(position) != 0) {
         std::fprintf(stderr, "benchmark position refused\n");
         std::exit(1);
     }

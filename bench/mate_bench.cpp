@@ -41,7 +41,7 @@ void setproblem(const Problem &p) {
     char path[] = "/tmp/mate_bench_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, p.fen, strlen(p.fen)) < 0 || close(fd) != 0 ||
-        readfen(path, 1, 0x12345678) != 0) {
+        readfen(position, path, 1, 0x12345678) != 0) {
         fprintf(stderr, "cannot set up %s\n", p.fen);
         exit(1);
     }

@@ -18,8 +18,8 @@ uint64_t perft(int depth) {
     genmoves(position, list);
     uint64_t count = 0;
     for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(list.move[i]) == 0) count += depth == 1 ? 1 : perft(depth - 1);
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) count += depth == 1 ? 1 : perft(depth - 1);
+        unmakemove(position);
     }
     return count;
 }

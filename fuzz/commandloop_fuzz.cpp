@@ -193,7 +193,7 @@ void childdeath() {
     stdout = fdopen(1, "w");
     stderr = fdopen(2, "w");
     setvbuf(stderr, nullptr, _IONBF, 0);
-    if (startposition(settings.seed) != 0) errorexit();
+    if (startposition(position, settings.seed) != 0) errorexit();
     commandloop();
     exit(0);
 }

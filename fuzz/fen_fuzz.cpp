@@ -21,9 +21,9 @@ int setup(const char *bytes, int length, int report) {
     int pos = 0;
     int size = FENWORDSIZE;
     if (fenword(bytes, length, &pos, word, &size) != 0) return 1;
-    if (checkfen(word, report, SEED) != 0) return 1;
-    if (fentail(bytes + pos, length - pos, report) != 0) return 1;
-    return finishsetup();
+    if (checkfen(position, word, report, SEED) != 0) return 1;
+    if (fentail(position, bytes + pos, length - pos, report) != 0) return 1;
+    return finishsetup(position);
 }
 
 bool samestate(const Position &a, const Position &b) {
@@ -55,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (quiet != loud) fuzzfail("the report flag changed the outcome");
     if (loud != 0) return 0;
 
-    if (position.hash != fullhash()) fuzzfail("key differs from the full hash after set-up");
+    if (position.hash != fullhash(position)) fuzzfail("key differs from the full hash after set-up");
     MoveList list;
     genmoves(position, list);
     if (list.moves > unsigned(MAXMOVES)) fuzzfail("more moves than a move list may report");
 
     first = position;
     char record[FENSTRSIZE];
-    const int written = makefenstr(record, FENSTRSIZE);
+    const int written = makefenstr(position, record, FENSTRSIZE);
     if (setup(record, written, 0) != 0) fuzzfail("a written record does not read back");
     if (!samestate(first, position)) fuzzfail("a written record reads back as another position");
     return 0;

@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         char placement[128];
         memcpy(placement, fen, size_t(blank - fen));
         placement[blank - fen] = '\0';
-        if (checkfen(placement, 1, SEED) != 0 || fentail(blank, int(strlen(blank)), 1) != 0 ||
-            finishsetup() != 0)
+        if (checkfen(position, placement, 1, SEED) != 0 || fentail(position, blank, int(strlen(blank)), 1) != 0 ||
+            finishsetup(position) != 0)
             fuzzfail("a fixed position does not set up");
         saved[i] = position;
     }
@@ -84,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     unsigned index = 0;
     const int rc = parsemove(list, text, &index);
     if (!unchanged(position, saved[which])) fuzzfail("parsemove changed the position");
-    if (position.hash != fullhash()) fuzzfail("key differs from the full hash after parsemove");
+    if (position.hash != fullhash(position)) fuzzfail("key differs from the full hash after parsemove");
     if (rc == 0) {
         if (index >= list.moves) fuzzfail("accepted move index outside the list");
-        const int illegal = makemove(list.move[index]);
-        unmakemove();
+        const int illegal = makemove(position, list.move[index]);
+        unmakemove(position);
         if (illegal) fuzzfail("accepted an illegal move");
     }
     return 0;

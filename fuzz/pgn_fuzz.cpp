@@ -27,7 +27,7 @@ int fd = -1;
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     fuzzsilence();
     // The program sets up the start position before any file is scanned.
-    if (startposition(SEED) != 0) fuzzfail("the start position does not set up");
+    if (startposition(position, SEED) != 0) fuzzfail("the start position does not set up");
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");
     return 0;
@@ -42,12 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // starts from a sound position as a new run would; after a good one the
     // command loop goes on with the position, which must be sound.
     if (scanpgn(path, verbose, SEED) != 0) {
-        if (startposition(SEED) != 0) fuzzfail("the start position does not set up");
+        if (startposition(position, SEED) != 0) fuzzfail("the start position does not set up");
         return 0;
     }
     if (position.list[WHITE] == NOPIECE || position.list[BLACK] == NOPIECE)
         fuzzfail("a king is missing after a scan");
-    if (position.hash != fullhash()) fuzzfail("key differs from the full hash after a scan");
+    if (position.hash != fullhash(position)) fuzzfail("key differs from the full hash after a scan");
     if (position.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");
     return 0;
 }

@@ -38,30 +38,30 @@ void appendcut(char *buffer, int capacity, const char *text) {
 
 }  // namespace
 
-int fentail(const char *text, int length, int report) {
+int fentail(Position &pos, const char *text, int length, int report) {
     char word[FENWORDSIZE];
-    int pos = 0;
+    int at = 0;
     int size = FENWORDSIZE;
 
     // Side to move: the single letter w or b.
-    int found = fenword(text, length, &pos, word, &size);
+    int found = fenword(text, length, &at, word, &size);
     if (found == 1) return tailerror(1, report);
     if (found < 0) return tailerror(2, report, FENTOOBIG);
     if (size != 1) return tailerror(3, report);
-    if (word[0] == 'w') position.blackmove = 0;
-    else if (word[0] == 'b') position.blackmove = 1;
+    if (word[0] == 'w') pos.blackmove = 0;
+    else if (word[0] == 'b') pos.blackmove = 1;
     else return tailerror(4, report);
 
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 0;
+        pos.castle[colour][SHORTSIDE] = pos.castle[colour][LONGSIDE] = 0;
     }
-    position.enpassant = 0;
-    position.Hmove = 0;
-    position.movenum = 1;
+    pos.enpassant = 0;
+    pos.Hmove = 0;
+    pos.movenum = 1;
 
     // Castling rights; flags set before a fault stay set.
     size = FENWORDSIZE;
-    found = fenword(text, length, &pos, word, &size);
+    found = fenword(text, length, &at, word, &size);
     if (found == 1) return tailerror(5, report);
     if (found < 0) return tailerror(6, report, FENTOOBIG);
     if (strcmp(word, "-") != 0) {
@@ -70,19 +70,19 @@ int fentail(const char *text, int length, int report) {
             int twice;
             switch (*c) {
             case 'K':
-                flag = &position.castle[WHITE][SHORTSIDE];
+                flag = &pos.castle[WHITE][SHORTSIDE];
                 twice = 7;
                 break;
             case 'Q':
-                flag = &position.castle[WHITE][LONGSIDE];
+                flag = &pos.castle[WHITE][LONGSIDE];
                 twice = 8;
                 break;
             case 'k':
-                flag = &position.castle[BLACK][SHORTSIDE];
+                flag = &pos.castle[BLACK][SHORTSIDE];
                 twice = 9;
                 break;
             case 'q':
-                flag = &position.castle[BLACK][LONGSIDE];
+                flag = &pos.castle[BLACK][LONGSIDE];
                 twice = 10;
                 break;
             default: return tailerror(11, report);
@@ -94,35 +94,35 @@ int fentail(const char *text, int length, int report) {
 
     // En passant square: its rank must fit the side to move.
     size = FENWORDSIZE;
-    found = fenword(text, length, &pos, word, &size);
+    found = fenword(text, length, &at, word, &size);
     if (found == 1) return tailerror(12, report);
     if (found < 0) return tailerror(13, report, FENTOOBIG);
     if (strcmp(word, "-") != 0) {
         if (size != 2) return tailerror(14, report);
-        if (position.blackmove) {
+        if (pos.blackmove) {
             if (word[1] != '3') return tailerror(15, report);
         } else if (word[1] != '6') {
             return tailerror(16, report);
         }
         if (word[0] < 'a' || word[0] > 'h') return tailerror(18, report);
-        position.enpassant = makesquare(word[0] - 'a', word[1] - '1');
+        pos.enpassant = makesquare(word[0] - 'a', word[1] - '1');
     }
 
     // A number here opens the FEN counters, anything else the EPD operations.
     size = FENWORDSIZE;
-    found = epdword(text, length, &pos, word, &size);
+    found = epdword(text, length, &at, word, &size);
     if (found == -1) return 0;
     if (found == -2) return tailerror(19, report, FENTOOBIG);
     int value = decvalue(word);
     if (value >= 0) {
-        position.Hmove = uint32_t(value <= MAXCOUNTER ? value : 0);
+        pos.Hmove = uint32_t(value <= MAXCOUNTER ? value : 0);
         size = FENWORDSIZE;
-        found = fenword(text, length, &pos, word, &size);
+        found = fenword(text, length, &at, word, &size);
         if (found == 1) return tailerror(21, report);
         if (found < 0) return tailerror(22, report, FENTOOBIG);
         value = decvalue(word);
         if (value < 0) return tailerror(23, report);
-        position.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
+        pos.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
         return 0;
     }
 
@@ -135,7 +135,7 @@ int fentail(const char *text, int length, int report) {
             int operands = 0;
             for (;;) {
                 size = FENWORDSIZE;
-                found = epdword(text, length, &pos, word, &size);
+                found = epdword(text, length, &at, word, &size);
                 if (found == 1) break;
                 if (found == -1) return tailerror(26, report);
                 if (found == -2) return tailerror(27, report, EPDTOOBIG);
@@ -153,10 +153,10 @@ int fentail(const char *text, int length, int report) {
             int first = word[0] == 'i' ? 28 : word[0] == 'f' ? 31
                                                              : 34;
             char code = word[0];
-            if (code == 'f') position.movenum = 1;
-            if (code == 'h') position.Hmove = 0;
+            if (code == 'f') pos.movenum = 1;
+            if (code == 'h') pos.Hmove = 0;
             size = FENWORDSIZE;
-            found = epdword(text, length, &pos, word, &size);
+            found = epdword(text, length, &at, word, &size);
             if (found == 1) return tailerror(first, report);
             if (found == -1) return tailerror(first + 1, report);
             if (found == -2) return tailerror(first + 2, report, EPDTOOBIG);
@@ -166,18 +166,18 @@ int fentail(const char *text, int length, int report) {
                 appendcut(id, IDTEXTSIZE, word);
                 printf(" id = %s", id);
             } else if (code == 'f') {
-                position.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
-                printf(" move number = %u", position.movenum);
+                pos.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
+                printf(" move number = %u", pos.movenum);
             } else {
                 // A word that is no number gives 1 here, not 0.
-                position.Hmove = uint32_t(value >= 0 && value <= MAXCOUNTER ? value : 1);
-                printf(" halfmove clock = %u", position.Hmove);
+                pos.Hmove = uint32_t(value >= 0 && value <= MAXCOUNTER ? value : 1);
+                printf(" halfmove clock = %u", pos.Hmove);
             }
         }
         if (!ended) {
             for (;;) {
                 size = FENWORDSIZE;
-                found = epdword(text, length, &pos, word, &size);
+                found = epdword(text, length, &at, word, &size);
                 if (found != 0) break;
                 printf(" %s", word);
             }
@@ -188,7 +188,7 @@ int fentail(const char *text, int length, int report) {
 
         // Behind the ";": the next code, or the end of the record.
         size = FENWORDSIZE;
-        found = epdword(text, length, &pos, word, &size);
+        found = epdword(text, length, &at, word, &size);
         if (found == -1) return 0;
         if (found == 1) return tailerror(39, report);
         if (found == -2) return tailerror(40, report, EPDTOOBIG);

@@ -19,29 +19,29 @@ int decvalue(const char *text);
 
 // ---- fenread.cpp: placement and readfen
 // Places the pieces of a placement field; 0 accepted, -1 rejected.
-int checkfen(const char *text, int report, uint32_t seed);
+int checkfen(Position &pos, const char *text, int report, uint32_t seed);
 constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
-int readfen(const char *path, int report, uint32_t seed);
+int readfen(Position &pos, const char *path, int report, uint32_t seed);
 struct InStream;
 // The same from the head of a stream already open, which is left unread:
 // 0 read, 1 failed.
-int readfenstream(InStream *in, const char *path, int report, uint32_t seed);
+int readfenstream(Position &pos, InStream *in, const char *path, int report, uint32_t seed);
 // The same from text in memory (a file's head, a record given as an
 // option), named path in the messages: 0 read, 1 failed.
-int readfentext(const char *bytes, int length, const char *path, int report, uint32_t seed);
+int readfentext(Position &pos, const char *bytes, int length, const char *path, int report, uint32_t seed);
 // Reports a stream that failed at open, at its first read or in its decoder.
 void fenopenfailure(const InStream *in, const char *path);
 
 // ---- epd.cpp
 // Side, castling, en passant, counters or EPD operations; 0 accepted, 1 rejected.
-int fentail(const char *text, int length, int report);
+int fentail(Position &pos, const char *text, int length, int report);
 
 // ---- fenwrite.cpp
 constexpr int FENSTRSIZE = 128;  // longest record, line end and terminator, with room to spare
 // The position as a FEN record without line end, cut to fit size bytes with
 // its terminator; returns its length.
-int makefenstr(char *buffer, int size = FENSTRSIZE);
+int makefenstr(const Position &pos, char *buffer, int size = FENSTRSIZE);
 // Writes the record to a new file; 0 written, 1 failed (an existing file is
 // never overwritten).
-int writefen(const char *path);
+int writefen(const Position &pos, const char *path);

@@ -17,13 +17,13 @@ int fenpiecetype(char c, int *colour) {
 
 // Reports checkfen error number on the character at pos (the terminating
 // zero byte itself for a text that ends too soon) and returns -1.
-int placementerror(int number, const char *text, int pos, int report) {
+int placementerror(int number, const char *text, int at, int report) {
     if (report) {
-        char c = text[pos];
+        char c = text[at];
         if (number == 2)
             fprintf(stderr, "Illegal character %c(%x) at pos %d in FEN notation !\n", c,
-                    unsigned(int(static_cast<signed char>(c))), pos);
-        fprintf(stderr, "Illegal FEN notation (Char. %c at pos %d) !\n", c, pos);
+                    unsigned(int(static_cast<signed char>(c))), at);
+        fprintf(stderr, "Illegal FEN notation (Char. %c at pos %d) !\n", c, at);
         fprintf(stderr, "Error number %d in checkfen !\n", number);
     }
     return -1;
@@ -33,38 +33,38 @@ int placementerror(int number, const char *text, int pos, int report) {
 
 // Error 7 (a 17th piece of one colour) is refused before its record would be
 // written: the piece number has four bits and each array 16 records.
-int checkfen(const char *text, int report, uint32_t seed) {
+int checkfen(Position &pos, const char *text, int report, uint32_t seed) {
     if (text == nullptr) text = "";
-    clearposition(seed);
+    clearposition(pos, seed);
     int file = 0;
     int rank = 7;
-    int pos = 0;
+    int at = 0;
     for (;;) {
-        char c = text[pos];
-        if (c == '\0') return placementerror(5, text, pos, report);
+        char c = text[at];
+        if (c == '\0') return placementerror(5, text, at, report);
         int colour;
         int type = fenpiecetype(c, &colour);
         if (type != 0) {
-            if (position.npieces[colour] >= MAXPIECES) return placementerror(7, text, pos, report);
-            placepiece(type, makesquare(file, rank), colour);
+            if (pos.npieces[colour] >= MAXPIECES) return placementerror(7, text, at, report);
+            placepiece(pos, type, makesquare(file, rank), colour);
             file += 1;
         } else if (c >= '1' && c <= '8') {
             file += c - '0';
         } else if (c == '/') {
-            return placementerror(1, text, pos, report);
+            return placementerror(1, text, at, report);
         } else {
-            return placementerror(2, text, pos, report);
+            return placementerror(2, text, at, report);
         }
         if (file < 8) {
-            pos += 1;
+            at += 1;
             continue;
         }
-        if (file > 8) return placementerror(3, text, pos, report);
+        if (file > 8) return placementerror(3, text, at, report);
         // The rank is complete; errors from here on name its last character.
         rank -= 1;
-        if (rank < 0) return text[pos + 1] == '\0' ? 0 : placementerror(6, text, pos, report);
-        if (text[pos + 1] != '/') return placementerror(4, text, pos, report);
-        pos += 2;
+        if (rank < 0) return text[at + 1] == '\0' ? 0 : placementerror(6, text, at, report);
+        if (text[at + 1] != '/') return placementerror(4, text, at, report);
+        at += 2;
         file = 0;
     }
 }
@@ -82,13 +82,13 @@ void fenopenfailure(const InStream *in, const char *path) {
 
 // The messages about the file itself are written whatever report is, so that
 // a missing or empty file named at start-up is reported before the PGN scan.
-int readfen(const char *path, int report, uint32_t seed) {
+int readfen(Position &pos, const char *path, int report, uint32_t seed) {
     static InStream in;
     if (streamopen(&in, path) != 0) {
         fenopenfailure(&in, path);
         return 1;
     }
-    const int result = readfenstream(&in, path, report, seed);
+    const int result = readfenstream(pos, &in, path, report, seed);
     if (streamclose(&in) != 0) {
         filefailure("Got error from close on FEN file: %s !\n", path, "close");
         return 1;
@@ -98,26 +98,26 @@ int readfen(const char *path, int report, uint32_t seed) {
 
 // Only the head of the stream is looked at, and it stays unread, so that a
 // stream which is no record goes on to the PGN scan from its first byte.
-int readfenstream(InStream *in, const char *path, int report, uint32_t seed) {
+int readfenstream(Position &pos, InStream *in, const char *path, int report, uint32_t seed) {
     const char *bytes = nullptr;
     const long got = streampeek(in, &bytes, FENFILESIZE);
     if (got < 0) {
         fenopenfailure(in, path);
         return 1;
     }
-    return readfentext(bytes, int(got), path, report, seed);
+    return readfentext(pos, bytes, int(got), path, report, seed);
 }
 
-int readfentext(const char *bytes, int length, const char *path, int report, uint32_t seed) {
+int readfentext(Position &pos, const char *bytes, int length, const char *path, int report, uint32_t seed) {
     char word[FENWORDSIZE];
     if (length == 0) {
         fprintf(stderr, "Empty input FEN file: %s !\n", path);
         return 1;
     }
 
-    int pos = 0;
+    int at = 0;
     int size = FENWORDSIZE;
-    int found = fenword(bytes, length, &pos, word, &size);
+    int found = fenword(bytes, length, &at, word, &size);
     if (found == 1) {
         if (report) fprintf(stderr, "Incomplete FEN file: %s !\n", path);
         return 1;
@@ -126,7 +126,7 @@ int readfentext(const char *bytes, int length, const char *path, int report, uin
         fprintf(stderr, "Too big element in FEN line !\n");
         return 1;
     }
-    if (checkfen(word, report, seed) != 0) return 1;
-    if (fentail(bytes + pos, length - pos, report) != 0) return 1;
-    return finishsetup() != 0 ? 1 : 0;
+    if (checkfen(pos, word, report, seed) != 0) return 1;
+    if (fentail(pos, bytes + at, length - at, report) != 0) return 1;
+    return finishsetup(pos) != 0 ? 1 : 0;
 }

@@ -30,7 +30,7 @@ struct FenText {
 
 }  // namespace
 
-int makefenstr(char *buffer, int size) {
+int makefenstr(const Position &pos, char *buffer, int size) {
     if (buffer == nullptr || size < 1) return 0;
     FenText fen{buffer, size, 0};
     buffer[0] = '\0';
@@ -38,7 +38,7 @@ int makefenstr(char *buffer, int size) {
     for (int rank = 7; rank >= 0; rank--) {
         int empty = 0;
         for (int file = 0; file < 8; file++) {
-            uint8_t cell = position.board[makesquare(file, rank)];
+            uint8_t cell = pos.board[makesquare(file, rank)];
             if (cell == EMPTY) {
                 empty += 1;
                 continue;
@@ -52,13 +52,13 @@ int makefenstr(char *buffer, int size) {
     }
 
     fen.put(' ');
-    fen.put(position.blackmove ? 'b' : 'w');
+    fen.put(pos.blackmove ? 'b' : 'w');
 
     fen.put(' ');
     bool anyright = false;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!position.castle[colour][side]) continue;
+            if (!pos.castle[colour][side]) continue;
             fen.put(CASTLELETTER[colour][side]);
             anyright = true;
         }
@@ -67,22 +67,22 @@ int makefenstr(char *buffer, int size) {
 
     // Written whenever set, whether or not a capture there is possible.
     fen.put(' ');
-    if (position.enpassant == 0) {
+    if (pos.enpassant == 0) {
         fen.put('-');
     } else {
-        fen.put(char('a' + filenum(position.enpassant)));
-        fen.put(char('1' + ranknum(position.enpassant)));
+        fen.put(char('a' + filenum(pos.enpassant)));
+        fen.put(char('1' + ranknum(pos.enpassant)));
     }
 
     fen.put(' ');
-    fen.putnumber(position.Hmove);
+    fen.putnumber(pos.Hmove);
     fen.put(' ');
-    fen.putnumber(position.movenum);
+    fen.putnumber(pos.movenum);
     return fen.length;
 }
 
 // The file is created exclusively: an existing file is never overwritten.
-int writefen(const char *path) {
+int writefen(const Position &pos, const char *path) {
     char record[FENSTRSIZE];
 
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -92,7 +92,7 @@ int writefen(const char *path) {
         return 1;
     }
 
-    int length = makefenstr(record, FENSTRSIZE - 1);
+    int length = makefenstr(pos, record, FENSTRSIZE - 1);
     record[length++] = '\n';
     record[length] = '\0';
     printf("Writing FEN: %s", record);

@@ -22,25 +22,25 @@
 namespace {
 
 void displaycommand(const char *) {
-    showboard();
-    listmoves();
+    showboard(position);
+    listmoves(position);
 }
 
 void checkcommand(const char *) {
-    if (printfindings(checkposition()) == 0) printf("Check OK !\n");
+    if (printfindings(checkposition(position)) == 0) printf("Check OK !\n");
 }
 
 void dumpcommand(const char *) {
     MoveList list;
     genmoves(position, list);
-    dumpposition(list.moves);
+    dumpposition(position, list.moves);
     printf("Movelist:\n");
     unsigned n = list.moves;
     if (n > unsigned(MOVESTORE)) n = MOVESTORE;
     for (unsigned j = 0; j < n; j++) printf("%2d: %X\n", int(j), unsigned(list.move[j]));
 }
 
-void takebackcommand(const char *) { takeback(); }
+void takebackcommand(const char *) { takeback(position); }
 
 void redocommand(const char *) {
     // With the history full no move can be made, the redone one included:
@@ -49,7 +49,7 @@ void redocommand(const char *) {
         printf("***** Illegal move ! *****\n");
         return;
     }
-    if (redomove() != 0) {
+    if (redomove(position) != 0) {
         printf("Illegal move !?\n");
         errorexit();
     }
@@ -120,8 +120,8 @@ unsigned leadingnumber(const char *line) {
 // Makes move number i of the list, remembering its text for the display of
 // the next pass. Returns 0 when made, 1 when not (already reported).
 int domove(const MoveList &list, unsigned i, char *text) {
-    movetext(list, i, text, 1);
-    if (playmove(list, i) != 0) {
+    movetext(position, list, i, text, 1);
+    if (playmove(position, list, i) != 0) {
         printf("***** Illegal move ! *****\n");
         return 1;
     }
@@ -133,8 +133,8 @@ int domove(const MoveList &list, unsigned i, char *text) {
 void showmoved() {
     movedflag = 0;
     enddeepening();
-    showboard();
-    listmoves();
+    showboard(position);
+    listmoves(position);
     if (position.blackmove)
         printf("Moved %u: %s (%u) !\n", unsigned(position.movenum), lastmovetext, lastmovenum);
     else

@@ -65,8 +65,8 @@ void treecountcommand(const char *arg) {
     printtotals();
     showprogress();
     printf("\n");
-    printfindings(checkposition());
-    printfindings(hashcheck(saved));
+    printfindings(checkposition(position));
+    printfindings(hashcheck(position, saved));
 }
 
 // c <initply> [<totply> [<startnum>]]
@@ -121,8 +121,8 @@ void nodecountcommand(const char *arg) {
     printf(", sumstale = %lu\n", (unsigned long)uint32_t(c.sumstalew + c.sumstaleb));
     printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.sumstalew,
            (unsigned long)c.sumstaleb);
-    printfindings(checkposition());
-    printfindings(hashcheck(saved));
+    printfindings(checkposition(position));
+    printfindings(hashcheck(position, saved));
 }
 
 // T <first> <last>

@@ -18,7 +18,7 @@ constexpr int UCITEXTSIZE = 6;  // from, to, promotion letter, terminator
 // A move of the position's list in coordinate notation: origin, target and the letter
 // of a promotion; castling is the king's move.
 void ucitext(Move m, char *text) {
-    const Square from = movingpiece(m).pos, to = moveto(m);
+    const Square from = movingpiece(position, m).pos, to = moveto(m);
     int n = 0;
     text[n++] = char('a' + filenum(from));
     text[n++] = char('1' + ranknum(from));
@@ -50,6 +50,7 @@ int dividecommand(uint32_t plies) {
     MoveList list;
     genmoves(position, list);
     forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+        position,
         list,
         [&](uint32_t i) {
             ucitext(list.move[i], text);
@@ -71,7 +72,7 @@ int dividecommand(uint32_t plies) {
             return WALK_NEXT;
         });
     printf("\nNodes searched: %lu\n", (unsigned long)total);
-    checkposition();
-    hashcheck(saved);
+    checkposition(position);
+    hashcheck(position, saved);
     return 0;
 }

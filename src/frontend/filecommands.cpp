@@ -25,7 +25,7 @@ Position saved;
 // session goes on as it was: the game played so far is not lost.
 void readfencommand(const char *arg) {
     saved = position;
-    if (readfen(arg, 1, settings.seed) != 0) {
+    if (readfen(position, arg, 1, settings.seed) != 0) {
         position = saved;
         return;
     }
@@ -33,7 +33,7 @@ void readfencommand(const char *arg) {
 }
 
 // A failure is reported by writefen, which leaves no file behind.
-void writefencommand(const char *arg) { writefen(arg); }
+void writefencommand(const char *arg) { writefen(position, arg); }
 
 // A scan leaves the final position of the file's last game, so the root
 // moves and scores that b keeps belong to another position: the deepening

@@ -88,9 +88,15 @@ struct LongOption {
     const char *form;  // with its value, null for an option without one
 };
 constexpr LongOption LONGOPTIONS[] = {
-    {"--report", "--report=FILE"}, {"--good", "--good=FILE"}, {"--bad", "--bad=FILE"}, {"--html", "--html=FILE"},
-    {"--fen", "--fen=FEN"},        {"--divide", "--divide=4"}, {"--strict", nullptr},
-    {"--help", nullptr},           {"--version", nullptr},
+    {"--report", "--report=FILE"},
+    {"--good", "--good=FILE"},
+    {"--bad", "--bad=FILE"},
+    {"--html", "--html=FILE"},
+    {"--fen", "--fen=FEN"},
+    {"--divide", "--divide=4"},
+    {"--strict", nullptr},
+    {"--help", nullptr},
+    {"--version", nullptr},
 };
 
 [[noreturn]] void longoptionerror(const char *program, const char *arg) {
@@ -194,7 +200,7 @@ int readargument(const char *arg) {
     static InStream in;
     if (streamopen(&in, path) != 0 && streamfault(&in) != StreamFault::DECODE) {
         fenopenfailure(&in, arg);
-        if (startposition(settings.seed) != 0) errorexit();
+        if (startposition(position, settings.seed) != 0) errorexit();
         return scanpgn(path, settings.verbose, settings.seed) == 1 ? 1 : 0;
     }
     // The head is kept for the FEN reader's complaint about a file that
@@ -206,19 +212,19 @@ int readargument(const char *arg) {
     // A start that cannot be decompressed is the scan's to report, once,
     // with the lines R prints; the FEN probe stays silent about it.
     const bool undecodable = got < 0 && streamfault(&in) == StreamFault::DECODE;
-    if (!undecodable && readfenstream(&in, arg, 0, settings.seed) == 0) {
+    if (!undecodable && readfenstream(position, &in, arg, 0, settings.seed) == 0) {
         streamclose(&in);
         return 0;
     }
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
-    if (startposition(settings.seed) != 0) errorexit();
+    if (startposition(position, settings.seed) != 0) errorexit();
     if (scanpgnstream(&in, arg, settings.verbose, settings.seed) == 1) return 1;
     if (pgntotals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
-        if (got > 0) readfentext(head, int(got), arg, 1, settings.seed);
-        if (startposition(settings.seed) != 0) errorexit();
+        if (got > 0) readfentext(position, head, int(got), arg, 1, settings.seed);
+        if (startposition(position, settings.seed) != 0) errorexit();
         return NOGAME;
     }
     notecheck();
@@ -296,9 +302,9 @@ int main(int argc, char *argv[]) {
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 
-    if (startposition(settings.seed) != 0) errorexit();
+    if (startposition(position, settings.seed) != 0) errorexit();
 
-    if (startfen != nullptr && readfentext(startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
+    if (startfen != nullptr && readfentext(position, startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
         errorexit();
 
     // Without -q a file that cannot be read ends the run at once; with -q

@@ -43,7 +43,7 @@ void printtotals(int result) {
     printnum(treecounts.enodes);
     printf("\n");
     showprogress();
-    printfindings(checkposition());
+    printfindings(checkposition(position));
     printf("\n");
 }
 
@@ -59,7 +59,7 @@ bool reportbest(const MoveList &list, int r, char *text) {
         return false;
     }
     showprogress();
-    movetext(list, unsigned(r), text, 1);
+    movetext(position, list, unsigned(r), text, 1);
     printf("nnodes=%s", numstr(treecounts.nnodes));
     printf(", qnodes=%s", numstr(treecounts.qnodes));
     printf(", enodes=%s", numstr(treecounts.enodes));
@@ -89,7 +89,7 @@ void matecommand(const char *arg) {
         char text[MOVETEXTSIZE];
         MoveList list;
         genmoves(position, list);
-        movetext(list, unsigned(move), text, 1);
+        movetext(position, list, unsigned(move), text, 1);
         printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, move, text);
     } else {
         printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, count);
@@ -119,7 +119,7 @@ void avoidmatecommand(const char *arg) {
         char text[MOVETEXTSIZE];
         MoveList list;
         genmoves(position, list);
-        movetext(list, unsigned(move), text, 1);
+        movetext(position, list, unsigned(move), text, 1);
         printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, move, text);
     } else {
         printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, count);
@@ -166,7 +166,7 @@ void bestcommand(const char *) {
         fflush(stdout);
         readcmdline();
         if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
-            if (playmove(list, unsigned(r)) != 0) {
+            if (playmove(position, list, unsigned(r)) != 0) {
                 printf("***** Illegal move ! *****\n");
             } else {
                 announcemove(unsigned(r), text);
@@ -177,8 +177,8 @@ void bestcommand(const char *) {
     }
 
     // Step 5. After the move was made the key belongs to the new position.
-    printfindings(checkposition());
-    if (!moved) printfindings(hashcheck(saved));
+    printfindings(checkposition(position));
+    if (!moved) printfindings(hashcheck(position, saved));
 }
 
 void findbestcommand(const char *arg) {

@@ -268,19 +268,19 @@ struct BuildTables {
 
 }  // namespace
 
-int lineattack(Square f, Square t) { return reaches(f, t, typebit(ROOK)); }
+int lineattack(const Position &pos, Square f, Square t) { return reaches(pos, f, t, typebit(ROOK)); }
 
-int diagattack(Square f, Square t) { return reaches(f, t, typebit(BISHOP)); }
+int diagattack(const Position &pos, Square f, Square t) { return reaches(pos, f, t, typebit(BISHOP)); }
 
-int attacked(Square t, int colour) {
+int attacked(const Position &pos, Square t, int colour) {
     if (!onboard(t)) return 0;
-    return setattacked(bitindex(t), position.occupied[WHITE] | position.occupied[BLACK], colour & 1);
+    return setattacked(pos, bitindex(t), pos.occupied[WHITE] | pos.occupied[BLACK], colour & 1);
 }
 
 namespace attackdetail {
 
-bool boardattacked(int sq, int by) {
-    const uint8_t *board = position.board;
+bool boardattacked(const Position &pos, int sq, int by) {
+    const uint8_t *board = pos.board;
     const int bit = colourbit(by);
     for (int j : KNIGHTJUMPS) {
         const int s = sq + j;

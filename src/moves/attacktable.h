@@ -71,9 +71,9 @@ constexpr uint8_t SLIDERBITS = typebit(QUEEN) | typebit(ROOK) | typebit(BISHOP);
 constexpr int diffindex(int p, int t) { return t - p + DIFFOFFSET; }
 
 // Empty squares all the way from f to t along the step.
-inline bool rayclear(Square f, Square t, int step) {
+inline bool rayclear(const Position &pos, Square f, Square t, int step) {
     for (Square s = Square(f + step); s != t; s = Square(s + step)) {
-        if (position.board[s] != EMPTY) return false;
+        if (pos.board[s] != EMPTY) return false;
     }
     return true;
 }
@@ -105,12 +105,12 @@ inline bool keepsking(const KingState &k, int t, int pin) {
 
 // Whether a piece with the reach bit on p reaches t. Both squares must be on
 // the board for the table; an off-board one reaches nothing.
-inline bool reaches(Square p, Square t, uint8_t bit) {
+inline bool reaches(const Position &pos, Square p, Square t, uint8_t bit) {
     if (((p | t) & 0x88) != 0) return false;
     const int i = int(t) - int(p) + DIFFOFFSET;
     if ((attacktable.reach[i] & bit) == 0) return false;
     if ((bit & SLIDERBITS) == 0) return true;
-    return rayclear(p, t, attacktable.step[i]);
+    return rayclear(pos, p, t, attacktable.step[i]);
 }
 
 // ---- The same questions asked of the sets of squares kept beside the
@@ -151,21 +151,21 @@ inline Bitboard bishopreach(int sq, Bitboard occupied) { return sliderreach(bish
 // squares occupied; the colour's sets are the position's. All five kinds
 // are looked up at once: one test of the union costs less than a branch
 // for each.
-inline Bitboard setattackers(int sq, Bitboard occupied, int by) {
-    const Bitboard *set = position.pieceset[by];
+inline Bitboard setattackers(const Position &pos, int sq, Bitboard occupied, int by) {
+    const Bitboard *set = pos.pieceset[by];
     return (settables.knight[sq] & set[KNIGHT]) | (settables.king[sq] & set[KING]) |
            (settables.pawn[by ^ 1][sq] & set[PAWN]) | (bishopreach(sq, occupied) & (set[BISHOP] | set[QUEEN])) |
            (rookreach(sq, occupied) & (set[ROOK] | set[QUEEN]));
 }
-inline bool setattacked(int sq, Bitboard occupied, int by) { return setattackers(sq, occupied, by) != 0; }
+inline bool setattacked(const Position &pos, int sq, Bitboard occupied, int by) { return setattackers(pos, sq, occupied, by) != 0; }
 
 // Finds the checkers of the mover's king (k.kingsq set by the caller) and
 // the mover's pinned pieces, from the enemy list and the board.
-void findchecksandpins(KingState &k, int mover);
+void findchecksandpins(Position &pos, KingState &k, int mover);
 
 // Whether a square is attacked by a colour, read off the board alone (the
 // piece lists are not looked at), so that a move can be tried by changing
 // cells without making it.
-bool boardattacked(int sq, int by);
+bool boardattacked(const Position &pos, int sq, int by);
 
 }  // namespace attackdetail

@@ -55,14 +55,14 @@ struct LeafState {
 
 // En passant removes two pieces from the king's lines; it is tried on the
 // board and undone.
-bool eplegal(const LeafState &s, int from, int to) {
-    uint8_t *board = position.board;
+bool eplegal(Position &pos, const LeafState &s, int from, int to) {
+    uint8_t *board = pos.board;
     const int victim = s.mover == WHITE ? to + DOWN : to + UP;
     const uint8_t cf = board[from], ct = board[to], cv = board[victim];
     board[to] = cf;
     board[from] = EMPTY;
     board[victim] = EMPTY;
-    const bool ok = !boardattacked(s.kingsq, s.enemy);
+    const bool ok = !boardattacked(pos, s.kingsq, s.enemy);
     board[from] = cf;
     board[to] = ct;
     board[victim] = cv;
@@ -73,38 +73,38 @@ bool eplegal(const LeafState &s, int from, int to) {
 // attacked square (the b-square of long castling is not looked at). King
 // and rook at home are what a castling flag promises; should they not be,
 // the move is made and unmade to get makemove's own answer.
-bool castlelegal(const LeafState &s, const PieceRecord *king, int kind) {
+bool castlelegal(Position &pos, const LeafState &s, const PieceRecord *king, int kind) {
     const int mover = s.mover;
     const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
     const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
-    if (s.kingsq != KINGHOME[mover] || position.board[corner] != makecell(cellnum(position.board[corner]), mover, ROOK)) {
-        const int ok = makemove(makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
-        unmakemove();
+    if (s.kingsq != KINGHOME[mover] || pos.board[corner] != makecell(cellnum(pos.board[corner]), mover, ROOK)) {
+        const int ok = makemove(pos, makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
+        unmakemove(pos);
         return ok;
     }
-    return s.checkers == 0 && (setattackers(bitindex(Square(s.kingsq + dir)), s.occupied, s.enemy) |
-                               setattackers(bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
+    return s.checkers == 0 && (setattackers(pos, bitindex(Square(s.kingsq + dir)), s.occupied, s.enemy) |
+                               setattackers(pos, bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
 }
 
 // The king's moves: castling, then its steps, each legal when the target
 // is not attacked with the king off its square (a ray through it counts).
-ALWAYSINLINE void countking(Tally &n, const LeafState &s, const PieceRecord *king) {
-    const uint8_t *board = position.board;
+ALWAYSINLINE void countking(Position &pos, Tally &n, const LeafState &s, const PieceRecord *king) {
+    const uint8_t *board = pos.board;
     const int home = KINGHOME[s.mover];
-    if (position.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
+    if (pos.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
         n.pseudo++;
-        if (castlelegal(s, king, KIND_SHORT)) n.legal++;
+        if (castlelegal(pos, s, king, KIND_SHORT)) n.legal++;
     }
-    if (position.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
+    if (pos.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
         board[home + 3 * LEFT] == EMPTY) {
         n.pseudo++;
-        if (castlelegal(s, king, KIND_LONG)) n.legal++;
+        if (castlelegal(pos, s, king, KIND_LONG)) n.legal++;
     }
     const Bitboard targets = settables.king[s.kingbit] & ~s.own;
     n.pseudo += bits(targets);
     const Bitboard lifted = s.occupied ^ (Bitboard(1) << s.kingbit);
     for (Bitboard t = targets; t != 0; t &= t - 1) {
-        if (!setattacked(firstbit(t), lifted, s.enemy)) n.legal++;
+        if (!setattacked(pos, firstbit(t), lifted, s.enemy)) n.legal++;
     }
 }
 
@@ -125,9 +125,9 @@ ALWAYSINLINE Bitboard allowed(const LeafState &s, int sq) {
 // the push and the double step, a step onto the last rank four moves (one a
 // promotion piece).
 template <int C>
-ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
+ALWAYSINLINE void countpawns(Position &pos, Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
     const Bitboard empty = ~s.occupied;
-    const Bitboard enemies = position.occupied[C ^ 1];
+    const Bitboard enemies = pos.occupied[C ^ 1];
     constexpr Bitboard LAST = rank(C == WHITE ? 7 : 0);
     constexpr Bitboard SECOND = rank(C == WHITE ? 1 : 6);
     const auto forward = [](Bitboard b, int by) { return C == WHITE ? b << by : b >> by; };
@@ -146,34 +146,34 @@ ALWAYSINLINE void countpawns(Tally &n, const LeafState &s, Bitboard pawns, Bitbo
 }
 
 template <int C>
-ALWAYSINLINE void countpawnmoves(Tally &n, const LeafState &s) {
-    const Bitboard pawns = position.pieceset[C][PAWN];
-    countpawns<C>(n, s, pawns & ~s.pinned, s.evasions);
+ALWAYSINLINE void countpawnmoves(Position &pos, Tally &n, const LeafState &s) {
+    const Bitboard pawns = pos.pieceset[C][PAWN];
+    countpawns<C>(pos, n, s, pawns & ~s.pinned, s.evasions);
     for (Bitboard p = pawns & s.pinned; p != 0; p &= p - 1) {
         const int sq = firstbit(p);
-        countpawns<C>(n, s, Bitboard(1) << sq, allowed(s, sq));
+        countpawns<C>(pos, n, s, Bitboard(1) << sq, allowed(s, sq));
     }
     // En passant onto an empty square; the test is makemove's.
-    const Square ep = position.enpassant;
+    const Square ep = pos.enpassant;
     if (ep == 0 || !onboard(ep) || (squarebit(ep) & s.occupied) != 0) return;
     for (Bitboard p = settables.pawn[C ^ 1][bitindex(ep)] & pawns; p != 0; p &= p - 1) {
         n.pseudo++;
-        if (eplegal(s, squareofbit(firstbit(p)), ep)) n.legal++;
+        if (eplegal(pos, s, squareofbit(firstbit(p)), ep)) n.legal++;
     }
 }
 
 template <int C>
-ALWAYSINLINE void countleaves(LeafCount &out) {
+ALWAYSINLINE void countleaves(Position &pos, LeafCount &out) {
     LeafState s;
     s.mover = C;
     s.enemy = C ^ 1;
-    const PieceRecord *king = &kingpiece(position, C);
+    const PieceRecord *king = &kingpiece(pos, C);
     s.kingsq = king->pos;
     s.kingbit = bitindex(king->pos);
-    s.own = position.occupied[C];
-    s.occupied = s.own | position.occupied[C ^ 1];
-    const Bitboard *mine = position.pieceset[C];
-    const Bitboard *theirs = position.pieceset[C ^ 1];
+    s.own = pos.occupied[C];
+    s.occupied = s.own | pos.occupied[C ^ 1];
+    const Bitboard *mine = pos.pieceset[C];
+    const Bitboard *theirs = pos.pieceset[C ^ 1];
     const int k = s.kingbit;
 
     // Checks by stepping pieces; each enemy slider on a line of the king
@@ -214,12 +214,12 @@ ALWAYSINLINE void countleaves(LeafCount &out) {
         const int sq = firstbit(b);
         addtargets(n, rookreach(sq, s.occupied) & targets, allowed(s, sq));
     }
-    countpawnmoves<C>(n, s);
+    countpawnmoves<C>(pos, n, s);
     // Each king record of the list counts the moves of the king at its
     // head, as this counter always has: only a set-up that failed its check
     // holds two.
     Tally kings{0, 0};
-    countking(kings, s, king);
+    countking(pos, kings, s, king);
     const uint32_t nkings = bits(mine[KING]);
     out.pseudo = n.pseudo + kings.pseudo * nkings;
     out.legal = n.legal + kings.legal * nkings;
@@ -228,7 +228,7 @@ ALWAYSINLINE void countleaves(LeafCount &out) {
 
 }  // namespace
 
-COUNTBUILDS void lastplycount(LeafCount &n) {
-    if (sidetomove() == WHITE) countleaves<WHITE>(n);
-    else countleaves<BLACK>(n);
+COUNTBUILDS void lastplycount(Position &pos, LeafCount &n) {
+    if (sidetomove(pos) == WHITE) countleaves<WHITE>(pos, n);
+    else countleaves<BLACK>(pos, n);
 }

@@ -15,17 +15,17 @@ using namespace attackdetail;
 // is looked at (one table lookup dismisses the others): a stepping piece
 // gives check, a slider gives check with nothing between, and pins the one
 // own piece that stands between alone.
-void attackdetail::findchecksandpins(KingState &k, int mover) {
+void attackdetail::findchecksandpins(Position &pos, KingState &k, int mover) {
     const int enemy = mover ^ 1;
     const uint8_t *bits = TYPEBITS[enemy];
-    const uint8_t *board = position.board;
+    const uint8_t *board = pos.board;
     const int sq = k.kingsq;
     k.nchecks = 0;
     k.checksq = 0;
     k.checkstep = 0;
     k.npins = 0;
     for (int8_t &p : k.pinstep) p = 0;
-    for (const PieceRecord *r = firstpiece(position, enemy); r != nullptr; r = nextpiece(position, enemy, r)) {
+    for (const PieceRecord *r = firstpiece(pos, enemy); r != nullptr; r = nextpiece(pos, enemy, r)) {
         const int p = r->pos;
         const uint8_t bit = bits[r->type & TYPEMASK];
         if ((p & 0x88) != 0 || (attacktable.reach[diffindex(p, sq)] & bit) == 0) continue;
@@ -62,23 +62,23 @@ void attackdetail::findchecksandpins(KingState &k, int mover) {
 namespace {
 
 // makemove's own answer, for the moves whose test is unusual.
-inline bool makesure(Move m) {
-    const int illegal = makemove(m);
-    unmakemove();
+inline bool makesure(Position &pos, Move m) {
+    const int illegal = makemove(pos, m);
+    unmakemove(pos);
     return illegal == 0;
 }
 
-uint32_t countbymaking(const MoveList &list) {
-    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, [](uint32_t) { return WALK_NEXT; }).legal;
+uint32_t countbymaking(Position &pos, const MoveList &list) {
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, list, [](uint32_t) { return WALK_NEXT; }).legal;
 }
 
 // Castling tests three squares after king and rook have moved, en passant
 // empties a square off the move's line, and taking a king (only in a broken
 // set-up) leaves its side without a list head: makemove answers these.
-inline bool unusual(Move m) {
+inline bool unusual(const Position &pos, Move m) {
     const int kind = movekind(m);
     return kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP ||
-           (iscapture(m) && celltype(position.board[moveto(m)]) == KING);
+           (iscapture(m) && celltype(pos.board[moveto(m)]) == KING);
 }
 
 // The king's steps, judged together as makemove judges each: attacked() at
@@ -111,24 +111,24 @@ constexpr NearTable makeneartable() {
 }
 constexpr NearTable neartable = makeneartable();
 
-uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
+uint32_t safesteps(Position &pos, const int *target, int n, int kingsq, int enemy) {
     if (n == 0) return 0;
     bool hit[KINGSTEPSMAX] = {};
     int left = n;
     const uint8_t *bits = TYPEBITS[enemy];
-    const uint8_t cell = position.board[kingsq];
-    position.board[kingsq] = EMPTY;
-    for (const PieceRecord *r = firstpiece(position, enemy); r != nullptr && left > 0; r = nextpiece(position, enemy, r)) {
+    const uint8_t cell = pos.board[kingsq];
+    pos.board[kingsq] = EMPTY;
+    for (const PieceRecord *r = firstpiece(pos, enemy); r != nullptr && left > 0; r = nextpiece(pos, enemy, r)) {
         const uint8_t bit = bits[r->type & TYPEMASK];
         if ((r->pos & 0x88) != 0 || (neartable.reach[diffindex(r->pos, kingsq)] & bit) == 0) continue;
         for (int j = 0; j < n; j++) {
-            if (!hit[j] && reaches(r->pos, Square(target[j]), bit)) {
+            if (!hit[j] && reaches(pos, r->pos, Square(target[j]), bit)) {
                 hit[j] = true;
                 left--;
             }
         }
     }
-    position.board[kingsq] = cell;
+    pos.board[kingsq] = cell;
     return uint32_t(left);
 }
 
@@ -137,37 +137,37 @@ uint32_t safesteps(const int *target, int n, int kingsq, int enemy) {
 namespace {
 
 // The count over the list of the position.
-uint32_t listcount(const MoveList &list) {
+uint32_t listcount(Position &pos, const MoveList &list) {
     const uint32_t n = list.moves < uint32_t(MOVESTORE) ? list.moves : uint32_t(MOVESTORE);
-    const int mover = sidetomove();
-    const PieceRecord *king = firstpiece(position, mover);
+    const int mover = sidetomove(pos);
+    const PieceRecord *king = firstpiece(pos, mover);
     // A list without its king first belongs to a set-up that failed; only
     // makemove knows what it answers there.
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
-        position.board[king->pos] != makecell(king->num, mover, KING)) {
-        return countbymaking(list);
+        pos.board[king->pos] != makecell(king->num, mover, KING)) {
+        return countbymaking(pos, list);
     }
 
     KingState k;
     k.kingsq = king->pos;
-    findchecksandpins(k, mover);
+    findchecksandpins(pos, k, mover);
     uint32_t legal = 0;
     int steps[KINGSTEPSMAX];
     int nsteps = 0;
     // With no check, no pin and no en passant every move but the king's
     // keeps the king safe, and the king's come first, as it heads the list.
-    const bool free = k.nchecks == 0 && k.npins == 0 && position.enpassant == 0;
+    const bool free = k.nchecks == 0 && k.npins == 0 && pos.enpassant == 0;
     for (uint32_t i = 0; i < n; i++) {
         const Move m = list.move[i];
         if (free && movepiece(m) != king->num) {
             legal += n - i;
             break;
         }
-        if (unusual(m)) {
-            legal += makesure(m);
+        if (unusual(pos, m)) {
+            legal += makesure(pos, m);
         } else if (movepiece(m) == king->num) {
             if (nsteps == KINGSTEPSMAX) {
-                legal += safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+                legal += safesteps(pos, steps, nsteps, k.kingsq, mover ^ 1);
                 nsteps = 0;
             }
             steps[nsteps++] = moveto(m);
@@ -177,7 +177,7 @@ uint32_t listcount(const MoveList &list) {
             legal += keepsking(k, moveto(m), k.pinstep[movepiece(m)]);
         }
     }
-    return legal + safesteps(steps, nsteps, k.kingsq, mover ^ 1);
+    return legal + safesteps(pos, steps, nsteps, k.kingsq, mover ^ 1);
 }
 
 // ---- The count without a list: the moves genmoves would list, found as
@@ -197,18 +197,18 @@ struct Sides {
     Set ownof[8], enemyof[8];  // by type
 };
 
-Set byrecords(int colour, Set *of) {
+Set byrecords(const Position &pos, int colour, Set *of) {
     for (int t = 0; t < 8; t++) of[t] = 0;
-    for (const PieceRecord *r = firstpiece(position, colour); r != nullptr; r = nextpiece(position, colour, r)) {
+    for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr; r = nextpiece(pos, colour, r)) {
         of[r->type & TYPEMASK] |= tables.bit[r->pos & 0x7F];
     }
     return of[0] | of[1] | of[2] | of[3] | of[4] | of[5] | of[6] | of[7];
 }
 
-void makesides(Sides &s) {
-    s.mover = sidetomove();
-    s.own = byrecords(s.mover, s.ownof);
-    s.enemy = byrecords(s.mover ^ 1, s.enemyof);
+void makesides(const Position &pos, Sides &s) {
+    s.mover = sidetomove(pos);
+    s.own = byrecords(pos, s.mover, s.ownof);
+    s.enemy = byrecords(pos, s.mover ^ 1, s.enemyof);
     s.occupied = s.own | s.enemy;
 }
 
@@ -311,28 +311,28 @@ uint32_t pawnmoves(const Sides &s, Set pawns, Set allowed) {
 // square the rook lands on nor the king's target attacked; the rays these
 // tests see through the king's square would give check already. Otherwise
 // makemove answers.
-uint32_t castlingmove(const Sides &s, const PieceRecord *king, int nchecks, int kind) {
+uint32_t castlingmove(Position &pos, const Sides &s, const PieceRecord *king, int nchecks, int kind) {
     const int mover = s.mover;
     const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
     const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
     const int home = KINGHOME[mover];
-    if (king->pos != home || celltype(position.board[corner]) != ROOK || !ispiece(position.board[corner], mover)) {
-        return makesure(makemoveword(king->num, Square(home + 2 * dir), kind));
+    if (king->pos != home || celltype(pos.board[corner]) != ROOK || !ispiece(pos.board[corner], mover)) {
+        return makesure(pos, makemoveword(king->num, Square(home + 2 * dir), kind));
     }
     return nchecks == 0 && !attackedset(s, setindex(home + dir), s.occupied) &&
            !attackedset(s, setindex(home + 2 * dir), s.occupied);
 }
 
-uint32_t kingmoves(const Sides &s, const PieceRecord *king, int nchecks) {
-    const uint8_t *board = position.board;
+uint32_t kingmoves(Position &pos, const Sides &s, const PieceRecord *king, int nchecks) {
+    const uint8_t *board = pos.board;
     const int mover = s.mover;
     const int home = mover == WHITE ? 0 : 7;
     uint32_t n = 0;
-    if (position.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
-        n += castlingmove(s, king, nchecks, KIND_SHORT);
-    if (position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+    if (pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
+        n += castlingmove(pos, s, king, nchecks, KIND_SHORT);
+    if (pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
         board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
-        n += castlingmove(s, king, nchecks, KIND_LONG);
+        n += castlingmove(pos, s, king, nchecks, KIND_LONG);
     const int kingbit = setindex(king->pos);
     const Set lifted = s.occupied & ~(Set(1) << kingbit);
     for (Set steps = tables.king[kingbit] & ~s.own; steps != 0; steps &= steps - 1) {
@@ -342,13 +342,13 @@ uint32_t kingmoves(const Sides &s, const PieceRecord *king, int nchecks) {
 }
 
 // En passant captures, judged by makemove.
-uint32_t enpassantmoves(const Sides &s) {
-    const Square ep = position.enpassant;
-    if (ep == 0 || !onboard(ep) || position.board[ep] != EMPTY) return 0;
+uint32_t enpassantmoves(Position &pos, const Sides &s) {
+    const Square ep = pos.enpassant;
+    if (ep == 0 || !onboard(ep) || pos.board[ep] != EMPTY) return 0;
     uint32_t n = 0;
     for (Set from = tables.pawn[s.mover ^ 1][setindex(ep)] & s.ownof[PAWN]; from != 0; from &= from - 1) {
-        const int num = cellnum(position.board[squareat(lowest(from))]);
-        n += makesure(makemoveword(num, ep, KIND_EP));
+        const int num = cellnum(pos.board[squareat(lowest(from))]);
+        n += makesure(pos, makemoveword(num, ep, KIND_EP));
     }
     return n;
 }
@@ -366,10 +366,10 @@ inline uint32_t slidermoves(Set pieces, const Constraints &c, Set targets, Attac
     return n;
 }
 
-uint32_t countwithoutlist(const Sides &s, const PieceRecord *king) {
+uint32_t countwithoutlist(Position &pos, const Sides &s, const PieceRecord *king) {
     Constraints c;
     findconstraints(s, setindex(king->pos), c);
-    uint32_t n = kingmoves(s, king, c.nchecks) + enpassantmoves(s);
+    uint32_t n = kingmoves(pos, s, king, c.nchecks) + enpassantmoves(pos, s);
     if (c.nchecks > 1) return n;  // only the king can answer a double check
     const Set allowed = c.nchecks == 0 ? ~Set(0) : c.checkline;
     const Set targets = allowed & ~s.own;
@@ -391,50 +391,50 @@ uint32_t countwithoutlist(const Sides &s, const PieceRecord *king) {
 
 }  // namespace
 
-uint32_t legalcount() {
+uint32_t legalcount(Position &pos) {
     // makemove turns every move away while the history is full.
-    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
+    if (pos.omoves >= unsigned(MAXHISTORY)) return 0;
     // One king heading its side's list, standing where its cell says: what
     // the count without a list is made for.
-    const int mover = sidetomove();
-    const PieceRecord *king = firstpiece(position, mover);
+    const int mover = sidetomove(pos);
+    const PieceRecord *king = firstpiece(pos, mover);
     if (king != nullptr && king->type == KING && onboard(king->pos) &&
-        position.board[king->pos] == makecell(king->num, mover, KING)) {
+        pos.board[king->pos] == makecell(king->num, mover, KING)) {
         Sides s;
-        makesides(s);
-        if (s.ownof[KING] == bitof(king->pos)) return countwithoutlist(s, king);
+        makesides(pos, s);
+        if (s.ownof[KING] == bitof(king->pos)) return countwithoutlist(pos, s, king);
     }
     MoveList list;
-    genmoves(position, list);
-    return listcount(list);
+    genmoves(pos, list);
+    return listcount(pos, list);
 }
 
-int movelegal(Move m) {
-    if (position.omoves >= unsigned(MAXHISTORY)) return 0;
-    const int mover = sidetomove();
+int movelegal(Position &pos, Move m) {
+    if (pos.omoves >= unsigned(MAXHISTORY)) return 0;
+    const int mover = sidetomove(pos);
     const int enemy = mover ^ 1;
-    const PieceRecord *king = firstpiece(position, mover);
-    const PieceRecord &r = position.pieces[mover][movepiece(m)];
+    const PieceRecord *king = firstpiece(pos, mover);
+    const PieceRecord &r = pos.pieces[mover][movepiece(m)];
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
-        position.board[king->pos] != makecell(king->num, mover, KING) || !onboard(r.pos) || unusual(m)) {
-        return makesure(m);
+        pos.board[king->pos] != makecell(king->num, mover, KING) || !onboard(r.pos) || unusual(pos, m)) {
+        return makesure(pos, m);
     }
     const int t = moveto(m);
-    if (movepiece(m) == king->num) return safesteps(&t, 1, king->pos, enemy) == 1;
+    if (movepiece(m) == king->num) return safesteps(pos, &t, 1, king->pos, enemy) == 1;
 
     // Any other piece: the king stays, the origin empties, the target fills,
     // and a piece taken there (makemove unlinks it) attacks no more.
-    uint8_t *board = position.board;
+    uint8_t *board = pos.board;
     const int f = r.pos;
-    const PieceRecord *taken = iscapture(m) ? &position.pieces[enemy][cellnum(board[t])] : nullptr;
+    const PieceRecord *taken = iscapture(m) ? &pos.pieces[enemy][cellnum(board[t])] : nullptr;
     const uint8_t fromcell = board[f], tocell = board[t];
     board[t] = fromcell;
     board[f] = EMPTY;
     const uint8_t *bits = TYPEBITS[enemy];
     const Square kingsq = king->pos;
     bool safe = true;
-    for (const PieceRecord *e = firstpiece(position, enemy); e != nullptr; e = nextpiece(position, enemy, e)) {
-        if (e != taken && reaches(e->pos, kingsq, bits[e->type & TYPEMASK])) {
+    for (const PieceRecord *e = firstpiece(pos, enemy); e != nullptr; e = nextpiece(pos, enemy, e)) {
+        if (e != taken && reaches(pos, e->pos, kingsq, bits[e->type & TYPEMASK])) {
             safe = false;
             break;
         }

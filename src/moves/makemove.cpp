@@ -7,37 +7,37 @@
 namespace {
 
 // Withdraws a castling right that is still held, with its key.
-inline void dropflag(int colour, int side) {
-    int32_t &flag = position.castle[colour][side];
+inline void dropflag(Position &pos, int colour, int side) {
+    int32_t &flag = pos.castle[colour][side];
     if (flag) {
         flag = 0;
-        xorkey(position.hash, zobrist.castle[colour][side]);
+        xorkey(pos.hash, zobrist.castle[colour][side]);
     }
 }
 // Gives back a castling right that is not held now, with its key.
-inline void restoreflag(int colour, int side) {
-    int32_t &flag = position.castle[colour][side];
+inline void restoreflag(Position &pos, int colour, int side) {
+    int32_t &flag = pos.castle[colour][side];
     if (!flag) {
         flag = 1;
-        xorkey(position.hash, zobrist.castle[colour][side]);
+        xorkey(pos.hash, zobrist.castle[colour][side]);
     }
 }
 
-inline PieceRecord *recordat(int colour, Square sq) { return &position.pieces[colour][cellnum(position.board[sq])]; }
+inline PieceRecord *recordat(Position &pos, int colour, Square sq) { return &pos.pieces[colour][cellnum(pos.board[sq])]; }
 
-inline void xorep(Square sq) { xorkey(position.hash, zobrist.ep[sq & SQUAREMASK]); }
+inline void xorep(Position &pos, Square sq) { xorkey(pos.hash, zobrist.ep[sq & SQUAREMASK]); }
 
-inline bool movesapawn(Move m) { return movingpiece(m).type == PAWN; }
+inline bool movesapawn(const Position &pos, Move m) { return movingpiece(pos, m).type == PAWN; }
 
 // The halfmove clock after a command-level move: a capture or any pawn move
 // resets it.
-inline void advanceclock(Move m, bool pawnmove) {
-    position.hmovestack[position.hmovedepth++] = position.Hmove;
-    position.Hmove = (iscapture(m) || pawnmove) ? 0 : position.Hmove + 1;
+inline void advanceclock(Position &pos, Move m, bool pawnmove) {
+    pos.hmovestack[pos.hmovedepth++] = pos.Hmove;
+    pos.Hmove = (iscapture(m) || pawnmove) ? 0 : pos.Hmove + 1;
 }
 
-inline bool historyfull() {
-    return position.omoves >= unsigned(MAXHISTORY) || position.hmovedepth >= unsigned(MAXHISTORY);
+inline bool historyfull(const Position &pos) {
+    return pos.omoves >= unsigned(MAXHISTORY) || pos.hmovedepth >= unsigned(MAXHISTORY);
 }
 
 }  // namespace
@@ -45,99 +45,99 @@ inline bool historyfull() {
 // The move is made even when it is illegal (result 1); the caller unmakes it
 // before anything else. With the history full nothing is made, the result is
 // 1 and the caller's unmakemove is absorbed, so nesting stays intact.
-int makemove(Move m) {
-    if (position.omoves >= unsigned(MAXHISTORY)) {
-        position.refused++;
+int makemove(Position &pos, Move m) {
+    if (pos.omoves >= unsigned(MAXHISTORY)) {
+        pos.refused++;
         return 1;
     }
-    const int c = sidetomove();
+    const int c = sidetomove(pos);
     const int o = c ^ 1;
     const int n = movepiece(m);
     const Square t = moveto(m);
     const int kind = movekind(m);
-    PieceRecord *R = &position.pieces[c][n];
+    PieceRecord *R = &pos.pieces[c][n];
     const Square f = R->pos;
     HistoryEntry entry = HistoryEntry(n) << HIST_NUM_SHIFT | HistoryEntry(f) << HIST_FROM_SHIFT |
                          HistoryEntry(moveflags(m)) |
-                         HistoryEntry(position.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
-                         HistoryEntry(position.castle[c][LONGSIDE] != 0) << HIST_LONG_BIT |
-                         HistoryEntry(position.enpassant & SQUAREMASK) << HIST_EP_SHIFT;
+                         HistoryEntry(pos.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
+                         HistoryEntry(pos.castle[c][LONGSIDE] != 0) << HIST_LONG_BIT |
+                         HistoryEntry(pos.enpassant & SQUAREMASK) << HIST_EP_SHIFT;
 
     // Step 1. Side and old en passant keys out; the mover's piece keys.
-    if (position.enpassant != 0) xorep(position.enpassant);
-    xorkey(position.hash, zobrist.side);
-    xorpiecekey(c, R->type, f);
-    xorpiecekey(c, R->type, t);
-    position.enpassant = 0;
+    if (pos.enpassant != 0) xorep(pos, pos.enpassant);
+    xorkey(pos.hash, zobrist.side);
+    xorpiecekey(pos, c, R->type, f);
+    xorpiecekey(pos, c, R->type, t);
+    pos.enpassant = 0;
 
     // Step 2. A capture unlinks the victim; a rook taken at home costs its
     // side that castling right, remembered in bit 25 for unmake.
     if (iscapture(m)) {
-        PieceRecord *X = recordat(o, t);
+        PieceRecord *X = recordat(pos, o, t);
         if (X->type == ROOK) {
-            if (position.castle[o][SHORTSIDE] && X->pos == SHORTCORNER[o]) {
-                dropflag(o, SHORTSIDE);
+            if (pos.castle[o][SHORTSIDE] && X->pos == SHORTCORNER[o]) {
+                dropflag(pos, o, SHORTSIDE);
                 entry |= histbit(HIST_ROOKCAPT_BIT);
-            } else if (position.castle[o][LONGSIDE] && X->pos == LONGCORNER[o]) {
-                dropflag(o, LONGSIDE);
+            } else if (pos.castle[o][LONGSIDE] && X->pos == LONGCORNER[o]) {
+                dropflag(pos, o, LONGSIDE);
                 entry |= histbit(HIST_ROOKCAPT_BIT);
             }
         }
-        xorpiecekey(o, X->type, X->pos);
-        unlinkpiece(position, X, o);
+        xorpiecekey(pos, o, X->type, X->pos);
+        unlinkpiece(pos, X, o);
         entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
     }
 
     // Step 3. The piece itself, then what its kind adds.
-    shiftpiece(R, t);
+    shiftpiece(pos, R, t);
     int castleresult = 0;
     switch (kind) {
     case KIND_SHORT: {
-        PieceRecord *rook = recordat(c, SHORTCORNER[c]);
-        shiftpiece(rook, SHORTROOK[c]);
-        xorpiecekey(c, ROOK, SHORTCORNER[c]);
-        xorpiecekey(c, ROOK, SHORTROOK[c]);
-        dropflag(c, SHORTSIDE);
-        dropflag(c, LONGSIDE);
-        castleresult = attacked(KINGHOME[c], o) || attacked(SHORTROOK[c], o);
+        PieceRecord *rook = recordat(pos, c, SHORTCORNER[c]);
+        shiftpiece(pos, rook, SHORTROOK[c]);
+        xorpiecekey(pos, c, ROOK, SHORTCORNER[c]);
+        xorpiecekey(pos, c, ROOK, SHORTROOK[c]);
+        dropflag(pos, c, SHORTSIDE);
+        dropflag(pos, c, LONGSIDE);
+        castleresult = attacked(pos, KINGHOME[c], o) || attacked(pos, SHORTROOK[c], o);
         break;
     }
     case KIND_LONG: {
-        PieceRecord *rook = recordat(c, LONGCORNER[c]);
-        shiftpiece(rook, LONGROOK[c]);
-        xorpiecekey(c, ROOK, LONGCORNER[c]);
-        xorpiecekey(c, ROOK, LONGROOK[c]);
-        dropflag(c, LONGSIDE);
-        dropflag(c, SHORTSIDE);
-        castleresult = attacked(KINGHOME[c], o) || attacked(LONGROOK[c], o);
+        PieceRecord *rook = recordat(pos, c, LONGCORNER[c]);
+        shiftpiece(pos, rook, LONGROOK[c]);
+        xorpiecekey(pos, c, ROOK, LONGCORNER[c]);
+        xorpiecekey(pos, c, ROOK, LONGROOK[c]);
+        dropflag(pos, c, LONGSIDE);
+        dropflag(pos, c, SHORTSIDE);
+        castleresult = attacked(pos, KINGHOME[c], o) || attacked(pos, LONGROOK[c], o);
         break;
     }
     case KIND_KING:
-        dropflag(c, SHORTSIDE);
-        dropflag(c, LONGSIDE);
+        dropflag(pos, c, SHORTSIDE);
+        dropflag(pos, c, LONGSIDE);
         break;
     case KIND_ROOK:
-        if (position.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(c, SHORTSIDE);
-        else if (position.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(c, LONGSIDE);
+        if (pos.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(pos, c, SHORTSIDE);
+        else if (pos.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(pos, c, LONGSIDE);
         break;
     case KIND_DOUBLE: {
         // Set only when an enemy pawn stands beside the arrival square,
         // whether or not its capture would be legal.
         const uint8_t enemypawn = makecell(0, o, PAWN);
         const Square l = Square(t + LEFT), r = Square(t + RIGHT);
-        if ((onboard(l) && cellkind(position.board[l]) == enemypawn) ||
-            (onboard(r) && cellkind(position.board[r]) == enemypawn)) {
-            position.enpassant = Square(c == WHITE ? t + DOWN : t + UP);
-            xorep(position.enpassant);
+        if ((onboard(l) && cellkind(pos.board[l]) == enemypawn) ||
+            (onboard(r) && cellkind(pos.board[r]) == enemypawn)) {
+            pos.enpassant = Square(c == WHITE ? t + DOWN : t + UP);
+            xorep(pos, pos.enpassant);
         }
         break;
     }
     case KIND_EP: {
         const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
-        PieceRecord *X = recordat(o, victim);
-        unlinkpiece(position, X, o);
-        xorpiecekey(o, PAWN, victim);
-        emptycell(victim);
+        PieceRecord *X = recordat(pos, o, victim);
+        unlinkpiece(pos, X, o);
+        xorpiecekey(pos, o, PAWN, victim);
+        emptycell(pos, victim);
         entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
         break;
     }
@@ -147,9 +147,9 @@ int makemove(Move m) {
     case KIND_PROMN: {
         const int newtype = promotype(kind);
         R->type = uint8_t(newtype);
-        putcell(R, c);
-        xorpiecekey(c, newtype, t);
-        xorpiecekey(c, PAWN, t);
+        putcell(pos, R, c);
+        xorpiecekey(pos, c, newtype, t);
+        xorpiecekey(pos, c, PAWN, t);
         break;
     }
     default:
@@ -157,72 +157,72 @@ int makemove(Move m) {
     }
 
     // Step 4. History, move number, side; then the legality test.
-    position.history[position.omoves++] = entry;
-    if (c == BLACK) position.movenum++;
-    position.blackmove = o;
-    if (attacked(kingpiece(position, c).pos, o)) return 1;
+    pos.history[pos.omoves++] = entry;
+    if (c == BLACK) pos.movenum++;
+    pos.blackmove = o;
+    if (attacked(pos, kingpiece(pos, c).pos, o)) return 1;
     return castleresult;
 }
 
 // Exact inverse of makemove; the captured record is relinked where it was,
 // so the list order comes back too.
-void unmakemove() {
-    if (position.refused != 0) {
-        position.refused--;
+void unmakemove(Position &pos) {
+    if (pos.refused != 0) {
+        pos.refused--;
         return;
     }
-    if (position.omoves == 0) return;
-    const HistoryEntry e = position.history[--position.omoves];
-    const int c = sidetomove() ^ 1;  // the side that made the top move
+    if (pos.omoves == 0) return;
+    const HistoryEntry e = pos.history[--pos.omoves];
+    const int c = sidetomove(pos) ^ 1;  // the side that made the top move
     const int o = c ^ 1;
     const int n = histnum(e);
     const Square f = histfrom(e);
     const int kind = histkind(e);
-    PieceRecord *R = &position.pieces[c][n];
+    PieceRecord *R = &pos.pieces[c][n];
     const Square t = R->pos;
 
     // Step 1. Side key and the mover back on its origin (a promoted piece's
     // keys are corrected below).
-    xorkey(position.hash, zobrist.side);
-    xorpiecekey(c, R->type, t);
-    xorpiecekey(c, R->type, f);
-    shiftpiece(R, f);
+    xorkey(pos.hash, zobrist.side);
+    xorpiecekey(pos, c, R->type, t);
+    xorpiecekey(pos, c, R->type, f);
+    shiftpiece(pos, R, f);
 
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
     if (e & CAPTURE) {
-        PieceRecord *X = &position.pieces[o][histcaptnum(e)];
-        relinkpiece(position, X, o);
-        putcell(X, o);
+        PieceRecord *X = &pos.pieces[o][histcaptnum(e)];
+        relinkpiece(pos, X, o);
+        putcell(pos, X, o);
         if (e & histbit(HIST_ROOKCAPT_BIT)) {
-            if (t == LONGCORNER[o]) restoreflag(o, LONGSIDE);
-            else restoreflag(o, SHORTSIDE);
+            if (t == LONGCORNER[o]) restoreflag(pos, o, LONGSIDE);
+            else restoreflag(pos, o, SHORTSIDE);
         }
-        xorpiecekey(o, X->type, t);
+        xorpiecekey(pos, o, X->type, t);
     }
 
     // Step 3. What the kind added.
     switch (kind) {
     case KIND_SHORT: {
-        PieceRecord *rook = recordat(c, SHORTROOK[c]);
-        shiftpiece(rook, SHORTCORNER[c]);
-        xorpiecekey(c, ROOK, SHORTROOK[c]);
-        xorpiecekey(c, ROOK, SHORTCORNER[c]);
+        PieceRecord *rook = recordat(pos, c, SHORTROOK[c]);
+        shiftpiece(pos, rook, SHORTCORNER[c]);
+        xorpiecekey(pos, c, ROOK, SHORTROOK[c]);
+        xorpiecekey(pos, c, ROOK, SHORTCORNER[c]);
         break;
     }
     case KIND_LONG: {
-        PieceRecord *rook = recordat(c, LONGROOK[c]);
-        shiftpiece(rook, LONGCORNER[c]);
-        xorpiecekey(c, ROOK, LONGROOK[c]);
-        xorpiecekey(c, ROOK, LONGCORNER[c]);
+        PieceRecord *rook = recordat(pos, c, LONGROOK[c]);
+        shiftpiece(pos, rook, LONGCORNER[c]);
+        xorpiecekey(pos, c, ROOK, LONGROOK[c]);
+        xorpiecekey(pos, c, ROOK, LONGCORNER[c]);
         break;
     }
     case KIND_EP: {
-        PieceRecord *X = &position.pieces[o][histcaptnum(e)];
-        relinkpiece(position, X, o);
+        PieceRecord *X = &pos.pieces[o][histcaptnum(e)];
+        relinkpiece(pos, X, o);
         const Square victim = Square(c == WHITE ? t + DOWN : t + UP);
-        putcell(X, o);
-        xorpiecekey(o, PAWN, victim);
+        putcell(pos, X, o);
+        xorpiecekey(pos, o, PAWN, victim);
         break;
     }
     case KIND_PROMQ:
@@ -231,9 +231,9 @@ void unmakemove() {
     case KIND_PROMN: {
         const int promoted = R->type;
         R->type = PAWN;
-        putcell(R, c);
-        xorpiecekey(c, promoted, f);
-        xorpiecekey(c, PAWN, f);
+        putcell(pos, R, c);
+        xorpiecekey(pos, c, promoted, f);
+        xorpiecekey(pos, c, PAWN, f);
         break;
     }
     default:
@@ -241,57 +241,57 @@ void unmakemove() {
     }
 
     // Step 4. The mover's castling rights, move number, side, en passant.
-    if (e & histbit(HIST_SHORT_BIT)) restoreflag(c, SHORTSIDE);
-    if (e & histbit(HIST_LONG_BIT)) restoreflag(c, LONGSIDE);
-    if (c == BLACK) position.movenum--;
-    position.blackmove = c;
-    if (position.enpassant != 0) xorep(position.enpassant);
-    position.enpassant = histep(e);
-    if (position.enpassant != 0) xorep(position.enpassant);
+    if (e & histbit(HIST_SHORT_BIT)) restoreflag(pos, c, SHORTSIDE);
+    if (e & histbit(HIST_LONG_BIT)) restoreflag(pos, c, LONGSIDE);
+    if (c == BLACK) pos.movenum--;
+    pos.blackmove = c;
+    if (pos.enpassant != 0) xorep(pos, pos.enpassant);
+    pos.enpassant = histep(e);
+    if (pos.enpassant != 0) xorep(pos, pos.enpassant);
 }
 
 // Rebuilds the top move's word (its target is the piece's current square)
 // for redo; must run before the move is unmade. A full redo stack keeps what
 // it has.
-void pushunmade() {
-    if (position.omoves == 0 || position.unmade >= unsigned(MAXHISTORY)) return;
-    const HistoryEntry e = position.history[position.omoves - 1];
+void pushunmade(Position &pos) {
+    if (pos.omoves == 0 || pos.unmade >= unsigned(MAXHISTORY)) return;
+    const HistoryEntry e = pos.history[pos.omoves - 1];
     const int n = histnum(e);
-    const int c = sidetomove() ^ 1;  // the side that made the top move
-    position.unmadelist[position.unmade++] = makemoveword(n, position.pieces[c][n].pos, histflags(e));
+    const int c = sidetomove(pos) ^ 1;  // the side that made the top move
+    pos.unmadelist[pos.unmade++] = makemoveword(n, pos.pieces[c][n].pos, histflags(e));
 }
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and
 // a move that would overflow the history or halfmove stack.
-int playmove(const MoveList &list, unsigned i) {
-    if (i >= list.moves || historyfull()) return 1;
+int playmove(Position &pos, const MoveList &list, unsigned i) {
+    if (i >= list.moves || historyfull(pos)) return 1;
     const Move m = list.move[i];
-    const bool pawnmove = movesapawn(m);
-    if (makemove(m)) {
-        unmakemove();
+    const bool pawnmove = movesapawn(pos, m);
+    if (makemove(pos, m)) {
+        unmakemove(pos);
         return 1;
     }
-    advanceclock(m, pawnmove);
+    advanceclock(pos, m, pawnmove);
     return 0;
 }
 
-int takeback() {
-    if (position.omoves == 0) return 0;
-    pushunmade();
-    unmakemove();
-    if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
+int takeback(Position &pos) {
+    if (pos.omoves == 0) return 0;
+    pushunmade(pos);
+    unmakemove(pos);
+    if (pos.hmovedepth != 0) pos.Hmove = pos.hmovestack[--pos.hmovedepth];
     return 0;
 }
 
 // The redo word may come from another position (playmove does not empty the
 // redo stack), so it is played only when it is a move of this list. With the
 // history full the word is kept for later and nothing changes.
-int redomove() {
-    if (position.unmade == 0) return 0;
-    if (historyfull()) return 1;
-    const Move w = position.unmadelist[--position.unmade];
+int redomove(Position &pos) {
+    if (pos.unmade == 0) return 0;
+    if (historyfull(pos)) return 1;
+    const Move w = pos.unmadelist[--pos.unmade];
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     bool found = false;
     for (uint32_t i = 0; i < list.moves && i < unsigned(MOVESTORE); i++) {
         if (list.move[i] == w) {
@@ -300,12 +300,12 @@ int redomove() {
         }
     }
     if (!found) return 1;
-    const bool pawnmove = movesapawn(w);
-    if (makemove(w)) {
-        unmakemove();
+    const bool pawnmove = movesapawn(pos, w);
+    if (makemove(pos, w)) {
+        unmakemove(pos);
         return 1;
     }
-    if (printfindings(checkposition()) != 0) return 1;
-    advanceclock(w, pawnmove);
+    if (printfindings(checkposition(pos)) != 0) return 1;
+    advanceclock(pos, w, pawnmove);
     return 0;
 }

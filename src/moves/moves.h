@@ -35,7 +35,7 @@ constexpr int promotype(int kind) { return kind - KIND_PROMQ + QUEEN; }
 constexpr int promokind(int type) { return type - QUEEN + KIND_PROMQ; }
 // The record of the piece a move of the position's list moves, as it stands
 // before the move.
-inline const PieceRecord &movingpiece(Move m) { return position.pieces[sidetomove()][movepiece(m)]; }
+inline const PieceRecord &movingpiece(const Position &pos, Move m) { return pos.pieces[sidetomove(pos)][movepiece(m)]; }
 
 // ---- movegen.cpp
 // Fills the caller's list with the pseudo-legal moves of the side to move.
@@ -47,24 +47,24 @@ constexpr int MOVESTOMAX = 4 * MAXPIECES;
 // The words genmoves would list for the side to move's pieces of the type
 // that go to the square, in the list's order, found without the list: their
 // count, the words in out.
-int genmovesto(int type, Square t, Move *out);
+int genmovesto(const Position &pos, int type, Square t, Move *out);
 
 // ---- attacks.cpp
-int attacked(Square t, int colour);
-int lineattack(Square f, Square t);
-int diagattack(Square f, Square t);
+int attacked(const Position &pos, Square t, int colour);
+int lineattack(const Position &pos, Square f, Square t);
+int diagattack(const Position &pos, Square f, Square t);
 // Whether the king of the colour is attacked.
-inline int incheck(int colour) { return attacked(kingpiece(position, colour).pos, colour ^ 1); }
+inline int incheck(const Position &pos, int colour) { return attacked(pos, kingpiece(pos, colour).pos, colour ^ 1); }
 
 // ---- legality.cpp
 // How many of the moves genmoves would list makemove would accept, judged
 // without making them and, in a position set up and played on as games are
 // (the side not to move never in check), without a list; the position is
 // unchanged.
-uint32_t legalcount();
+uint32_t legalcount(Position &pos);
 // Whether makemove would accept the move (a word genmoves would list, as
 // genmovesto or a generated list hold them), judged without making it.
-int movelegal(Move m);
+int movelegal(Position &pos, Move m);
 
 // ---- lastply.cpp
 // The moves of the side to move that would be the leaves of a tree count.
@@ -77,16 +77,16 @@ struct LeafCount {
 // list must start with its king. The count is written into n, field
 // by field (a returned record of mixed widths went through memory in a way
 // the processor reads back slowly).
-void lastplycount(LeafCount &n);
+void lastplycount(Position &pos, LeafCount &n);
 
 // ---- makemove.cpp
-int makemove(Move m);  // 0 legal, 1 illegal (made all the same: unmake it)
-void unmakemove();
-void pushunmade();
+int makemove(Position &pos, Move m);  // 0 legal, 1 illegal (made all the same: unmake it)
+void unmakemove(Position &pos);
+void pushunmade(Position &pos);
 // Plays move i of the position's list.
-int playmove(const MoveList &list, unsigned i);
-int takeback();
-int redomove();
+int playmove(Position &pos, const MoveList &list, unsigned i);
+int takeback(Position &pos);
+int redomove(Position &pos);
 
 // ---- the legal-move walk (a template here, so that each body is compiled
 // into its loop: the walk costs no call and allocates nothing)
@@ -107,20 +107,20 @@ struct LegalWalk {
     bool stopped;      // a body answered WALK_STOP
 };
 template <MoveOrder order, class Pick, class Body>
-inline LegalWalk forlegalmoves(const MoveList &list, Pick pick, Body body) {
+inline LegalWalk forlegalmoves(Position &pos, const MoveList &list, Pick pick, Body body) {
     LegalWalk walk{0, 0, false};
     const uint32_t n = list.moves;
     for (uint32_t k = 0; k < n; k++) {
         const uint32_t i = order == MoveOrder::FIRST_TO_LAST ? k : n - 1 - k;
         if (!pick(i)) continue;
-        if (makemove(list.move[i])) {
-            unmakemove();
+        if (makemove(pos, list.move[i])) {
+            unmakemove(pos);
             walk.illegal++;
             continue;
         }
         walk.legal++;
         const int step = body(i);
-        unmakemove();
+        unmakemove(pos);
         if (step == WALK_STOP) {
             walk.stopped = true;
             break;
@@ -129,22 +129,23 @@ inline LegalWalk forlegalmoves(const MoveList &list, Pick pick, Body body) {
     return walk;
 }
 template <MoveOrder order, class Body>
-inline LegalWalk forlegalmoves(const MoveList &list, Body body) {
+inline LegalWalk forlegalmoves(Position &pos, const MoveList &list, Body body) {
     return forlegalmoves<order>(
+        pos,
         list, [](uint32_t) { return true; }, body);
 }
 
 // ---- setup.cpp: a placed position made playable
 // The start position with its key; 0 done, 1 failed check.
-int startposition(uint32_t seed);
+int startposition(Position &pos, uint32_t seed);
 // Key and consistency check after the pieces are placed; 0 playable, 1
 // refused (reported).
-int finishsetup();
+int finishsetup(Position &pos);
 
 // ---- movetext.cpp
 constexpr int MOVETEXTSIZE = 8;  // longest text (Qa1xb2+) is 7 characters
 // The text of move i of the caller's list of the position.
-int movetext(const MoveList &list, unsigned i, char *buffer, int full);
-int ambiguity(const MoveList &list, unsigned i);
+int movetext(Position &pos, const MoveList &list, unsigned i, char *buffer, int full);
+int ambiguity(Position &pos, const MoveList &list, unsigned i);
 // The numbered legal moves of the position, from a list of its own.
-void listmoves();
+void listmoves(Position &pos);

@@ -28,15 +28,15 @@ inline int pawnwords(Move *out, int num, Square t, int capture, bool promotion) 
 }
 
 // The pawn that stands on s, if it is the mover's.
-inline const PieceRecord *ownpawn(int s, int mover) {
+inline const PieceRecord *ownpawn(const Position &pos, int s, int mover) {
     if (!onboard(s)) return nullptr;
-    const uint8_t cell = position.board[s];
-    return cellkind(cell) == colourbit(mover) + PAWN ? &position.pieces[mover][cellnum(cell)] : nullptr;
+    const uint8_t cell = pos.board[s];
+    return cellkind(cell) == colourbit(mover) + PAWN ? &pos.pieces[mover][cellnum(cell)] : nullptr;
 }
 
 // Whether record a comes before record b in their side's list.
-inline bool listedbefore(const PieceRecord *a, const PieceRecord *b, int colour) {
-    for (const PieceRecord *r = nextpiece(position, colour, a); r != nullptr; r = nextpiece(position, colour, r)) {
+inline bool listedbefore(const Position &pos, const PieceRecord *a, const PieceRecord *b, int colour) {
+    for (const PieceRecord *r = nextpiece(pos, colour, a); r != nullptr; r = nextpiece(pos, colour, r)) {
         if (r == b) return true;
     }
     return false;
@@ -46,31 +46,31 @@ inline bool listedbefore(const PieceRecord *a, const PieceRecord *b, int colour)
 // the two squares diagonally behind it, a step from the square behind, a
 // double step from the one behind that. Only two captures can come from
 // different pawns, and they are put in list order.
-int pawnsto(Move *out, Square t, int mover) {
-    const uint8_t *board = position.board;
+int pawnsto(const Position &pos, Move *out, Square t, int mover) {
+    const uint8_t *board = pos.board;
     const int back = mover == WHITE ? DOWN : UP;
     const int startrank = mover == WHITE ? 1 : 6;
     const int lastrank = mover == WHITE ? 6 : 1;  // the rank a pawn promotes from
     const uint8_t cell = board[t];
     if (cell == EMPTY) {
         const int behind = t + back;
-        if (const PieceRecord *r = ownpawn(behind, mover)) {
+        if (const PieceRecord *r = ownpawn(pos, behind, mover)) {
             return pawnwords(out, r->num, t, 0, ranknum(r->pos) == lastrank);
         }
         if (onboard(behind) && board[behind] == EMPTY) {
-            const PieceRecord *r = ownpawn(behind + back, mover);
+            const PieceRecord *r = ownpawn(pos, behind + back, mover);
             if (r != nullptr && ranknum(r->pos) == startrank) {
                 out[0] = makemoveword(r->num, t, KIND_DOUBLE);
                 return 1;
             }
         }
-        if (position.enpassant == 0 || position.enpassant != t) return 0;
+        if (pos.enpassant == 0 || pos.enpassant != t) return 0;
     } else if (cellcolour(cell) == mover) {
         return 0;
     }
-    const PieceRecord *a = ownpawn(t + back + LEFT, mover);
-    const PieceRecord *b = ownpawn(t + back + RIGHT, mover);
-    if (a != nullptr && b != nullptr && listedbefore(b, a, mover)) {
+    const PieceRecord *a = ownpawn(pos, t + back + LEFT, mover);
+    const PieceRecord *b = ownpawn(pos, t + back + RIGHT, mover);
+    if (a != nullptr && b != nullptr && listedbefore(pos, b, a, mover)) {
         const PieceRecord *first = b;
         b = a;
         a = first;
@@ -86,42 +86,42 @@ int pawnsto(Move *out, Square t, int mover) {
 
 // The king's castlings (written for the record wherever it stands, as the
 // generator does) ahead of its steps.
-int kingto(Move *out, const PieceRecord *r, Square t, int mover) {
-    const uint8_t *board = position.board;
+int kingto(const Position &pos, Move *out, const PieceRecord *r, Square t, int mover) {
+    const uint8_t *board = pos.board;
     const int home = mover == WHITE ? 0 : 7;
     int n = 0;
-    if (t == makesquare(6, home) && position.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY &&
+    if (t == makesquare(6, home) && pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY &&
         board[t] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_SHORT);
     }
-    if (t == makesquare(2, home) && position.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+    if (t == makesquare(2, home) && pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
         board[t] == EMPTY && board[makesquare(1, home)] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_LONG);
     }
-    if (reaches(r->pos, t, typebit(KING)) && enterable(board[t], mover))
+    if (reaches(pos, r->pos, t, typebit(KING)) && enterable(board[t], mover))
         out[n++] = makemoveword(r->num, t, KIND_KING | captureflag(board[t]));
     return n;
 }
 
 }  // namespace
 
-int genmovesto(int type, Square t, Move *out) {
+int genmovesto(const Position &pos, int type, Square t, Move *out) {
     if (!onboard(t)) return 0;
-    const int mover = sidetomove();
-    if (type == PAWN) return pawnsto(out, t, mover);
+    const int mover = sidetomove(pos);
+    if (type == PAWN) return pawnsto(pos, out, t, mover);
     int n = 0;
     if (type == KING) {
-        for (const PieceRecord *r = firstpiece(position, mover); r != nullptr; r = nextpiece(position, mover, r)) {
-            if (r->type == KING) n += kingto(out + n, r, t, mover);
+        for (const PieceRecord *r = firstpiece(pos, mover); r != nullptr; r = nextpiece(pos, mover, r)) {
+            if (r->type == KING) n += kingto(pos, out + n, r, t, mover);
         }
         return n;
     }
-    const uint8_t cell = position.board[t];
+    const uint8_t cell = pos.board[t];
     if (cell != EMPTY && cellcolour(cell) == mover) return 0;
     const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
     const uint8_t bit = typebit(type);
-    for (const PieceRecord *r = firstpiece(position, mover); r != nullptr; r = nextpiece(position, mover, r)) {
-        if (r->type == type && reaches(r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
+    for (const PieceRecord *r = firstpiece(pos, mover); r != nullptr; r = nextpiece(pos, mover, r)) {
+        if (r->type == type && reaches(pos, r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
     }
     return n;
 }

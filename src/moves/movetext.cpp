@@ -25,20 +25,20 @@ char fileletter(Square sq) { return char('a' + filenum(sq)); }
 char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
 
 // True when the side to move has at least one legal move.
-bool haslegalmove() {
+bool haslegalmove(Position &pos) {
     MoveList list;
-    genmoves(position, list);
-    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, [](uint32_t) { return WALK_STOP; }).stopped;
+    genmoves(pos, list);
+    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, list, [](uint32_t) { return WALK_STOP; }).stopped;
 }
 
 }  // namespace
 
 // Only legal rivals count, so a pinned knight does not make its partner's
 // move name a file.
-int ambiguity(const MoveList &ml, unsigned i) {
+int ambiguity(Position &pos, const MoveList &ml, unsigned i) {
     if (i >= ml.moves) return 0;
     Move m = ml.move[i];
-    const PieceRecord &r = movingpiece(m);
+    const PieceRecord &r = movingpiece(pos, m);
     if (r.type == KING || r.type == PAWN) return 0;
     const Square to = moveto(m);
     // The origins are read before a rival is made: making it moves its record.
@@ -46,11 +46,12 @@ int ambiguity(const MoveList &ml, unsigned i) {
     Square from = 0;  // origin of the rival being tried
     int samefile = 0, samerank = 0;
     const uint32_t candidates = forlegalmoves<MoveOrder::FIRST_TO_LAST>(
+                                    pos,
                                     ml,
                                     [&](uint32_t j) {
                                         const Move e = ml.move[j];
-                                        if (moveto(e) != to || movingpiece(e).type != r.type) return false;
-                                        from = movingpiece(e).pos;
+                                        if (moveto(e) != to || movingpiece(pos, e).type != r.type) return false;
+                                        from = movingpiece(pos, e).pos;
                                         return true;
                                     },
                                     [&](uint32_t) {
@@ -65,7 +66,7 @@ int ambiguity(const MoveList &ml, unsigned i) {
     return 3;
 }
 
-int movetext(const MoveList &ml, unsigned i, char *buffer, int full) {
+int movetext(Position &pos, const MoveList &ml, unsigned i, char *buffer, int full) {
     TextOut out{buffer, 0};
     buffer[0] = 0;
     if (i >= ml.moves) return 0;
@@ -76,14 +77,14 @@ int movetext(const MoveList &ml, unsigned i, char *buffer, int full) {
     } else if (kind == KIND_LONG) {
         out.put("O-O-O");
     } else {
-        const PieceRecord &r = movingpiece(m);
+        const PieceRecord &r = movingpiece(pos, m);
         bool capture = iscapture(m) || kind == KIND_EP;
         if (r.type == PAWN) {
             if (capture) out.put(fileletter(r.pos));
         } else if (r.type >= KING && r.type < PAWN) {  // a pawn writes no letter
             out.put(PIECELETTER[r.type]);
         }
-        int amb = ambiguity(ml, i);
+        int amb = ambiguity(pos, ml, i);
         if (amb & 1) out.put(fileletter(r.pos));
         if (amb & 2) out.put(rankdigit(r.pos));
         if (capture) out.put('x');
@@ -96,34 +97,34 @@ int movetext(const MoveList &ml, unsigned i, char *buffer, int full) {
         }
     }
 
-    if (makemove(m)) {
+    if (makemove(pos, m)) {
         out.put('@');
-        unmakemove();
-    } else if (!full || position.omoves >= unsigned(MAXHISTORY)) {
+        unmakemove(pos);
+    } else if (!full || pos.omoves >= unsigned(MAXHISTORY)) {
         // With the history full the replies cannot be made, so mate and
         // stalemate cannot be told: only the check mark is given.
-        if (incheck(sidetomove())) out.put('+');
-        unmakemove();
+        if (incheck(pos, sidetomove(pos))) out.put('+');
+        unmakemove(pos);
     } else {
-        bool check = incheck(sidetomove());
-        if (!haslegalmove()) out.put(check ? '#' : '=');
+        bool check = incheck(pos, sidetomove(pos));
+        if (!haslegalmove(pos)) out.put(check ? '#' : '=');
         else if (check) out.put('+');
-        unmakemove();
+        unmakemove(pos);
     }
     buffer[out.len] = 0;
     return out.len;
 }
 
 // The first line holds the header and five moves, every further line six.
-void listmoves() {
+void listmoves(Position &pos) {
     char text[MOVETEXTSIZE];
     unsigned count = 0, column = 1;
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     const unsigned moves = list.moves;
     printf("Moves (%u):", moves);
     for (unsigned j = 0; j < moves; j++) {
-        int len = movetext(list, j, text, 1);
+        int len = movetext(pos, list, j, text, 1);
         if (len == 0 || text[len - 1] == '@') continue;
         count++;
         printf(" %u (%u):", count, j);

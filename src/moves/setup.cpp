@@ -6,31 +6,31 @@
 
 // Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
 // 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
-int startposition(uint32_t seed) {
+int startposition(Position &pos, uint32_t seed) {
     static const int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
     static const int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
-    clearposition(seed);
+    clearposition(pos, seed);
     for (int colour = WHITE; colour <= BLACK; colour++) {
         const int backrank = colour == WHITE ? 0 : 7;
         const int pawnrank = colour == WHITE ? 1 : 6;
-        for (int i = 0; i < 8; i++) placepiece(backtype[i], makesquare(backfile[i], backrank), colour);
-        for (int file = 0; file < 8; file++) placepiece(PAWN, makesquare(file, pawnrank), colour);
+        for (int i = 0; i < 8; i++) placepiece(pos, backtype[i], makesquare(backfile[i], backrank), colour);
+        for (int file = 0; file < 8; file++) placepiece(pos, PAWN, makesquare(file, pawnrank), colour);
     }
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        position.castle[colour][SHORTSIDE] = position.castle[colour][LONGSIDE] = 1;
+        pos.castle[colour][SHORTSIDE] = pos.castle[colour][LONGSIDE] = 1;
     }
-    position.enpassant = 0;
-    position.blackmove = 0;
-    return finishsetup();
+    pos.enpassant = 0;
+    pos.blackmove = 0;
+    return finishsetup(pos);
 }
 
 // On a failed check the position stays as it is. A position in which the side that just moved is still in check cannot
 // arise in a game, and its move list would hold king captures that make and
 // unmake cannot play, so it is refused as well.
-int finishsetup() {
-    position.hash = fullhash();
-    if (printfindings(checkposition()) != 0) return 1;
-    if (incheck(sidetomove() ^ 1)) {
+int finishsetup(Position &pos) {
+    pos.hash = fullhash(pos);
+    if (printfindings(checkposition(pos)) != 0) return 1;
+    if (incheck(pos, sidetomove(pos) ^ 1)) {
         printf("Illegal position: the side not to move is in check !\n");
         return 1;
     }

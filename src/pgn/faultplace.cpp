@@ -22,7 +22,7 @@ std::string squarename(Square sq) { return {char('a' + filenum(sq)), char('1' + 
 std::string lastmove() {
     if (position.omoves == 0) return {};
     const HistoryEntry e = position.history[position.omoves - 1];
-    const Square to = position.pieces[sidetomove() ^ 1][histnum(e)].pos;
+    const Square to = position.pieces[sidetomove(position) ^ 1][histnum(e)].pos;
     return squarename(histfrom(e)) + squarename(to);
 }
 
@@ -31,7 +31,7 @@ std::string lastmove() {
 FaultPlace takefaultplace() {
     FaultPlace place;
     char fen[FENSTRSIZE];
-    makefenstr(fen, sizeof fen);
+    makefenstr(position, fen, sizeof fen);
     place.fen = fen;
     place.lastmove = lastmove();
 

@@ -47,9 +47,9 @@ constexpr int NOMOVE = 3;
 // same refusals, and the halfmove clock and its stack kept the same way.
 int makegamemove(Move m) {
     if (position.omoves >= unsigned(MAXHISTORY) || position.hmovedepth >= unsigned(MAXHISTORY)) return 1;
-    const bool pawnmove = movingpiece(m).type == PAWN;
-    if (makemove(m)) {
-        unmakemove();
+    const bool pawnmove = movingpiece(position, m).type == PAWN;
+    if (makemove(position, m)) {
+        unmakemove(position);
         return 1;
     }
     position.hmovestack[position.hmovedepth++] = position.Hmove;
@@ -63,7 +63,7 @@ void wordtext(Move m, char *text) {
     genmoves(position, ml);
     unsigned i = 0;
     while (i < ml.moves && ml.move[i] != m) i++;
-    movetext(ml, i, text, 1);
+    movetext(position, ml, i, text, 1);
 }
 
 // Whether the move of a word can be made unjudged: makemove's refusal then
@@ -153,7 +153,7 @@ PgnGame game;
 
 // Takes back the last move makegamemove made, the halfmove clock with it.
 void takegamemove() {
-    unmakemove();
+    unmakemove(position);
     if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
 }
 
@@ -255,7 +255,7 @@ int mainword(PgnGame *g, uint32_t start) {
     rd.toklen = bare;
     Move move;
     int parsed = parsemovetomake(rd.token, &move);
-    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(move) ? 0 : 1;
+    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(position, move) ? 0 : 1;
     if (parsed != 0 && parsed != PARSE_UNJUDGED) {
         rd.cursor = start;  // read again as the end token
         return NOMOVE;
@@ -310,7 +310,7 @@ int readgame(uint32_t verbose, uint32_t seed) {
     if (g->variant[0] != '\0') return variantgame(g);
 
     // Step 2. The position the moves start from.
-    if (!g->fenseen && startposition(seed) != 0) return pgnfatal(g);
+    if (!g->fenseen && startposition(position, seed) != 0) return pgnfatal(g);
     g->column = ECHOWIDTH;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);

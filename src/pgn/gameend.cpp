@@ -48,7 +48,7 @@ void tally(int result) {
 // bit 8, hold the result against it.
 void realend(const PgnGame *g, int result) {
     const int side = position.blackmove;
-    const bool mated = incheck(side) != 0;
+    const bool mated = incheck(position, side) != 0;
     if (mated) (side == WHITE ? st.whitemated : st.blackmated)++;
     else (side == WHITE ? st.whitestalemated : st.blackstalemated)++;
     if (!(g->verbose & VERBOSE_WARNALL)) return;

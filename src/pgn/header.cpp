@@ -110,18 +110,18 @@ int fentag(PgnGame *g, uint32_t seed) {
         plen++;
     }
     placement[plen] = '\0';
-    if (checkfen(placement, 1, seed) != 0) {
+    if (checkfen(position, placement, 1, seed) != 0) {
         pgnsay(Diag::FEN_FIELD, placement);
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
-        if (startposition(seed) != 0) return -1;
+        if (startposition(position, seed) != 0) return -1;
         return pgnskipgame(g, 1);
     }
-    if (fentail(g->fentext + plen, n - plen, 1) != 0 || (dropcastling(), finishsetup() != 0)) {
+    if (fentail(position, g->fentext + plen, n - plen, 1) != 0 || (dropcastling(), finishsetup(position) != 0)) {
         // As above: the game is given up, and a sound board replaces the half-built one.
         pgnfatal(g);
-        if (startposition(seed) != 0) return -1;
+        if (startposition(position, seed) != 0) return -1;
         return pgnskipgame(g, 1);
     }
     g->fenseen = 1;

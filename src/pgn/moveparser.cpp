@@ -46,7 +46,7 @@ int indicatortype(char c) {
 }
 
 // What makemove would answer for the candidate, found without making it.
-bool islegal(Move m) { return movelegal(m) != 0; }
+bool islegal(Move m) { return movelegal(position, m) != 0; }
 
 // Set while a caller that makes the move at once parses: the single
 // candidate a text fits is then judged by that makemove, not here.
@@ -63,7 +63,7 @@ struct Candidates {
     int n;
     Move move[MOVESTOMAX];
 };
-inline void candidates(Candidates &c, int type, Square target) { c.n = genmovesto(type, target, c.move); }
+inline void candidates(Candidates &c, int type, Square target) { c.n = genmovesto(position, type, target, c.move); }
 
 // The legal ones among the n picked candidates; with trust, a single one is
 // left to the caller's makemove.
@@ -83,7 +83,7 @@ Match matchmoves(int promo, int castle, int type, Square target, int sfile, int 
     candidates(c, type, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
-        const PieceRecord &p = movingpiece(m);
+        const PieceRecord &p = movingpiece(position, m);
         if (sfile != NONE && srank != NONE) {
             if (p.pos != squareof(sfile, srank)) continue;
         } else if (sfile != NONE) {
@@ -115,7 +115,7 @@ BishopCount bishopsto(Square target, int srank) {
         const Move m = c.move[j];
         if (!islegal(m)) continue;
         b.count++;
-        if (srank != NONE && ranknum(movingpiece(m).pos) == srank - 1) {
+        if (srank != NONE && ranknum(movingpiece(position, m).pos) == srank - 1) {
             b.onrank++;
             b.onranklast = m;
         }
@@ -131,7 +131,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
     Square from = squareof(sfile, srank);
     Candidates pick;
     pick.n = 0;
-    for (const PieceRecord *p = firstpiece(position, sidetomove()); p != nullptr; p = nextpiece(position, sidetomove(), p)) {
+    for (const PieceRecord *p = firstpiece(position, sidetomove(position)); p != nullptr; p = nextpiece(position, sidetomove(position), p)) {
         if (p->pos != from) continue;
         Candidates c;
         candidates(c, p->type, target);
@@ -165,14 +165,14 @@ Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char ind
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
         if (promo != 0 && movekind(m) != promo) continue;
-        if (srank != NONE && ranknum(movingpiece(m).pos) != srank - 1) continue;
+        if (srank != NONE && ranknum(movingpiece(position, m).pos) != srank - 1) continue;
         bishops.move[bishops.n++] = m;
     }
     candidates(c, PAWN, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
         if (promo != 0 && movekind(m) != promo) continue;
-        if (filenum(movingpiece(m).pos) == 1) pawns.move[pawns.n++] = m;
+        if (filenum(movingpiece(position, m).pos) == 1) pawns.move[pawns.n++] = m;
     }
     // A single candidate of either kind is the answer exactly when legal.
     if (bishops.n + pawns.n == 1) return judge(bishops.n == 1 ? bishops : pawns, trustmake);
@@ -193,7 +193,7 @@ Match matchfile(int promo, int type, int tfile, int sfile) {
         candidates(c, type, makesquare(tfile - 1, rank));
         for (int j = 0; j < c.n; j++) {
             const Move m = c.move[j];
-            if (sfile != NONE && filenum(movingpiece(m).pos) != sfile - 1) continue;
+            if (sfile != NONE && filenum(movingpiece(position, m).pos) != sfile - 1) continue;
             if (promo != 0 && movekind(m) != promo) continue;
             pick[n++] = m;
         }
@@ -274,7 +274,7 @@ Match parsesquare(const char *b, const char *e, int promo) {
         // The piece on the named square decides, not the letter naming its file:
         // a1a8 is a rook move, b7b8 a queen promotion.
         uint8_t cell = position.board[squareof(sfile, srank)];
-        if (ispiece(cell, sidetomove()) && celltype(cell) == PAWN && farrank(target))
+        if (ispiece(cell, sidetomove(position)) && celltype(cell) == PAWN && farrank(target))
             promo = KIND_PROMQ;
     } else if (type == PAWN && farrank(target)) {
         promo = KIND_PROMQ;
@@ -356,7 +356,7 @@ int parsetext(const char *text, Match *result) {
         int castle = castlingkind(b, e);
         if (castle == 0 || promo != 0) return 1;
         // The king's two steps from its home square.
-        const Square home = KINGHOME[sidetomove()];
+        const Square home = KINGHOME[sidetomove(position)];
         const Square target = Square(home + (castle == KIND_SHORT ? 2 * RIGHT : 2 * LEFT));
         r = matchmoves(0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {

@@ -23,7 +23,7 @@ constexpr int HISTPERLINE = 6;
 // The count is what making and unmaking every move would give, judged from
 // the king's checks and pins instead: it runs in every position of a game.
 int countlegal(uint32_t ply) {
-    const int count = int(legalcount());
+    const int count = int(legalcount(position));
     tot.legalmoves += uint32_t(count);
     tot.positions++;
     if (uint32_t(count) > tot.maxlegal) {
@@ -36,9 +36,9 @@ int countlegal(uint32_t ply) {
 }
 
 void movestats(Move move, int legal) {
-    const int mover = sidetomove() ^ 1;
+    const int mover = sidetomove(position) ^ 1;
     const PieceRecord &piece = position.pieces[mover][movepiece(move)];
-    const bool check = attacked(kingpiece(position, sidetomove()).pos, mover) != 0;
+    const bool check = attacked(position, kingpiece(position, sidetomove(position)).pos, mover) != 0;
     if (iscapture(move)) st.hitmoves++;
     switch (movekind(move)) {
     case KIND_NORMAL:

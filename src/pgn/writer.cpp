@@ -69,7 +69,7 @@ int isstartpos() {
 
 int printpgn() {
     HashKey expected = position.hash;
-    if (printfindings(checkposition()) != 0) return 1;
+    if (printfindings(checkposition(position)) != 0) return 1;
 
     // Every move taken back goes onto the redo list on top of what it holds;
     // refuse at once rather than let the walk overrun it.
@@ -77,13 +77,13 @@ int printpgn() {
     if (n > uint32_t(MAXHISTORY) || position.unmade > uint32_t(MAXHISTORY) - n) return 1;
 
     while (position.omoves > 0) {
-        takeback();
-        if (printfindings(checkposition()) != 0) return 1;
+        takeback(position);
+        if (printfindings(checkposition(position)) != 0) return 1;
     }
 
     if (!isstartpos()) {
         char fen[FENSTRSIZE];
-        makefenstr(fen, FENSTRSIZE);
+        makefenstr(position, fen, FENSTRSIZE);
         // The tag pair PGN readers look for, this tool's R included.
         printf("[SetUp \"1\"]\n[FEN \"%s\"]\n", fen);
     }
@@ -104,20 +104,21 @@ int printpgn() {
         if (index >= list.moves || index >= uint32_t(MOVESTORE)) return 1;
 
         char text[MOVETEXTSIZE];
-        const int length = movetext(list, index, text, 1);
+        const int length = movetext(position, list, index, text, 1);
         const char mark = length > 0 ? text[length - 1] : '\0';
-        result = mark == '#' ? (position.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2" : "*";
+        result = mark == '#' ? (position.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2"
+                                                                                  : "*";
         if (mark == '=') text[length - 1] = '\0';
         if (!position.blackmove) printf(" %u. %s", position.movenum, text);
         else if (first) printf(" %u... %s", position.movenum, text);
         else printf(" %s", text);
         first = false;
 
-        if (redomove() != 0) return 1;
-        if (printfindings(checkposition()) != 0) return 1;
+        if (redomove(position) != 0) return 1;
+        if (printfindings(checkposition(position)) != 0) return 1;
     }
     printf(" %s\n", result);
 
-    printfindings(hashcheck(expected));
+    printfindings(hashcheck(position, expected));
     return 0;
 }

@@ -7,7 +7,7 @@
 namespace {
 
 // A cell read that stays inside the board array whatever the square.
-uint8_t cellat(unsigned sq) { return sq < unsigned(BOARDSIZE) ? position.board[sq] : OFFBOARD; }
+uint8_t cellat(const Position &pos, unsigned sq) { return sq < unsigned(BOARDSIZE) ? pos.board[sq] : OFFBOARD; }
 
 // The whole low nibble of a square, where ranknum keeps three bits: an
 // off-board square with nibble 8 or 15 is on no rank.
@@ -15,7 +15,7 @@ unsigned rownibble(unsigned sq) { return sq & 0x0F; }
 constexpr unsigned H8 = makesquare(7, 7);  // the highest on-board square
 
 // Whether the square holds a piece of the colour and type, whatever its number.
-bool holds(unsigned sq, int colour, int type) { return cellkind(cellat(sq)) == makecell(0, colour, type); }
+bool holds(const Position &pos, unsigned sq, int colour, int type) { return cellkind(cellat(pos, sq)) == makecell(0, colour, type); }
 
 // A fault, kept in the findings.
 void fault(CheckFindings &f, Fault kind, int colour, uint64_t a = 0, uint64_t b = 0, uint32_t c = 0, uint32_t d = 0) {
@@ -25,10 +25,10 @@ void fault(CheckFindings &f, Fault kind, int colour, uint64_t a = 0, uint64_t b 
 
 // Steps 2 to 4 of the check for one colour: list head, the walk through the
 // list, material. listcount gets the records seen.
-void checklist(CheckFindings &f, int colour, unsigned *listcount) {
+void checklist(const Position &pos, CheckFindings &f, int colour, unsigned *listcount) {
     unsigned count = 0;
     int bytype[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    const PieceRecord *head = firstpiece(position, colour);
+    const PieceRecord *head = firstpiece(pos, colour);
     if (head != nullptr && head->type != KING) {
         fault(f, Fault::LISTHEAD, colour);
     }
@@ -36,12 +36,12 @@ void checklist(CheckFindings &f, int colour, unsigned *listcount) {
     // corrupted, cyclic list from running forever.
     uint8_t previous = NOPIECE;
     for (const PieceRecord *r = head; r != nullptr && count < MAXPIECES;
-         previous = uint8_t(r - position.pieces[colour]), r = nextpiece(position, colour, r)) {
+         previous = uint8_t(r - pos.pieces[colour]), r = nextpiece(pos, colour, r)) {
         if (r->prev != previous) {
             fault(f, Fault::LISTLINKS, colour);
         }
         const uint8_t expected = makecell(r->num, colour, r->type);
-        const uint8_t cell = cellat(r->pos);
+        const uint8_t cell = cellat(pos, r->pos);
         if (cell != expected) {
             fault(f, Fault::RECORDCELL, colour, r->num, r->type, r->pos, cell);
         }
@@ -83,7 +83,7 @@ uint64_t keyvalue(HashKey k) { return uint64_t(k.hi) << 32 | k.lo; }
 
 }  // namespace
 
-CheckFindings checkposition() {
+CheckFindings checkposition(const Position &pos) {
     CheckFindings f;
 
     // Step 1. Board scan: off-board cells, and each piece's record; the
@@ -92,7 +92,7 @@ CheckFindings checkposition() {
     Bitboard occupied[2] = {0, 0};
     Bitboard pieceset[2][8] = {};
     for (int s = 0; s < BOARDSIZE; s++) {
-        const uint8_t cell = position.board[s];
+        const uint8_t cell = pos.board[s];
         if (!onboard(s)) {
             if (cell != OFFBOARD) {
                 fault(f, Fault::OFFBOARDCELL, 0, unsigned(s), cell);
@@ -101,7 +101,7 @@ CheckFindings checkposition() {
         }
         if (cell == EMPTY) continue;
         const int colour = cellcolour(cell);
-        const PieceRecord &r = position.pieces[colour][cellnum(cell)];
+        const PieceRecord &r = pos.pieces[colour][cellnum(cell)];
         boardcount[colour]++;
         occupied[colour] |= squarebit(Square(s));
         pieceset[colour][celltype(cell)] |= squarebit(Square(s));
@@ -115,8 +115,8 @@ CheckFindings checkposition() {
 
     // Steps 2 to 7. Lists and material, White then Black.
     unsigned listcount[2];
-    checklist(f, WHITE, &listcount[WHITE]);
-    checklist(f, BLACK, &listcount[BLACK]);
+    checklist(pos, f, WHITE, &listcount[WHITE]);
+    checklist(pos, f, BLACK, &listcount[BLACK]);
 
     // Step 8. Every piece on the board is in its list and vice versa.
     for (int colour = WHITE; colour <= BLACK; colour++) {
@@ -127,12 +127,12 @@ CheckFindings checkposition() {
 
     // Step 9. The sets of squares kept beside the board hold its cells.
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        if (position.occupied[colour] != occupied[colour]) {
-            fault(f, Fault::OCCUPIEDSET, colour, position.occupied[colour], occupied[colour]);
+        if (pos.occupied[colour] != occupied[colour]) {
+            fault(f, Fault::OCCUPIEDSET, colour, pos.occupied[colour], occupied[colour]);
         }
         for (int type = 0; type < 8; type++) {
-            if (position.pieceset[colour][type] != pieceset[colour][type]) {
-                fault(f, Fault::TYPESET, colour, position.pieceset[colour][type], pieceset[colour][type], uint32_t(type));
+            if (pos.pieceset[colour][type] != pieceset[colour][type]) {
+                fault(f, Fault::TYPESET, colour, pos.pieceset[colour][type], pieceset[colour][type], uint32_t(type));
             }
         }
     }
@@ -140,9 +140,9 @@ CheckFindings checkposition() {
     // Step 10. A castling flag needs its king and rook at home.
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!position.castle[colour][side]) continue;
+            if (!pos.castle[colour][side]) continue;
             const Square corner = side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour];
-            if (!holds(KINGHOME[colour], colour, KING) || !holds(corner, colour, ROOK)) {
+            if (!holds(pos, KINGHOME[colour], colour, KING) || !holds(pos, corner, colour, ROOK)) {
                 fault(f, Fault::CASTLEFLAG, colour, unsigned(side));
             }
         }
@@ -151,36 +151,36 @@ CheckFindings checkposition() {
     // Step 11. An en passant square lies behind a pawn that just made its
     // double step, which needs the square it passed and the one it started
     // from to be empty now.
-    const unsigned ep = position.enpassant;
+    const unsigned ep = pos.enpassant;
     if (ep != 0) {
-        if (position.blackmove) {
-            if (rownibble(ep) != 2 || ep > H8 || cellat(ep) != EMPTY || cellat(ep - 1) != EMPTY) {
+        if (pos.blackmove) {
+            if (rownibble(ep) != 2 || ep > H8 || cellat(pos, ep) != EMPTY || cellat(pos, ep - 1) != EMPTY) {
                 fault(f, Fault::EPSQUARE, WHITE, ep);
             }
-            if (!holds(ep + 1, WHITE, PAWN)) {
+            if (!holds(pos, ep + 1, WHITE, PAWN)) {
                 fault(f, Fault::EPPAWN, WHITE, ep + 1);
             }
         } else {
-            if (rownibble(ep) != 5 || ep > H8 || cellat(ep) != EMPTY || cellat(ep + 1) != EMPTY) {
+            if (rownibble(ep) != 5 || ep > H8 || cellat(pos, ep) != EMPTY || cellat(pos, ep + 1) != EMPTY) {
                 fault(f, Fault::EPSQUARE, BLACK, ep);
             }
-            if (!holds(ep - 1, BLACK, PAWN)) {
+            if (!holds(pos, ep - 1, BLACK, PAWN)) {
                 fault(f, Fault::EPPAWN, BLACK, ep - 1);
             }
         }
     }
 
     // Step 12. Counters within their limits.
-    if (position.omoves > unsigned(MAXHISTORY) || position.unmade > unsigned(MAXHISTORY) ||
-        position.movenum > MAXMOVENUM) {
-        fault(f, Fault::COUNTERS, 0, position.omoves, position.unmade, position.movenum);
+    if (pos.omoves > unsigned(MAXHISTORY) || pos.unmade > unsigned(MAXHISTORY) ||
+        pos.movenum > MAXMOVENUM) {
+        fault(f, Fault::COUNTERS, 0, pos.omoves, pos.unmade, pos.movenum);
     }
 
     // Step 13. The stored key against the key from scratch. A difference of
     // one single key, the usual trace of a missed or doubled update, is named.
-    const HashKey correct = fullhash();
-    if (correct != position.hash) {
-        const HashKey stored = position.hash;
+    const HashKey correct = fullhash(pos);
+    if (correct != pos.hash) {
+        const HashKey stored = pos.hash;
         const HashKey diff = {stored.hi ^ correct.hi, stored.lo ^ correct.lo};
         fault(f, Fault::HASHVALUE, 0, keyvalue(stored), keyvalue(correct));
         for (int t = 0; t < 12; t++) {
@@ -203,8 +203,8 @@ CheckFindings checkposition() {
     return f;
 }
 
-CheckFindings hashcheck(HashKey saved) {
+CheckFindings hashcheck(const Position &pos, HashKey saved) {
     CheckFindings f;
-    if (position.hash != saved) fault(f, Fault::HASHCHANGED, 0, keyvalue(saved), keyvalue(position.hash));
+    if (pos.hash != saved) fault(f, Fault::HASHCHANGED, 0, keyvalue(saved), keyvalue(pos.hash));
     return f;
 }

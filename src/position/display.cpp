@@ -23,12 +23,12 @@ void showcell(uint8_t cell) {
 
 }  // namespace
 
-void showboard() {
+void showboard(const Position &pos) {
     printf("%s", FILES);
     for (int rank = 7; rank >= 0; rank--) {
         printf("%s", BORDER);
         printf("%2d  ", rank + 1);
-        for (int file = 0; file < 8; file++) showcell(position.board[makesquare(file, rank)]);
+        for (int file = 0; file < 8; file++) showcell(pos.board[makesquare(file, rank)]);
         printf("| %2d\n", rank + 1);
     }
     printf("%s", BORDER);
@@ -38,27 +38,27 @@ void showboard() {
     bool anyright = false;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!position.castle[colour][side]) continue;
+            if (!pos.castle[colour][side]) continue;
             putchar(CASTLELETTER[colour][side]);
             anyright = true;
         }
     }
     if (!anyright) putchar('-');
-    if (position.enpassant != 0) {
-        printf(", En passant pos: %c%c, ", 'A' + filenum(position.enpassant), '1' + ranknum(position.enpassant));
+    if (pos.enpassant != 0) {
+        printf(", En passant pos: %c%c, ", 'A' + filenum(pos.enpassant), '1' + ranknum(pos.enpassant));
     } else {
         printf(", No en passant, ");
     }
-    printf("Hmove: %u, ", position.Hmove);
-    printf(position.blackmove ? "Black move (%08lX %08lX)\n" : "White move (%08lX %08lX)\n",
-           (unsigned long)position.hash.hi, (unsigned long)position.hash.lo);
+    printf("Hmove: %u, ", pos.Hmove);
+    printf(pos.blackmove ? "Black move (%08lX %08lX)\n" : "White move (%08lX %08lX)\n",
+           (unsigned long)pos.hash.hi, (unsigned long)pos.hash.lo);
 }
 
-void dumpposition(unsigned listed) {
+void dumpposition(const Position &pos, unsigned listed) {
     printf("\nDumping all data:\nBoard:\n");
     for (int rank = 7; rank >= 0; rank--) {
         printf("%d:", rank + 1);
-        for (int file = 0; file < 8; file++) printf(" %02X", unsigned(position.board[makesquare(file, rank)]));
+        for (int file = 0; file < 8; file++) printf(" %02X", unsigned(pos.board[makesquare(file, rank)]));
         printf("\n");
     }
     printf("   A  B  C  D  E  F  G  H\n");
@@ -67,23 +67,23 @@ void dumpposition(unsigned listed) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         printf("%s", arrayhead[colour]);
         for (int i = 0; i < MAXPIECES; i++) {
-            const PieceRecord &r = position.pieces[colour][i];
+            const PieceRecord &r = pos.pieces[colour][i];
             printf("%d: pos=%02X, type=%d, num=%d\n", i, unsigned(r.pos), int(r.type), int(r.num));
         }
     }
     for (int colour = WHITE; colour <= BLACK; colour++) {
         printf("%s", listhead[colour]);
         int seen = 0;  // bounded, so a corrupted cyclic list still ends
-        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(position, colour, r), seen++) {
+        for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(pos, colour, r), seen++) {
             printf("pos=%02X, type=%d, num=%d\n", unsigned(r->pos), int(r->type), int(r->num));
         }
     }
-    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", position.blackmove,
-           position.castle[WHITE][SHORTSIDE], position.castle[WHITE][LONGSIDE], position.castle[BLACK][SHORTSIDE],
-           position.castle[BLACK][LONGSIDE]);
-    printf("enpassant=%02X, ", unsigned(position.enpassant));
-    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", listed, position.omoves, position.unmade,
-           position.movenum);
+    printf("blackmove=%d, wshort=%d, wlong=%d, bshort=%d, blong=%d\n", pos.blackmove,
+           pos.castle[WHITE][SHORTSIDE], pos.castle[WHITE][LONGSIDE], pos.castle[BLACK][SHORTSIDE],
+           pos.castle[BLACK][LONGSIDE]);
+    printf("enpassant=%02X, ", unsigned(pos.enpassant));
+    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", listed, pos.omoves, pos.unmade,
+           pos.movenum);
 }
 
 void printkey(HashKey key) {

@@ -30,12 +30,12 @@ void insertpiece(Position &pos, PieceRecord *r, int colour) {
     if (at != NOPIECE) records[at].prev = r->num;
 }
 
-void rebuildsets() {
+void rebuildsets(Position &pos) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        position.occupied[colour] = 0;
-        for (Bitboard &set : position.pieceset[colour]) set = 0;
+        pos.occupied[colour] = 0;
+        for (Bitboard &set : pos.pieceset[colour]) set = 0;
     }
     for (int s = 0; s < BOARDSIZE; s++) {
-        if (onboard(s)) flipsets(position.board[s], squarebit(Square(s)));
+        if (onboard(s)) flipsets(pos, pos.board[s], squarebit(Square(s)));
     }
 }

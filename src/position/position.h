@@ -1,7 +1,8 @@
-// The one chess position the whole tool works on: the 0x88 board, the piece
-// records with their per-colour lists, castling and en passant state, the
-// Zobrist key, the history stacks, and the routines that set it up, check it
-// and show it. Move generation and make/unmake live in moves/.
+// A chess position as a plain value: the 0x88 board, the piece records with
+// their per-colour lists, castling and en passant state, the Zobrist key, the
+// history stacks, and the routines that set it up, check it and show it, each
+// given the position it works on. Move generation and make/unmake live in
+// moves/.
 #pragma once
 
 #include <cstdint>
@@ -222,12 +223,13 @@ struct Position {
     uint32_t refused;  // moves makemove turned away with history full; unmakemove drops these first
 };
 
-// The one global position.
+// The position of the command loop and of the layers above moves/ that do
+// not take theirs as a parameter yet.
 extern Position position;
 
 // blackmove is only ever 0 or 1, so it is the colour index itself.
 static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
-inline int sidetomove() { return position.blackmove; }
+inline int sidetomove(const Position &pos) { return pos.blackmove; }
 
 // ---- the colour's list, walked from its head:
 //   for (const PieceRecord *r = firstpiece(pos, c); r != nullptr; r = nextpiece(pos, c, r))
@@ -274,48 +276,48 @@ void mtseed(uint32_t seed);
 uint32_t mtnext();
 HashKey mtnextkey();
 void makekeys(uint32_t seed);
-HashKey fullhash();
+HashKey fullhash(const Position &pos);
 
 // ---- board primitives: set-up, make and unmake change pieces only through
 // these, so the board, its sets, the records and the key cannot drift apart.
-inline void xorpiecekey(int colour, int type, Square sq) {
-    xorkey(position.hash, zobrist.piece[colour][type][sq]);
+inline void xorpiecekey(Position &pos, int colour, int type, Square sq) {
+    xorkey(pos.hash, zobrist.piece[colour][type][sq]);
 }
 // Flips a piece cell's square in its two sets; an empty cell has none.
-inline void flipsets(uint8_t cell, Bitboard bits) {
+inline void flipsets(Position &pos, uint8_t cell, Bitboard bits) {
     if (cell == EMPTY) return;
-    position.occupied[cellcolour(cell)] ^= bits;
-    position.pieceset[cellcolour(cell)][celltype(cell)] ^= bits;
+    pos.occupied[cellcolour(cell)] ^= bits;
+    pos.pieceset[cellcolour(cell)][celltype(cell)] ^= bits;
 }
 // Writes the record's cell from its number, colour and type over whatever
 // its square held.
-inline void putcell(const PieceRecord *r, int colour) {
+inline void putcell(Position &pos, const PieceRecord *r, int colour) {
     const Bitboard bit = squarebit(r->pos);
-    flipsets(position.board[r->pos], bit);
-    position.board[r->pos] = makecell(r->num, colour, r->type);
-    flipsets(position.board[r->pos], bit);
+    flipsets(pos, pos.board[r->pos], bit);
+    pos.board[r->pos] = makecell(r->num, colour, r->type);
+    flipsets(pos, pos.board[r->pos], bit);
 }
 // Empties an on-board square.
-inline void emptycell(Square sq) {
-    flipsets(position.board[sq], squarebit(sq));
-    position.board[sq] = EMPTY;
+inline void emptycell(Position &pos, Square sq) {
+    flipsets(pos, pos.board[sq], squarebit(sq));
+    pos.board[sq] = EMPTY;
 }
 // Moves the record's cell to another square, over what stood there (a piece
 // taken, already unlinked), and updates its pos.
-inline void shiftpiece(PieceRecord *r, Square to) {
-    const uint8_t cell = position.board[r->pos];
-    flipsets(position.board[to], squarebit(to));
-    flipsets(cell, squarebit(r->pos) | squarebit(to));
-    position.board[to] = cell;
-    position.board[r->pos] = EMPTY;
+inline void shiftpiece(Position &pos, PieceRecord *r, Square to) {
+    const uint8_t cell = pos.board[r->pos];
+    flipsets(pos, pos.board[to], squarebit(to));
+    flipsets(pos, cell, squarebit(r->pos) | squarebit(to));
+    pos.board[to] = cell;
+    pos.board[r->pos] = EMPTY;
     r->pos = to;
 }
 // The sets built afresh from the board, for a board written cell by cell.
-void rebuildsets();
+void rebuildsets(Position &pos);
 
 // ---- setup.cpp
-void clearposition(uint32_t seed);
-void placepiece(int type, Square sq, int colour);
+void clearposition(Position &pos, uint32_t seed);
+void placepiece(Position &pos, int type, Square sq, int colour);
 
 // ---- checker.cpp: the consistency checker finds, findings.cpp prints
 // What a finding names; each kind has one line of text.
@@ -362,16 +364,16 @@ struct CheckFindings {
     }
 };
 // Every redundant part of the position against the rest; nothing changes.
-CheckFindings checkposition();
+CheckFindings checkposition(const Position &pos);
 // A finding when the key differs from the saved one.
-CheckFindings hashcheck(HashKey saved);
+CheckFindings hashcheck(const Position &pos, HashKey saved);
 
 // ---- findings.cpp: one line on stdout per finding; returns the fault count.
 unsigned printfindings(const CheckFindings &findings);
 
 // ---- display.cpp
-void showboard();
+void showboard(const Position &pos);
 // Everything, with the number of moves of the caller's list of the position.
-void dumpposition(unsigned listed);
+void dumpposition(const Position &pos, unsigned listed);
 // Prints a key on stdout as 16 upper-case hex digits, hi first.
 void printkey(HashKey key);

@@ -86,20 +86,20 @@ void makekeys(uint32_t seed) {
 // Only listed pieces count (captured records are unlinked). The walk is
 // bounded and skips impossible types and squares, so even a corrupted
 // position handed to the checker cannot make it read outside the tables.
-HashKey fullhash() {
+HashKey fullhash(const Position &pos) {
     HashKey h = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         int seen = 0;
-        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(position, colour, r), seen++) {
+        for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr && seen < MAXPIECES; r = nextpiece(pos, colour, r), seen++) {
             if (r->type >= KING && r->type <= PAWN && r->pos < BOARDSIZE) xorkey(h, zobrist.piece[colour][r->type][r->pos]);
         }
     }
-    if (position.enpassant != 0 && position.enpassant < BOARDSIZE) xorkey(h, zobrist.ep[position.enpassant]);
+    if (pos.enpassant != 0 && pos.enpassant < BOARDSIZE) xorkey(h, zobrist.ep[pos.enpassant]);
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (position.castle[colour][side]) xorkey(h, zobrist.castle[colour][side]);
+            if (pos.castle[colour][side]) xorkey(h, zobrist.castle[colour][side]);
         }
     }
-    if (position.blackmove) xorkey(h, zobrist.side);
+    if (pos.blackmove) xorkey(h, zobrist.side);
     return h;
 }

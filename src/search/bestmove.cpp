@@ -40,7 +40,7 @@ constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 bool isforcing(Move m) {
     if (ispromotion(m)) return true;
     if (!iscapture(m)) return false;
-    return celltype(position.board[moveto(m)]) < movingpiece(m).type;
+    return celltype(position.board[moveto(m)]) < movingpiece(position, m).type;
 }
 
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
@@ -77,7 +77,7 @@ uint32_t pinnedpieces(int side, Square king) {
 bool quietlegal(Move m, int kingnum, bool check, uint32_t pinned) {
     const int n = movepiece(m);
     if (!check && n != kingnum && (pinned >> n & 1) == 0 && position.omoves < unsigned(MAXHISTORY)) return true;
-    return movelegal(m) != 0;
+    return movelegal(position, m) != 0;
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int quiesce(int bound) {
         bool legal = false;
         bool stopped = false;
         const PieceRecord *king = &kingpiece(position, side);
-        const bool check = incheck(side);
+        const bool check = incheck(position, side);
         const uint32_t pinned = pinnedpieces(side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
         MoveList list;
@@ -146,8 +146,8 @@ int quiesce(int bound) {
                     continue;
                 }
                 if (isforcing(m) != (pass == 0)) continue;
-                if (makemove(m)) {
-                    unmakemove();
+                if (makemove(position, m)) {
+                    unmakemove(position);
                     continue;
                 }
                 legal = true;
@@ -157,10 +157,10 @@ int quiesce(int bound) {
                     countnode();
                     ++treecounts.qnodes;
                     ++treecounts.enodes;
-                    unmakemove();
+                    unmakemove(position);
                 } else {
                     v = quiesce(-s);
-                    unmakemove();
+                    unmakemove(position);
                 }
                 if (v < s) {
                     s = v;
@@ -173,7 +173,7 @@ int quiesce(int bound) {
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
-        else result = incheck(side) ? int(qdepth) - MATESCORE : 0;
+        else result = incheck(position, side) ? int(qdepth) - MATESCORE : 0;
     }
 
     // Step 7. The node is counted on the way out.
@@ -205,8 +205,8 @@ int bestsearch(int n, int bound) {
         for (uint32_t i = 0; i < count; i++) {
             const Move m = list.move[i];
             if (isforcing(m) != (pass == 0)) continue;
-            if (makemove(m)) {
-                unmakemove();
+            if (makemove(position, m)) {
+                unmakemove(position);
                 continue;
             }
             legal = true;
@@ -217,7 +217,7 @@ int bestsearch(int n, int bound) {
                 qdepth = 0;
                 r = quiesce(-min);
             }
-            unmakemove();
+            unmakemove(position);
             if (r < min) {
                 min = r;
                 best = int(i);
@@ -234,7 +234,7 @@ int bestsearch(int n, int bound) {
     if (!legal) {
         // Step 3. Mated or stalemated.
         pv[n] = -1;
-        result = incheck(side) ? -MATESCORE - n : 0;
+        result = incheck(position, side) ? -MATESCORE - n : 0;
     } else {
         // Step 4. The best move, with the best child's line below it.
         pv[n + 1] = -1;
@@ -265,16 +265,16 @@ void printbest(int n) {
             break;
         }
         char text[MOVETEXTSIZE];
-        movetext(list, unsigned(idx), text, 0);
+        movetext(position, list, unsigned(idx), text, 0);
         printf(" %s", text);
-        if (makemove(list.move[idx]) != 0) {
+        if (makemove(position, list.move[idx]) != 0) {
             printf("XXXXXX ERROR in printbest !!!!\n");
-            unmakemove();
+            unmakemove(position);
             break;
         }
         made++;
     }
-    while (made-- > 0) unmakemove();
+    while (made-- > 0) unmakemove(position);
     if (position.hash != saved) printf("HASHERROR in printbest !!!\n");
 }
 
@@ -311,9 +311,9 @@ int bestply(int d) {
     genmoves(position, root);
     for (unsigned j = 0; j < rootcount; j++) {
         int idx = rootorder[j];
-        movetext(root, unsigned(idx), text, 0);
+        movetext(position, root, unsigned(idx), text, 0);
         // An index that no longer fits the list or is illegal drops out of the next order.
-        if (playmove(root, unsigned(idx)) != 0) continue;
+        if (playmove(position, root, unsigned(idx)) != 0) continue;
         printf("%s %d/%d (%d) -> ", text, int(j + 1), int(rootcount), idx);
         fflush(stdout);
 
@@ -327,7 +327,7 @@ int bestply(int d) {
 
         // Take the root move back without leaving it to be redone.
         uint32_t unmade = position.unmade;
-        takeback();
+        takeback(position);
         position.unmade = unmade;
 
         if (r < min) {
@@ -350,7 +350,7 @@ int bestply(int d) {
 
     // Step 3. No root move was legal.
     if (workcount == 0) {
-        if (incheck(sidetomove())) {
+        if (incheck(position, sidetomove(position))) {
             printf("You win !\n");
             return -2;
         }
@@ -362,7 +362,7 @@ int bestply(int d) {
     for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
     rootcount = workcount;
     int best = rootorder[0];
-    movetext(root, unsigned(best), text, 0);
+    movetext(position, root, unsigned(best), text, 0);
     printf("Depth %d -> best move %s (%d) = %d !\n", d, text, best, -rootscore[best]);
     return best;
 }

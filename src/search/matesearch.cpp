@@ -99,7 +99,7 @@ constexpr int AHEAD = 2;
 // move that takes a castling right or allows en passant: those fetch a
 // bucket for nothing, and their probe waits as it would without.
 [[gnu::always_inline]] inline void prefetchchild(Move m) {
-    const int c = sidetomove();
+    const int c = sidetomove(position);
     const PieceRecord &r = position.pieces[c][movepiece(m)];
     const Square t = moveto(m);
     const int arriving = ispromotion(m) ? promotype(movekind(m)) : r.type & TYPEMASK;
@@ -116,7 +116,7 @@ constexpr int AHEAD = 2;
 }
 
 // Result when the side to move has no legal move.
-int noreply(int colour) { return incheck(colour) ? matedcode(colour) : RES_STALEMATE; }
+int noreply(int colour) { return incheck(position, colour) ? matedcode(colour) : RES_STALEMATE; }
 
 // One root move, made and legal, the count-th legal one at list index i of
 // total: its line is started and the tree below it searched with search(a),
@@ -134,7 +134,7 @@ int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*se
 // mark, is written into text before the move is made.
 auto rootmovetext(const MoveList &list, char *text) {
     return [&list, text](uint32_t i) {
-        movetext(list, i, text, 1);
+        movetext(position, list, i, text, 1);
         return true;
     };
 }
@@ -175,13 +175,13 @@ int mateattack(uint32_t a) {
     prefetchfirst(list.move, n);
     for (int i = n - 1; i >= 0; i--) {
         if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
-        if (makemove(list.move[i])) {
-            unmakemove();
+        if (makemove(position, list.move[i])) {
+            unmakemove(position);
             continue;
         }
         legal++;
         const int r = matedefend(a);
-        unmakemove();
+        unmakemove(position);
         if (r == win) {
             result = r;
             break;
@@ -210,13 +210,13 @@ int matedefend(uint32_t a) {
         prefetchfirst(list.move, n);
         for (int i = n - 1; i >= 0; i--) {
             if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
-            if (makemove(list.move[i])) {
-                unmakemove();
+            if (makemove(position, list.move[i])) {
+                unmakemove(position);
                 continue;
             }
             legal++;
             const int r = mateattack(a - 1);
-            unmakemove();
+            unmakemove(position);
             if (r != mated) {
                 result = RES_NONE;  // this reply escapes
                 break;
@@ -228,7 +228,7 @@ int matedefend(uint32_t a) {
         MoveList list;
         genmoves(position, list);
         for (int i = int(list.moves) - 1; i >= 0; i--) {
-            if (!movelegal(list.move[i])) continue;
+            if (!movelegal(position, list.move[i])) continue;
             legal++;
             treecounts.enodes++;
             countnode();
@@ -254,7 +254,7 @@ int matesearch(uint32_t n, int *move, int *count) {
     genmoves(position, root);
     const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(root, rootmovetext(root, text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(position, root, rootmovetext(root, text), [&](uint32_t i) {
         legal++;
         const int r = searchroot(legal, i, total, text, matedefend, n);
         if (r == win) {
@@ -290,7 +290,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
     genmoves(position, root);
     const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(root, rootmovetext(root, text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(position, root, rootmovetext(root, text), [&](uint32_t i) {
         legal++;
         if (n > 0) {
             if (searchroot(legal, i, total, text, mateattack, n - 1) == mated) {
@@ -311,7 +311,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         return WALK_NEXT;
     });
     if (legal == 0) {
-        if (incheck(defender)) {
+        if (incheck(position, defender)) {
             printf("Mated\n");
         } else {
             printf("Stalemate !\n");

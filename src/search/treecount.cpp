@@ -31,9 +31,9 @@ int dumpbase;
 // Whether the side to move is in check. A side without a list (no position
 // that passed its set-up has one) has no king to attack.
 bool sidetomoveincheck() {
-    const int s = sidetomove();
+    const int s = sidetomove(position);
     const PieceRecord *k = firstpiece(position, s);
-    return k != nullptr && attacked(k->pos, s ^ 1);
+    return k != nullptr && attacked(position, k->pos, s ^ 1);
 }
 
 // A position without a legal move, by who is to move and whether in check.
@@ -69,7 +69,7 @@ inline void addendnodes(uint64_t n) {
 void slowleafparent() {
     MoveList list;
     genmoves(position, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, [](uint32_t) {
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, [](uint32_t) {
         treecounts.enodes++;
         countnode();
         return WALK_NEXT;
@@ -82,13 +82,13 @@ void slowleafparent() {
 
 // counttree (0): the current position and its moves as end nodes.
 void leafparent() {
-    const PieceRecord *king = firstpiece(position, sidetomove());
+    const PieceRecord *king = firstpiece(position, sidetomove(position));
     if (king == nullptr || king->type != KING) {
         slowleafparent();
         return;
     }
     LeafCount n;
-    lastplycount(n);
+    lastplycount(position, n);
     treecounts.illnodes += n.pseudo - n.legal;
     treecounts.totmoves += n.legal;
     addendnodes(n.legal);
@@ -107,7 +107,7 @@ void counttree(int depth) {
     }
     MoveList list;
     genmoves(position, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, [depth](uint32_t) {
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, [depth](uint32_t) {
         if (depth == 1) leafparent();
         else counttree(depth - 1);
         return WALK_NEXT;
@@ -128,7 +128,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
     // Each move's text goes on the path before the move is made.
     const auto path = [start, &list](uint32_t i) {
         char text[MOVETEXTSIZE];
-        const int len = movetext(list, i, text, 0);
+        const int len = movetext(position, list, i, text, 0);
         if (start + 1 + len < PATHSIZE) {
             nodepath[start] = ' ';
             memcpy(nodepath + start + 1, text, size_t(len));
@@ -139,7 +139,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
         nodepath[pathlength] = '\0';
         return true;
     };
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, path, [=](uint32_t) {
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, path, [=](uint32_t) {
         if (split > 0) {
             countnodes(split - 1, depth, startnum);
             return WALK_NEXT;
@@ -221,9 +221,9 @@ uint32_t dumplevel(int level, int depth) {
     genmoves(position, list);
     for (uint32_t i = 0; i < list.moves; i++) {
         char text[MOVETEXTSIZE];
-        movetext(list, i, text, 0);
-        if (makemove(list.move[i])) {
-            unmakemove();
+        movetext(position, list, i, text, 0);
+        if (makemove(position, list.move[i])) {
+            unmakemove(position);
             continue;
         }
         if (level > 0) {
@@ -240,8 +240,8 @@ uint32_t dumplevel(int level, int depth) {
             indent(dumpbase);
             printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(treecounts.nnodes));
         }
-        unmakemove();
-        printfindings(checkposition());
+        unmakemove(position);
+        printfindings(checkposition(position));
     }
     indent(dumpbase - level);
     printf("Total %lu + %lu = %lu nodes\n", (unsigned long)total, (unsigned long)n, (unsigned long)uint32_t(total + n));

@@ -40,7 +40,7 @@ protected:
     }
     static std::string fen() {
         char text[FENSTRSIZE];
-        int length = makefenstr(text);
+        int length = makefenstr(position, text);
         EXPECT_EQ(length, int(strlen(text)));
         return text;
     }
@@ -63,19 +63,19 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
     };
     int n = 0;
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
         else setfen(c.setup);
         playline(c.moves);
         ASSERT_EQ(fen(), c.record);
         HashKey key = position.hash;
 
         std::string file = path(("round" + std::to_string(n++) + ".fen").c_str());
-        Captured w = capture([&] { EXPECT_EQ(writefen(file.c_str()), 0); });
+        Captured w = capture([&] { EXPECT_EQ(writefen(position, file.c_str()), 0); });
         EXPECT_EQ(w.out, std::string("Writing FEN: ") + c.record + "\n");
         EXPECT_EQ(w.err, "");
         EXPECT_EQ(contents(file), std::string(c.record) + "\n");
 
-        Captured r = capture([&] { EXPECT_EQ(readfen(file.c_str(), 1, TESTSEED), 0) << c.record; });
+        Captured r = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0) << c.record; });
         EXPECT_EQ(r.out + r.err, "");
         EXPECT_EQ(fen(), c.record);
         EXPECT_EQ(position.hash, key) << c.record;  // the key does not depend on piece numbers
@@ -85,24 +85,24 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
 }
 
 TEST_F(FenFile, MakefenstrCutsToTheGivenSize) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     char text[12];
     memset(text, '#', sizeof text);
-    EXPECT_EQ(makefenstr(text, 9), 8);
+    EXPECT_EQ(makefenstr(position, text, 9), 8);
     EXPECT_STREQ(text, "rnbqkbnr");
     EXPECT_EQ(text[9], '#');
 }
 
 TEST_F(FenFile, WriteNeverOverwrites) {
     std::string file = put("taken.fen", "keep me\n");
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    Captured c = capture([&] { EXPECT_EQ(writefen(file.c_str()), 1); });
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    Captured c = capture([&] { EXPECT_EQ(writefen(position, file.c_str()), 1); });
     EXPECT_EQ(c.err, "FEN output file: " + file + " already exists !\n");
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(contents(file), "keep me\n");
 
     std::string nodir = path("nodir/x.fen");
-    c = capture([&] { EXPECT_EQ(writefen(nodir.c_str()), 1); });
+    c = capture([&] { EXPECT_EQ(writefen(position, nodir.c_str()), 1); });
     EXPECT_EQ(c.err, "Got error from open on FEN output file: " + nodir + " !\nopen: No such file or directory\n");
 }
 
@@ -110,14 +110,14 @@ TEST_F(FenFile, WriteNeverOverwrites) {
 // limit) removes the file, so that the next try is not refused.
 TEST_F(FenFile, AFailedWriteLeavesNoFile) {
     const std::string file = path("limited.fen");
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
         struct rlimit none = {0, 0};
         setrlimit(RLIMIT_FSIZE, &none);
         if (freopen("/dev/null", "w", stdout) == nullptr) _exit(2);  // only the result counts
-        const int rc = writefen(file.c_str());
+        const int rc = writefen(position, file.c_str());
         _exit(rc == 1 && access(file.c_str(), F_OK) != 0 ? 0 : 1);
     }
     int status = 0;
@@ -150,10 +150,10 @@ TEST_F(FenFile, ReadFailuresAndTheReportFlag) {
          ""},
     };
     for (const auto &c : cases) {
-        Captured loud = capture([&] { EXPECT_EQ(readfen(c.file.c_str(), 1, TESTSEED), 1) << c.file; });
+        Captured loud = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 1, TESTSEED), 1) << c.file; });
         EXPECT_EQ(loud.err, c.loud);
         EXPECT_EQ(loud.out, "");
-        Captured quiet = capture([&] { EXPECT_EQ(readfen(c.file.c_str(), 0, TESTSEED), 1) << c.file; });
+        Captured quiet = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 0, TESTSEED), 1) << c.file; });
         EXPECT_EQ(quiet.err, c.quiet);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
     std::string file = put("one.epd",
                            "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - "
                            "bm Qxf7#; id \"scholar\"; hmvc 4; fmvn 4;\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(file.c_str(), 1, TESTSEED), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0); });
     EXPECT_EQ(c.out,
               "Got EPD operand bm best move = Qxf7#\n"
               "Got EPD operand id id = \"scholar\"\n"
@@ -170,22 +170,22 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
               "Got EPD operand fmvn move number = 4\n");
     EXPECT_EQ(c.err, "");
     EXPECT_EQ(fen(), "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4");
-    EXPECT_EQ(position.hash, fullhash());
+    EXPECT_EQ(position.hash, fullhash(position));
     EXPECT_GT(movesof().moves, 0u);
 }
 
 TEST_F(FenFile, ReadIgnoresWhatFollowsTheMoveNumber) {
     std::string file = put("long.fen", "4k3/8/8/8/8/8/8/4K3 b - - 3 7 " + std::string(1200, '#'));
-    Captured c = capture([&] { EXPECT_EQ(readfen(file.c_str(), 1, TESTSEED), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0); });
     EXPECT_EQ(c.out + c.err, "");
     EXPECT_EQ(fen(), "4k3/8/8/8/8/8/8/4K3 b - - 3 7");
 }
 
 TEST_F(FenFile, ReadFailsWhenThePositionFailsItsCheck) {
     std::string nokings = put("nokings.fen", "8/8/8/8/8/8/8/8 w - - 0 1\n");
-    capture([&] { EXPECT_EQ(readfen(nokings.c_str(), 0, TESTSEED), 1); });
+    capture([&] { EXPECT_EQ(readfen(position, nokings.c_str(), 0, TESTSEED), 1); });
     std::string badtail = put("badtail.fen", "4k3/8/8/8/8/8/8/4K3 x - - 0 1\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(badtail.c_str(), 1, TESTSEED), 1); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, badtail.c_str(), 1, TESTSEED), 1); });
     EXPECT_EQ(c.err, "Error number 4 in fentail !\n");
 }
 

@@ -24,7 +24,7 @@ TEST(FullHistory, RedoIsRefusedWithoutEndingTheRun) {
         setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         for (int i = 0; i < 255; i++) playline("Nf3 Nf6 Ng1 Ng8");
         playtext("Nf3");
-        takeback();  // Nf3 waits on the redo list
+        takeback(position);  // Nf3 waits on the redo list
         playline("Nc3 Nc6 Nb1 Nb8");
         if (position.omoves != unsigned(MAXHISTORY) || position.unmade != 1) exit(3);
         static char input[] = "f\nq\n";

@@ -93,9 +93,9 @@ TEST_F(HashEditorTest, PieceKeysMakeAMove) {
     for (unsigned j = 0; j < movesof().moves; j++)
         if (moveto(movesof().move[j]) == 0x43) i = int(j);
     ASSERT_GE(i, 0);
-    ASSERT_EQ(0, makemove(movesof().move[i]));
+    ASSERT_EQ(0, makemove(position, movesof().move[i]));
     HashKey aftere4 = position.hash;
-    unmakemove();
+    unmakemove(position);
     HashKey e2out = start ^ zobrist.piece[WHITE][PAWN][0x41];
     HashKey e4in = e2out ^ zobrist.piece[WHITE][PAWN][0x43];
     EXPECT_EQ(aftere4, e4in ^ zobrist.side);

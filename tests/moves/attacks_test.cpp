@@ -55,7 +55,7 @@ TEST(Attacked, TableOfPositions) {
     };
     for (const auto &c : cases) {
         setfen(c.fen);
-        EXPECT_EQ(attacked(sq(c.square), c.colour), c.expected) << c.fen << " " << c.square;
+        EXPECT_EQ(attacked(position, sq(c.square), c.colour), c.expected) << c.fen << " " << c.square;
     }
 }
 
@@ -63,24 +63,24 @@ TEST(Attacked, AdjacentKingsAttackEachOther) {
     // Set-up refuses this placement (the side not to move is in check), but
     // the pieces stand on the board and the test reads only the board.
     capture([] { EXPECT_EQ(trysetfen("8/8/8/3k4/3K4/8/8/8 w - - 0 1"), 1); });
-    EXPECT_EQ(attacked(0x34, WHITE), 1);
-    EXPECT_EQ(attacked(0x33, BLACK), 1);
-    EXPECT_EQ(attacked(0x35, WHITE), 0);
+    EXPECT_EQ(attacked(position, 0x34, WHITE), 1);
+    EXPECT_EQ(attacked(position, 0x33, BLACK), 1);
+    EXPECT_EQ(attacked(position, 0x35, WHITE), 0);
 }
 
 TEST(Attacked, RayHelpersAndCheck) {
-    clearposition(TESTSEED);
-    EXPECT_EQ(lineattack(0x00, 0x70), 1);  // a1-h1 on an empty board
-    EXPECT_EQ(lineattack(0x07, 0x00), 1);
-    EXPECT_EQ(lineattack(0x00, 0x11), 0);
-    EXPECT_EQ(lineattack(0x07, 0x10), 0);  // a8 and b1 are neighbours in number only
-    EXPECT_EQ(diagattack(0x00, 0x77), 1);
-    EXPECT_EQ(diagattack(0x70, 0x07), 1);
-    EXPECT_EQ(diagattack(0x00, 0x10), 0);
-    EXPECT_EQ(diagattack(0x07, 0x16), 1);  // a8-b7
+    clearposition(position, TESTSEED);
+    EXPECT_EQ(lineattack(position, 0x00, 0x70), 1);  // a1-h1 on an empty board
+    EXPECT_EQ(lineattack(position, 0x07, 0x00), 1);
+    EXPECT_EQ(lineattack(position, 0x00, 0x11), 0);
+    EXPECT_EQ(lineattack(position, 0x07, 0x10), 0);  // a8 and b1 are neighbours in number only
+    EXPECT_EQ(diagattack(position, 0x00, 0x77), 1);
+    EXPECT_EQ(diagattack(position, 0x70, 0x07), 1);
+    EXPECT_EQ(diagattack(position, 0x00, 0x10), 0);
+    EXPECT_EQ(diagattack(position, 0x07, 0x16), 1);  // a8-b7
     setfen("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
-    EXPECT_EQ(incheck(WHITE), 1);
-    EXPECT_EQ(incheck(BLACK), 0);
+    EXPECT_EQ(incheck(position, WHITE), 1);
+    EXPECT_EQ(incheck(position, BLACK), 0);
 }
 
 // The slider reach of every square for every occupancy of its lines, looked
@@ -124,19 +124,19 @@ TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
     std::mt19937 random(7);
     int wrong = 0;
     for (int board = 0; board < 300; board++) {
-        clearposition(TESTSEED);
+        clearposition(position, TESTSEED);
         for (int colour = WHITE; colour <= BLACK; colour++) {
             const int pieces = 1 + int(random() % MAXPIECES);
             for (int k = 0; k < pieces; k++) {
                 Square s;
                 do s = Square(random() % 128);
                 while (!onboard(s) || position.board[s] != EMPTY);
-                placepiece(k == 0 ? KING : QUEEN + int(random() % 5), s, colour);
+                placepiece(position, k == 0 ? KING : QUEEN + int(random() % 5), s, colour);
             }
         }
         for (int s = 0; s < BOARDSIZE; s++) {
             for (int colour = WHITE; colour <= BLACK && onboard(s); colour++) {
-                if (attacked(Square(s), colour) != int(attackdetail::boardattacked(s, colour)) && wrong++ < 5) {
+                if (attacked(position, Square(s), colour) != int(attackdetail::boardattacked(position, s, colour)) && wrong++ < 5) {
                     ADD_FAILURE() << "board " << board << ", square " << std::hex << s << ", colour " << colour;
                 }
             }

@@ -59,9 +59,9 @@ TEST(GenListReuse, ParentListComesBackAfterEachChild) {
     const std::string parent = listwords();
     const MoveList list = movesof();
     for (uint32_t i = 0; i < list.moves; i++) {
-        makemove(list.move[i]);
+        makemove(position, list.move[i]);
         EXPECT_NE(listwords(), parent) << "child of word " << i;
-        unmakemove();
+        unmakemove(position);
         ASSERT_EQ(listwords(), parent) << "after word " << i;
     }
 }

@@ -15,8 +15,8 @@ uint32_t countbymaking() {
     uint32_t n = 0;
     const MoveList list = movesof();
     for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(list.move[i]) == 0) n++;
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) n++;
+        unmakemove(position);
     }
     return n;
 }
@@ -25,14 +25,14 @@ uint32_t countbymaking() {
 uint64_t comparetree(int depth, int *faults) {
     const PositionSnapshot before = snapshot();
     const MoveList list = movesof();
-    const uint32_t judged = legalcount();
+    const uint32_t judged = legalcount(position);
     const std::string diff = comparesnapshots(before, snapshot());
     if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
     const uint32_t made = countbymaking();
     for (uint32_t i = 0; i < list.moves; i++) {
-        const int single = movelegal(list.move[i]);
-        const int bymaking = makemove(list.move[i]) == 0;
-        unmakemove();
+        const int single = movelegal(position, list.move[i]);
+        const int bymaking = makemove(position, list.move[i]) == 0;
+        unmakemove(position);
         if (single != bymaking && (*faults)++ < 5) ADD_FAILURE() << "movelegal of " << wordtext(list.move[i]);
     }
     if (judged != made && (*faults)++ < 5) {
@@ -42,8 +42,8 @@ uint64_t comparetree(int depth, int *faults) {
     uint64_t nodes = 1;
     if (depth == 0) return nodes;
     for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
+        unmakemove(position);
     }
     return nodes;
 }
@@ -83,13 +83,13 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
 // that failed its check is one more piece to it.
 TEST(Legalcount, ASecondKingCountsLikeAnyOtherPiece) {
     EXPECT_NE(trysetfen("1r2k3/8/8/8/8/8/8/K3K3 w - - 0 1"), 0);
-    EXPECT_EQ(legalcount(), countbymaking());
+    EXPECT_EQ(legalcount(position), countbymaking());
     const MoveList moves = movesof();
     for (uint32_t i = 0; i < moves.moves; i++) {
         const Move m = moves.move[i];
-        const int single = movelegal(m);
-        EXPECT_EQ(single, makemove(m) == 0) << wordtext(m);
-        unmakemove();
+        const int single = movelegal(position, m);
+        EXPECT_EQ(single, makemove(position, m) == 0) << wordtext(m);
+        unmakemove(position);
     }
 }
 
@@ -97,7 +97,7 @@ TEST(Legalcount, NothingLegalWithTheHistoryFull) {
     setfen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
     position.omoves = MAXHISTORY;
     EXPECT_EQ(countbymaking(), 0u);
-    EXPECT_EQ(legalcount(), 0u);
+    EXPECT_EQ(legalcount(position), 0u);
     position.omoves = 0;
 }
 

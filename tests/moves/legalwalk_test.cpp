@@ -17,8 +17,8 @@ std::vector<uint32_t> legalbymaking() {
     std::vector<uint32_t> legal;
     const MoveList moves = movesof();
     for (uint32_t i = 0; i < moves.moves; i++) {
-        if (makemove(moves.move[i]) == 0) legal.push_back(i);
-        unmakemove();
+        if (makemove(position, moves.move[i]) == 0) legal.push_back(i);
+        unmakemove(position);
     }
     return legal;
 }
@@ -37,8 +37,8 @@ TEST(LegalWalk, EachLegalMoveMadeInTheOrderAsked) {
             seen.push_back(i);
             return WALK_NEXT;
         };
-        const LegalWalk walk = forward ? forlegalmoves<MoveOrder::FIRST_TO_LAST>(list, body)
-                                       : forlegalmoves<MoveOrder::LAST_TO_FIRST>(list, body);
+        const LegalWalk walk = forward ? forlegalmoves<MoveOrder::FIRST_TO_LAST>(position, list, body)
+                                       : forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, body);
         std::vector<uint32_t> expected = legal;
         if (!forward) expected.assign(legal.rbegin(), legal.rend());
         EXPECT_EQ(seen, expected) << (forward ? "first to last" : "last to first");
@@ -65,6 +65,7 @@ TEST(LegalWalk, PicksChildListsAndStop) {
     uint32_t picks = 0;
     std::vector<uint32_t> seen;
     const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(
+        position,
         walked,
         [&](uint32_t i) {
             EXPECT_TRUE(sameasparent()) << "list at pick " << i;

@@ -22,37 +22,37 @@ Move word(const char *text) { return movesof().move[wordindex(text)]; }
 void makeandunmake(const char *text, int expected) {
     const PositionSnapshot before = snapshot();
     const Move m = word(text);
-    EXPECT_EQ(makemove(m), expected) << text;
-    EXPECT_EQ(position.hash, fullhash()) << text;
-    unmakemove();
+    EXPECT_EQ(makemove(position, m), expected) << text;
+    EXPECT_EQ(position.hash, fullhash(position)) << text;
+    unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "") << text;
 }
 
 TEST(Makemove, DoubleStepFromTheStart) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     const PositionSnapshot before = snapshot();
-    ASSERT_EQ(makemove(word("e2e4/5")), 0);
+    ASSERT_EQ(makemove(position, word("e2e4/5")), 0);
     EXPECT_EQ(position.history[0] & 0xFFFF, 12u * 4096 + 0x41 * 32 + 5);
     EXPECT_EQ(position.history[0] >> 16, (1u | 2u));  // both white castling rights, nothing else
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(position.blackmove, 1);
     EXPECT_EQ(position.movenum, 1u);
     EXPECT_EQ(position.omoves, 1u);
-    unmakemove();
+    unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    unmakemove();  // nothing left to take back
+    unmakemove(position);  // nothing left to take back
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
 }
 
 TEST(Makemove, EnPassantSetOnlyBesideAnEnemyPawn) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    for (const char *m : {"e2e4/5", "d7d5/5", "e4e5", "f7f5/5"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0) << m;
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    for (const char *m : {"e2e4/5", "d7d5/5", "e4e5", "f7f5/5"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0) << m;
     EXPECT_EQ(position.enpassant, 0x55);
     EXPECT_GE(findword("e5f6/6"), 0);
     EXPECT_EQ(findword("e5d6/6"), -1);
     // A pinned neighbour still sets it; its capture is then refused.
     setfen("4k3/8/8/8/4p3/8/3P4/K3R3 w - - 0 1");
-    ASSERT_EQ(playmove(movesof(), wordindex("d2d4/5")), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("d2d4/5")), 0);
     EXPECT_EQ(position.enpassant, 0x32);
     makeandunmake("e4d3/6", 1);
 }
@@ -63,13 +63,13 @@ TEST(Makemove, EnPassantCaptureRemovesThePawnBehindTheTarget) {
     const Move m = word("e5d6/6");
     EXPECT_FALSE(iscapture(m));
     const int victim = cellnum(position.board[0x34]);
-    ASSERT_EQ(makemove(m), 0);
+    ASSERT_EQ(makemove(position, m), 0);
     EXPECT_EQ(position.board[0x34], EMPTY);
     EXPECT_EQ(celltype(position.board[0x35]), PAWN);
     EXPECT_EQ(histcaptnum(position.history[0]), victim);
     EXPECT_EQ(kingpiece(position, BLACK).next, NOPIECE);
-    EXPECT_EQ(position.hash, fullhash());
-    unmakemove();
+    EXPECT_EQ(position.hash, fullhash(position));
+    unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
 }
 
@@ -101,15 +101,15 @@ TEST(Makemove, LegalityOfMovesAndCastling) {
 
 TEST(Makemove, CastlingMovesTheRookAndDropsBothRights) {
     setfen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-    ASSERT_EQ(makemove(word("e1g1/1")), 0);
+    ASSERT_EQ(makemove(position, word("e1g1/1")), 0);
     EXPECT_EQ(cellkind(position.board[0x60]), KING);
     EXPECT_EQ(cellkind(position.board[0x50]), ROOK);
     EXPECT_EQ(position.board[0x70], EMPTY);
     EXPECT_EQ(position.castle[WHITE][SHORTSIDE] | position.castle[WHITE][LONGSIDE], 0);
     EXPECT_EQ(position.castle[BLACK][SHORTSIDE] & position.castle[BLACK][LONGSIDE], 1);
-    EXPECT_EQ(position.hash, fullhash());
-    EXPECT_EQ(checkposition().faults, 0u);
-    unmakemove();
+    EXPECT_EQ(position.hash, fullhash(position));
+    EXPECT_EQ(checkposition(position).faults, 0u);
+    unmakemove(position);
     makeandunmake("e1c1/2", 0);
 }
 
@@ -133,14 +133,14 @@ TEST(Makemove, CastlingRightsLostByMovesAndCaptures) {
     for (const auto &c : cases) {
         setfen(c.fen);
         const PositionSnapshot before = snapshot();
-        ASSERT_EQ(makemove(word(c.move)), 0) << c.fen << " " << c.move;
+        ASSERT_EQ(makemove(position, word(c.move)), 0) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[WHITE][SHORTSIDE], c.wshort) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[WHITE][LONGSIDE], c.wlong) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[BLACK][SHORTSIDE], c.bshort) << c.fen << " " << c.move;
         EXPECT_EQ(position.castle[BLACK][LONGSIDE], c.blong) << c.fen << " " << c.move;
         EXPECT_EQ(int((position.history[0] & histbit(HIST_ROOKCAPT_BIT)) != 0), c.rookbit) << c.fen << " " << c.move;
-        EXPECT_EQ(position.hash, fullhash()) << c.fen << " " << c.move;
-        unmakemove();
+        EXPECT_EQ(position.hash, fullhash(position)) << c.fen << " " << c.move;
+        unmakemove(position);
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen << " " << c.move;
     }
 }
@@ -152,39 +152,39 @@ TEST(Makemove, PromotionChangesTypeAndKeysBothWays) {
         const PositionSnapshot before = snapshot();
         const Move w = word(m);
         const int expectedtype = promotype(movekind(w));
-        ASSERT_EQ(makemove(w), 0) << m;
+        ASSERT_EQ(makemove(position, w), 0) << m;
         EXPECT_EQ(position.pieces[WHITE][num].type, expectedtype) << m;
         EXPECT_EQ(position.board[moveto(w)], makecell(num, WHITE, expectedtype)) << m;
-        EXPECT_EQ(position.hash, fullhash()) << m;
-        unmakemove();
+        EXPECT_EQ(position.hash, fullhash(position)) << m;
+        unmakemove(position);
         EXPECT_EQ(position.board[0x46], makecell(num, WHITE, PAWN)) << m;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << m;
     }
 }
 
 TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    for (const char *m : {"e2e4/5", "d7d5/5"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    for (const char *m : {"e2e4/5", "d7d5/5"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0);
     const PositionSnapshot before = snapshot();
-    ASSERT_EQ(makemove(word("e4d5/16")), 0);
+    ASSERT_EQ(makemove(position, word("e4d5/16")), 0);
     EXPECT_EQ(position.pieces[BLACK][11].pos, 0x34);  // keeps its last square
     int listed = 0;
     for (const PieceRecord *r = firstpiece(position, BLACK); r != nullptr; r = nextpiece(position, BLACK, r)) listed++;
     EXPECT_EQ(listed, 15);
-    unmakemove();
+    unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(checkposition().faults, 0u);
+    EXPECT_EQ(checkposition(position).faults, 0u);
 }
 
 TEST(Makemove, MoveNumberCountsBlackMoves) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(makemove(word("g1f3")), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(makemove(position, word("g1f3")), 0);
     EXPECT_EQ(position.movenum, 1u);
-    ASSERT_EQ(makemove(word("g8f6")), 0);
+    ASSERT_EQ(makemove(position, word("g8f6")), 0);
     EXPECT_EQ(position.movenum, 2u);
-    unmakemove();
+    unmakemove(position);
     EXPECT_EQ(position.movenum, 1u);
-    unmakemove();
+    unmakemove(position);
     EXPECT_EQ(position.movenum, 1u);
 }
 
@@ -205,9 +205,9 @@ TEST(Playmove, HalfmoveClock) {
     for (const auto &c : cases) {
         setfen(c.fen);
         ASSERT_EQ(position.Hmove, 5u);
-        ASSERT_EQ(playmove(movesof(), wordindex(c.move)), 0) << c.fen << " " << c.move;
+        ASSERT_EQ(playmove(position, movesof(), wordindex(c.move)), 0) << c.fen << " " << c.move;
         EXPECT_EQ(position.Hmove, c.hmove) << c.fen << " " << c.move;
-        EXPECT_EQ(takeback(), 0);
+        EXPECT_EQ(takeback(position), 0);
         EXPECT_EQ(position.Hmove, 5u) << c.fen << " " << c.move;
     }
 }
@@ -216,8 +216,8 @@ TEST(Playmove, RefusesBadNumbersAndIllegalMoves) {
     setfen("4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1");
     const PositionSnapshot before = snapshot();
     const uint32_t moves = movesof().moves;
-    EXPECT_EQ(playmove(movesof(), moves), 1);
-    EXPECT_EQ(playmove(movesof(), wordindex("e2d2/4")), 1);
+    EXPECT_EQ(playmove(position, movesof(), moves), 1);
+    EXPECT_EQ(playmove(position, movesof(), wordindex("e2d2/4")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(movesof().moves, moves);
     EXPECT_EQ(position.hmovedepth, 0u);
@@ -225,52 +225,52 @@ TEST(Playmove, RefusesBadNumbersAndIllegalMoves) {
 
 TEST(Playmove, ClockAbove255ComesBackAfterTakeback) {
     setfen("4k3/8/8/8/8/8/8/4K1N1 w - - 300 200");
-    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
     EXPECT_EQ(position.Hmove, 301u);
-    ASSERT_EQ(playmove(movesof(), wordindex("e8e7/3")), 0);
-    takeback();
-    takeback();
+    ASSERT_EQ(playmove(position, movesof(), wordindex("e8e7/3")), 0);
+    takeback(position);
+    takeback(position);
     EXPECT_EQ(position.Hmove, 300u);
 }
 
 TEST(Takeback, RedoPlaysTheSameWordAgain) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    EXPECT_EQ(takeback(), 0);  // nothing to take back
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    EXPECT_EQ(takeback(position), 0);  // nothing to take back
     EXPECT_EQ(position.unmade, 0u);
-    for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(playmove(movesof(), wordindex(m)), 0);
+    for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0);
     const PositionSnapshot after = snapshot();
     const unsigned hmove = position.Hmove;
     const uint32_t moves = movesof().moves;
-    takeback();
-    takeback();
+    takeback(position);
+    takeback(position);
     EXPECT_EQ(position.unmade, 2u);
     EXPECT_EQ(position.unmadelist[0], makemoveword(7, 0x52, KIND_NORMAL));  // Nf3 rebuilt with its target
-    EXPECT_EQ(redomove(), 0);
-    EXPECT_EQ(redomove(), 0);
-    EXPECT_EQ(redomove(), 0);  // nothing left
+    EXPECT_EQ(redomove(position), 0);
+    EXPECT_EQ(redomove(position), 0);
+    EXPECT_EQ(redomove(position), 0);  // nothing left
     EXPECT_EQ(comparesnapshots(after, snapshot()), "");
     EXPECT_EQ(position.Hmove, hmove);
     EXPECT_EQ(movesof().moves, moves);
 }
 
 TEST(Takeback, RedoDropsAWordOfAnotherPosition) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(movesof(), wordindex("e2e4/5")), 0);
-    takeback();
-    ASSERT_EQ(playmove(movesof(), wordindex("d2d4/5")), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("e2e4/5")), 0);
+    takeback(position);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("d2d4/5")), 0);
     const PositionSnapshot before = snapshot();
-    EXPECT_EQ(redomove(), 1);  // e2e4 is no black move
+    EXPECT_EQ(redomove(position), 1);  // e2e4 is no black move
     EXPECT_EQ(position.unmade, 0u);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     // A word that fits the new position is played.
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
-    ASSERT_EQ(playmove(movesof(), wordindex("g8f6")), 0);
-    takeback();
-    takeback();
-    ASSERT_EQ(playmove(movesof(), wordindex("g1h3")), 0);
-    EXPECT_EQ(redomove(), 1);  // g1f3, taken back last, is dropped
-    EXPECT_EQ(redomove(), 0);  // g8f6 is a move here too
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("g8f6")), 0);
+    takeback(position);
+    takeback(position);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("g1h3")), 0);
+    EXPECT_EQ(redomove(position), 1);  // g1f3, taken back last, is dropped
+    EXPECT_EQ(redomove(position), 0);  // g8f6 is a move here too
     EXPECT_EQ(position.board[0x55], makecell(7, BLACK, KNIGHT));
 }
 
@@ -278,15 +278,15 @@ TEST(Takeback, RedoRefusesAnIllegalWord) {
     // Kf1 is taken back, then a rook covers f1: the word is listed again
     // but no longer legal.
     setfen("7r/8/2k5/8/8/8/8/R3K3 w - - 0 1");
-    ASSERT_EQ(playmove(movesof(), wordindex("e1f1/3")), 0);
-    takeback();
-    ASSERT_EQ(playmove(movesof(), wordindex("a1b1/4")), 0);
-    ASSERT_EQ(playmove(movesof(), wordindex("h8f8/4")), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("e1f1/3")), 0);
+    takeback(position);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("a1b1/4")), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("h8f8/4")), 0);
     ASSERT_GE(findword("e1f1/3"), 0);
     const PositionSnapshot before = snapshot();
     const uint32_t moves = movesof().moves;
     const unsigned depth = position.hmovedepth;
-    EXPECT_EQ(redomove(), 1);
+    EXPECT_EQ(redomove(position), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(movesof().moves, moves);
     EXPECT_EQ(position.hmovedepth, depth);
@@ -295,9 +295,9 @@ TEST(Takeback, RedoRefusesAnIllegalWord) {
 
 // 256 rounds of knights out and back fill the history exactly.
 void fillhistory() {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     const char *const round[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
-    for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(playmove(movesof(), wordindex(round[i % 4])), 0) << i;
+    for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(playmove(position, movesof(), wordindex(round[i % 4])), 0) << i;
     ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));
 }
 
@@ -305,33 +305,33 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     fillhistory();
     const PositionSnapshot before = snapshot();
     const unsigned hmove = position.Hmove;
-    EXPECT_EQ(playmove(movesof(), wordindex("g1f3")), 1);
+    EXPECT_EQ(playmove(position, movesof(), wordindex("g1f3")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(position.hmovedepth, unsigned(MAXHISTORY));
     EXPECT_EQ(position.Hmove, hmove);
     // A search or a move-text probe at this depth sees every move refused,
     // and its unmake is absorbed without touching the last real move.
-    EXPECT_EQ(makemove(word("g1f3")), 1);
-    unmakemove();
+    EXPECT_EQ(makemove(position, word("g1f3")), 1);
+    unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(checkposition().faults, 0u);
+    EXPECT_EQ(checkposition(position).faults, 0u);
     // With one move taken back there is room again, and redo is refused
     // only while the history is full.
-    takeback();
+    takeback(position);
     EXPECT_EQ(position.unmade, 1u);
-    ASSERT_EQ(playmove(movesof(), wordindex("f6g8")), 0);
-    EXPECT_EQ(redomove(), 1);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("f6g8")), 0);
+    EXPECT_EQ(redomove(position), 1);
     EXPECT_EQ(position.unmade, 1u);  // kept for later
-    takeback();
-    EXPECT_EQ(redomove(), 0);
+    takeback(position);
+    EXPECT_EQ(redomove(position), 0);
 }
 
 TEST(FullHistory, FullRedoStackKeepsWhatItHas) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(movesof(), wordindex("g1f3")), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
     position.unmade = MAXHISTORY;
     position.unmadelist[MAXHISTORY - 1] = 0x1234;
-    EXPECT_EQ(takeback(), 0);
+    EXPECT_EQ(takeback(position), 0);
     EXPECT_EQ(position.omoves, 0u);
     EXPECT_EQ(position.unmade, unsigned(MAXHISTORY));
     EXPECT_EQ(position.unmadelist[MAXHISTORY - 1], 0x1234);

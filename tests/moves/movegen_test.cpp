@@ -10,7 +10,7 @@ namespace {
 
 // The whole list, or only the words of the piece standing on a square.
 std::string listtext(int fromsquare = -1) {
-    const int mover = sidetomove();
+    const int mover = sidetomove(position);
     std::string text;
     const MoveList moves = movesof();
     for (uint32_t i = 0; i < moves.moves; i++) {
@@ -23,12 +23,12 @@ std::string listtext(int fromsquare = -1) {
 }
 
 TEST(Genmoves, StartPositionOrderForBothSides) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     EXPECT_EQ(listtext(),
               "g1h3 g1f3 b1c3 b1a3 h2h3 h2h4/5 g2g3 g2g4/5 f2f3 f2f4/5 e2e3 e2e4/5 d2d3 d2d4/5 c2c3 c2c4/5 "
               "b2b3 b2b4/5 a2a3 a2a4/5");
     EXPECT_EQ(movesof().move[11], makemoveword(12, 0x43, KIND_DOUBLE));
-    ASSERT_EQ(playmove(movesof(), 11), 0);
+    ASSERT_EQ(playmove(position, movesof(), 11), 0);
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(listtext(),
               "g8h6 g8f6 b8c6 b8a6 h7h6 h7h5/5 g7g6 g7g5/5 f7f6 f7f5/5 e7e6 e7e5/5 d7d6 d7d5/5 c7c6 c7c5/5 "
@@ -73,13 +73,13 @@ TEST(Genmoves, PieceOrderAndKinds) {
 
 TEST(Genmoves, BlackShortCastlingWord) {
     // The black king gets piece number 0, as in the start position.
-    clearposition(TESTSEED);
-    placepiece(KING, 0x47, BLACK);
-    placepiece(ROOK, 0x77, BLACK);
-    placepiece(KING, 0x40, WHITE);
+    clearposition(position, TESTSEED);
+    placepiece(position, KING, 0x47, BLACK);
+    placepiece(position, ROOK, 0x77, BLACK);
+    placepiece(position, KING, 0x40, WHITE);
     position.blackmove = 1;
     position.castle[BLACK][SHORTSIDE] = 1;
-    ASSERT_EQ(finishsetup(), 0);
+    ASSERT_EQ(finishsetup(position), 0);
     EXPECT_EQ(movesof().move[0], 0x0CE1);
 }
 
@@ -87,7 +87,7 @@ TEST(Genmoves, BlackShortCastlingWord) {
 void playword(const char *text) {
     const int i = findword(text);
     ASSERT_GE(i, 0) << text << " not in " << listtext();
-    ASSERT_EQ(playmove(movesof(), unsigned(i)), 0) << text;
+    ASSERT_EQ(playmove(position, movesof(), unsigned(i)), 0) << text;
 }
 
 TEST(Genmoves, PromotedQueenMovesWhereThePawnsWere) {

@@ -20,7 +20,7 @@ std::string words(const Move *m, int n) {
 // Compares at each node; returns the nodes visited.
 uint64_t comparetree(int depth, int *faults) {
     const MoveList list = movesof();
-    const int mover = sidetomove();
+    const int mover = sidetomove(position);
     for (int type = KING; type <= PAWN; type++) {
         for (int file = 0; file < 8; file++) {
             for (int rank = 0; rank < 8; rank++) {
@@ -32,7 +32,7 @@ uint64_t comparetree(int depth, int *faults) {
                     if (moveto(m) == t && position.pieces[mover][movepiece(m)].type == type) expected[n++] = m;
                 }
                 Move found[MOVESTOMAX];
-                const int k = genmovesto(type, t, found);
+                const int k = genmovesto(position, type, t, found);
                 const std::string want = words(expected, n), got = words(found, k);
                 if (want != got && (*faults)++ < 5) {
                     ADD_FAILURE() << "type " << type << " to " << char('a' + file) << char('1' + rank)
@@ -44,8 +44,8 @@ uint64_t comparetree(int depth, int *faults) {
     uint64_t nodes = 1;
     if (depth == 0) return nodes;
     for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
+        unmakemove(position);
     }
     return nodes;
 }

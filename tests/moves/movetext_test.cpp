@@ -77,7 +77,7 @@ TEST_P(MoveTextTest, TextAndUnchangedPosition) {
     for (int full = 1; full >= 0; full--) {
         char text[MOVETEXTSIZE];
         memset(text, 'X', sizeof text);
-        int len = movetext(movesof(), unsigned(i), text, full);
+        int len = movetext(position, movesof(), unsigned(i), text, full);
         EXPECT_STREQ(full ? c.full : c.quick, text) << "full=" << full;
         EXPECT_EQ(int(strlen(text)), len);
         // The list was regenerated for the replies and back again: same words, same order.
@@ -98,15 +98,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, MoveTextTest, testing::ValuesIn(TEXTCASES),
 TEST(MoveText, StartPositionNumbersAndRange) {
     setfen(START);
     char text[MOVETEXTSIZE];
-    EXPECT_EQ(3, movetext(movesof(), 0, text, 1));
+    EXPECT_EQ(3, movetext(position, movesof(), 0, text, 1));
     EXPECT_STREQ("Nh3", text);
-    EXPECT_EQ(2, movetext(movesof(), 11, text, 1));
+    EXPECT_EQ(2, movetext(position, movesof(), 11, text, 1));
     EXPECT_STREQ("e4", text);
     unsigned moves = movesof().moves;
     strcpy(text, "junk");
-    EXPECT_EQ(0, movetext(movesof(), moves, text, 1));
+    EXPECT_EQ(0, movetext(position, movesof(), moves, text, 1));
     EXPECT_STREQ("", text);
-    EXPECT_EQ(0, movetext(movesof(), 1000, text, 0));
+    EXPECT_EQ(0, movetext(position, movesof(), 1000, text, 0));
     EXPECT_STREQ("", text);
 }
 
@@ -118,9 +118,9 @@ TEST(MoveText, NoReplyCountWithOneHistoryEntryLeft) {
     position.omoves = MAXHISTORY - 1;
     PositionSnapshot before = snapshot();
     char text[MOVETEXTSIZE];
-    movetext(movesof(), unsigned(findmove("a1", "a8")), text, 1);
+    movetext(position, movesof(), unsigned(findmove("a1", "a8")), text, 1);
     EXPECT_STREQ("Ra8+", text);
-    movetext(movesof(), unsigned(findmove("g1", "f1")), text, 1);
+    movetext(position, movesof(), unsigned(findmove("g1", "f1")), text, 1);
     EXPECT_STREQ("Kf1", text);
     EXPECT_EQ("", comparesnapshots(before, snapshot()));
     EXPECT_EQ(0u, position.refused);
@@ -128,7 +128,7 @@ TEST(MoveText, NoReplyCountWithOneHistoryEntryLeft) {
 
 TEST(MoveList, StartPosition) {
     setfen(START);
-    std::string out = capturestdout([] { listmoves(); });
+    std::string out = capturestdout([] { listmoves(position); });
     EXPECT_EQ(
         "Moves (20): 1 (0):Nh3 2 (1):Nf3 3 (2):Nc3 4 (3):Na3 5 (4):h3\n"
         " 6 (5):h4 7 (6):g3 8 (7):g4 9 (8):f3 10 (9):f4 11 (10):e3\n"
@@ -141,7 +141,7 @@ TEST(MoveList, StartPosition) {
 // Illegal moves are left out, but the numbers in parentheses stay list indices.
 TEST(MoveList, SkipsIllegalMoves) {
     setfen("3rk3/8/8/8/8/8/8/4K3 w - - 0 1");
-    std::string out = capturestdout([] { listmoves(); });
+    std::string out = capturestdout([] { listmoves(position); });
     EXPECT_EQ("Moves (5): 1 (0):Ke2 2 (2):Kf1 3 (4):Kf2\nTotal 3 legal moves !\n", out);
 }
 
@@ -150,14 +150,14 @@ TEST(MoveList, MatedSideHasNoMoves) {
     setfen("rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3");
     unsigned moves = movesof().moves;
     ASSERT_GT(moves, 0u);
-    std::string out = capturestdout([] { listmoves(); });
+    std::string out = capturestdout([] { listmoves(position); });
     EXPECT_EQ("Moves (" + std::to_string(moves) + "):END OF GAME !\n", out);
 }
 
 // Exactly five moves fill the first line: its line feed is not doubled.
 TEST(MoveList, FullFirstLine) {
     setfen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
-    std::string out = capturestdout([] { listmoves(); });
+    std::string out = capturestdout([] { listmoves(position); });
     EXPECT_EQ("Moves (5): 1 (0):Ke2 2 (1):Kd2 3 (2):Kf1 4 (3):Kd1 5 (4):Kf2\nTotal 5 legal moves !\n", out);
 }
 

@@ -42,14 +42,14 @@ const PerftCase perftcases[] = {
 // Per-move counts for a failing row, so the faulty subtree is easy to find.
 std::string breakdown(int depth) {
     std::string text;
-    const int mover = sidetomove();
+    const int mover = sidetomove(position);
     const MoveList moves = movesof();
     for (uint32_t i = 0; i < moves.moves; i++) {
         const Move m = moves.move[i];
         const Square from = position.pieces[mover][movepiece(m)].pos;
         uint64_t n = 0;
-        if (makemove(m) == 0) n = perft(depth - 1);
-        unmakemove();
+        if (makemove(position, m) == 0) n = perft(depth - 1);
+        unmakemove(position);
         char line[64];
         std::snprintf(line, sizeof line, "%c%c%c%c flags %2d: %llu\n", 'a' + filenum(from), '1' + ranknum(from),
                       'a' + filenum(moveto(m)), '1' + ranknum(moveto(m)), moveflags(m), (unsigned long long)n);
@@ -82,11 +82,11 @@ uint64_t checkedperft(int depth, int *faults) {
     for (uint32_t i = 0; i < moves.moves; i++) {
         const PositionSnapshot before = snapshot();
         const Move m = moves.move[i];
-        const int legal = makemove(m) == 0;
-        if (position.hash != fullhash() && (*faults)++ < 5) ADD_FAILURE() << "key after make of word " << m;
+        const int legal = makemove(position, m) == 0;
+        if (position.hash != fullhash(position) && (*faults)++ < 5) ADD_FAILURE() << "key after make of word " << m;
         if (!setsmatchboard() && (*faults)++ < 5) ADD_FAILURE() << "sets of squares after make of word " << m;
         if (legal) count += checkedperft(depth - 1, faults);
-        unmakemove();
+        unmakemove(position);
         const std::string diff = comparesnapshots(before, snapshot());
         if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff << " after unmake of word " << m;
     }
@@ -102,7 +102,7 @@ TEST(PerftChecked, EveryNodeRestoresPositionAndKey) {
         int faults = 0;
         EXPECT_EQ(checkedperft(c.depth, &faults), c.count) << c.name;
         EXPECT_EQ(faults, 0) << c.name;
-        EXPECT_EQ(checkposition().faults, 0u) << c.name;
+        EXPECT_EQ(checkposition(position).faults, 0u) << c.name;
     }
 }
 

@@ -35,7 +35,7 @@ TEST(PositionValue, CopiesGoTheirOwnWay) {
     const PositionSnapshot startshot = snapshot();
     const uint64_t startcount = perft(3);
 
-    ASSERT_EQ(makemove(listedword("e4d5/16")), 0);
+    ASSERT_EQ(makemove(position, listedword("e4d5/16")), 0);
     const Position captured = position;
     EXPECT_EQ(listed(captured, BLACK), "e8 ");
     EXPECT_EQ(listed(start, BLACK), "e8 d5 ");
@@ -45,25 +45,25 @@ TEST(PositionValue, CopiesGoTheirOwnWay) {
     position = start;
     EXPECT_EQ(comparesnapshots(startshot, snapshot()), "");
     EXPECT_EQ(perft(3), startcount);
-    ASSERT_EQ(makemove(listedword("e1d2/3")), 0);
+    ASSERT_EQ(makemove(position, listedword("e1d2/3")), 0);
     EXPECT_EQ(listed(position, BLACK), "e8 d5 ");
-    EXPECT_EQ(capturestdout([] { checkposition(); }), "");
+    EXPECT_EQ(capturestdout([] { checkposition(position); }), "");
     const Position kingmoved = position;
 
     // The capture's copy takes its move back: the record is relinked at its
     // place in that copy's list, by index.
     position = captured;
-    EXPECT_EQ(capturestdout([] { checkposition(); }), "");
-    unmakemove();
+    EXPECT_EQ(capturestdout([] { checkposition(position); }), "");
+    unmakemove(position);
     EXPECT_EQ(listed(position, BLACK), "e8 d5 ");
     EXPECT_EQ(comparesnapshots(startshot, snapshot()), "");
-    EXPECT_EQ(position.hash, fullhash());
+    EXPECT_EQ(position.hash, fullhash(position));
 
     // The third copy kept its king's move all along.
     position = kingmoved;
     EXPECT_EQ(cellkind(position.board[makesquare(3, 1)]), makecell(0, WHITE, KING));
     EXPECT_EQ(cellkind(position.board[makesquare(4, 3)]), makecell(0, WHITE, PAWN));
-    EXPECT_EQ(position.hash, fullhash());
+    EXPECT_EQ(position.hash, fullhash(position));
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ TEST(PgnGame, FenTagIsAnnouncedAndABadPlacementSkipsOnlyItsGame) {
     // As the last game of a file it leaves a sound position behind.
     run = scantext("[FEN \"rnbqkbnr/ppppXppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\"]\n1. e4 *\n", 0);
     EXPECT_EQ(run.rc, 0);
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(checkposition().faults, 0u); }), "");
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(checkposition(position).faults, 0u); }), "");
     EXPECT_EQ(movesof().moves, 20u);
 }
 

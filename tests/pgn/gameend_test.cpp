@@ -258,7 +258,7 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         unsigned index = 0;
         ASSERT_EQ(parsemove(movesof(), k.move, &index), 0) << k.move;
         Move m = movesof().move[index];
-        ASSERT_EQ(playmove(movesof(), index), 0) << k.move;
+        ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;
         movestats(m, countlegal(1));
         Lines got;

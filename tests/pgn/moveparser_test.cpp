@@ -215,8 +215,8 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
     Move word = 0;
     const int tomake = parsemovetomake(c.text, &word);
     if (tomake == PARSE_UNJUDGED) {
-        const bool legal = makemove(word) == 0;
-        unmakemove();
+        const bool legal = makemove(position, word) == 0;
+        unmakemove(position);
         EXPECT_EQ(legal, c.from != nullptr);
         if (legal) {
             EXPECT_EQ(word, list.move[index]);
@@ -247,7 +247,7 @@ TEST(ParseMove, ReadsBackItsOwnText) {
         const MoveList moves = movesof();
         for (unsigned j = 0; j < moves.moves; j++) {
             char text[MOVETEXTSIZE];
-            movetext(movesof(), j, text, 1);
+            movetext(position, movesof(), j, text, 1);
             if (text[strlen(text) - 1] == '@') continue;
             unsigned index = 9999;
             EXPECT_EQ(0, parsemove(movesof(), text, &index)) << fen << ": " << text;

@@ -11,12 +11,12 @@
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/moveparser.h"
+#include "pgn/pgnrun.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
-#include "pgn/pgnrun.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -76,7 +76,7 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
         {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6", "[SetUp \"1\"]\n[FEN \"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1\"]\n\n 1. Qg6 1/2-1/2\n"},
     };
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
         else setfen(c.setup);
         playline(c.moves);
         PositionSnapshot before = snapshot();
@@ -105,36 +105,36 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
         {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6"},
     };
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
         else setfen(c.setup);
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
         char expected[FENSTRSIZE];
-        makefenstr(expected);
+        makefenstr(position, expected);
         Captured printed = capture([] { EXPECT_EQ(printpgn(), 0); });
         ScanRun run = scantext(printed.out, VERBOSE_LEGAL | VERBOSE_WARNALL);
         EXPECT_EQ(run.rc, 0) << printed.out;
         EXPECT_EQ(warnings(run), std::vector<std::string>{}) << printed.out;
         char got[FENSTRSIZE];
-        makefenstr(got);
+        makefenstr(position, got);
         EXPECT_STREQ(got, expected) << printed.out;
     }
 }
 
 TEST(Printpgn, KeepsTheRedoList) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     playline("d4 d5 c4 e6");
-    takeback();
-    takeback();  // c4 and e6 wait on the redo list
+    takeback(position);
+    takeback(position);  // c4 and e6 wait on the redo list
     Stacks held = stacks();
     EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 *\n");
     expectsame(held, stacks());
-    ASSERT_EQ(redomove(), 0);
-    ASSERT_EQ(redomove(), 0);
+    ASSERT_EQ(redomove(position), 0);
+    ASSERT_EQ(redomove(position), 0);
     EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
 }
 
 TEST(Printpgn, RefusesWhenTheRedoListCannotHoldTheWalk) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     playline("e4 e5");
     // Moves taken back earlier and never redone fill the list nearly up.
     position.unmade = MAXHISTORY - 1;
@@ -164,17 +164,17 @@ TEST(Isstartpos, OnlyTheExactStart) {
         std::string fen = c.fen;
         size_t blank = fen.find(' ');
         capture([&] {
-            ASSERT_EQ(checkfen(fen.substr(0, blank).c_str(), 1, TESTSEED), 0);
-            ASSERT_EQ(fentail(fen.c_str() + blank, int(fen.size() - blank), 1), 0);
-            finishsetup();
+            ASSERT_EQ(checkfen(position, fen.substr(0, blank).c_str(), 1, TESTSEED), 0);
+            ASSERT_EQ(fentail(position, fen.c_str() + blank, int(fen.size() - blank), 1), 0);
+            finishsetup(position);
         });
         EXPECT_EQ(isstartpos(), c.expected) << c.fen;
     }
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     EXPECT_EQ(isstartpos(), 1);
     playline("Nf3");
     EXPECT_EQ(isstartpos(), 0);
-    takeback();
+    takeback(position);
     EXPECT_EQ(isstartpos(), 1);
 }
 

@@ -122,12 +122,12 @@ class CheckerTable : public testing::TestWithParam<CheckerCase> {};
 
 TEST_P(CheckerTable, ReportsEachFaultInOrder) {
     const CheckerCase &c = GetParam();
-    capture([&] { c.fen == START ? startposition(TESTSEED) : trysetfen(c.fen); });
+    capture([&] { c.fen == START ? startposition(position, TESTSEED) : trysetfen(c.fen); });
     c.corrupt();
-    position.hash = fullhash();
-    rebuildsets();
+    position.hash = fullhash(position);
+    rebuildsets(position);
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
+    const std::string report = capturestdout([&] { faults = printfindings(checkposition(position)); });
     EXPECT_EQ(report, c.report);
     EXPECT_EQ(faults, c.faults);
 }
@@ -144,17 +144,17 @@ TEST(Checker, FailedSetupReportsOnStdout) {
 // The sets beside the board are checked square by square against the cells:
 // a piece the sets lost, and one they gained.
 TEST(Checker, SetsThatDifferFromTheBoardAreNamed) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     position.pieceset[BLACK][KNIGHT] ^= squarebit(0x17) | squarebit(0x25);  // b8 lost, c6 gained
     position.occupied[WHITE] ^= squarebit(0x44);
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
+    const std::string report = capturestdout([&] { faults = printfindings(checkposition(position)); });
     EXPECT_EQ(report,
               "White squares set 000000100000FFFF, board 000000000000FFFF !\n"
               "Black type 5 squares set 4000040000000000, board 4200000000000000 !\n");
     EXPECT_EQ(faults, 2u);
-    rebuildsets();
-    EXPECT_EQ(capturestdout([] { printfindings(checkposition()); }), "");
+    rebuildsets(position);
+    EXPECT_EQ(capturestdout([] { printfindings(checkposition(position)); }), "");
 }
 
 std::string keytext(const char *format, HashKey k) {
@@ -164,7 +164,7 @@ std::string keytext(const char *format, HashKey k) {
 }
 
 TEST(Checker, HashFaultNamesTheSingleKey) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     const struct {
         const HashKey *key;
         const char *line;
@@ -182,7 +182,7 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
         xorkey(stored, *c.key);
         position.hash = stored;
         unsigned faults = 0;
-        const std::string report = capturestdout([&] { faults = printfindings(checkposition()); });
+        const std::string report = capturestdout([&] { faults = printfindings(checkposition(position)); });
         const std::string expected = keytext("Illegal hash value: %08lX %08lX", stored) +
                                      keytext(" , correct: %08lX %08lX", correct) +
                                      keytext(" , diff: %08lX %08lX !\n", *c.key) + c.line;
@@ -195,28 +195,28 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
 // The findings are data: kind and values in the order found, the text left
 // to the caller; past the capacity they are counted, not kept.
 TEST(Checker, FindingsAreRecordsUpToTheirCapacity) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     const HashKey correct = position.hash;
     xorkey(position.hash, zobrist.side);
-    const CheckFindings f = checkposition();
+    const CheckFindings f = checkposition(position);
     EXPECT_EQ(f.faults, 1u);
     ASSERT_EQ(f.count, 2u);
     EXPECT_EQ(f.item[0].fault, Fault::HASHVALUE);
     EXPECT_EQ(f.item[0].b, uint64_t(correct.hi) << 32 | correct.lo);
     EXPECT_EQ(f.item[1].fault, Fault::HASHSIDE);
-    EXPECT_EQ(hashcheck(correct).item[0].fault, Fault::HASHCHANGED);
+    EXPECT_EQ(hashcheck(position, correct).item[0].fault, Fault::HASHCHANGED);
     position.hash = correct;
-    EXPECT_EQ(hashcheck(correct).count, 0u);
+    EXPECT_EQ(hashcheck(position, correct).count, 0u);
 
     for (int s = 0; s < BOARDSIZE; s++)
         if (!onboard(s)) position.board[s] = EMPTY;
-    const CheckFindings many = checkposition();
+    const CheckFindings many = checkposition(position);
     EXPECT_EQ(many.faults, unsigned(BOARDSIZE / 2));
     EXPECT_EQ(many.count, MAXFINDINGS);
     EXPECT_EQ(many.item[MAXFINDINGS - 1].fault, Fault::OFFBOARDCELL);
     for (int s = 0; s < BOARDSIZE; s++)
         if (!onboard(s)) position.board[s] = OFFBOARD;
-    EXPECT_EQ(checkposition().faults, 0u);
+    EXPECT_EQ(checkposition(position).faults, 0u);
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ const char *const STARTBOARD =
     "Castling: KQkq, No en passant, Hmove: 0, White move (E87663C2 99934877)\n";
 
 TEST(Display, StartBoard) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    const Captured c = capture(showboard);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    const Captured c = capture([] { showboard(position); });
     EXPECT_EQ(c.out, STARTBOARD);
     EXPECT_EQ(c.err, "");
 }
@@ -42,7 +42,7 @@ TEST(Display, StatusLineAndImpossibleCells) {
     position.board[0x00] = 0x07;  // kinds 7, 8 and 15 cannot occur
     position.board[0x10] = 0x08;
     position.board[0x20] = 0x0F;
-    const std::string board = capturestdout(showboard);
+    const std::string board = capturestdout([] { showboard(position); });
     EXPECT_NE(board.find(" 1  |@@@|@@@|@@@|   | K |   |   |   |  1\n"), std::string::npos) << board;
     EXPECT_NE(board.find(" 5  |   |   |   | *p| P |   |   |   |  5\n"), std::string::npos) << board;
     char status[128];
@@ -53,7 +53,7 @@ TEST(Display, StatusLineAndImpossibleCells) {
     char black[128];
     std::snprintf(black, sizeof black, "Castling: Qk, No en passant, Hmove: 0, Black move (%08lX %08lX)\n",
                   (unsigned long)position.hash.hi, (unsigned long)position.hash.lo);
-    EXPECT_NE(capturestdout(showboard).find(black), std::string::npos);
+    EXPECT_NE(capturestdout([] { showboard(position); }).find(black), std::string::npos);
 }
 
 const char *const STARTDUMP =
@@ -141,15 +141,15 @@ const char *const STARTDUMP =
     "enpassant=00, moves=20, omoves=0, unmade=0, movenum=1\n";
 
 TEST(Display, StartDump) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    EXPECT_EQ(capturestdout([] { dumpposition(movesof().moves); }), STARTDUMP);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    EXPECT_EQ(capturestdout([] { dumpposition(position, movesof().moves); }), STARTDUMP);
 }
 
 TEST(Display, DumpKeepsCapturedRecordOutOfTheList) {
     setfen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
     // Black: king e8 (0), pawn d5 (1); White: pawn e4 (0), king e1 (1).
-    ASSERT_EQ(makemove(makemoveword(0, 0x34, CAPTURE)), 0);
-    const std::string dump = capturestdout([] { dumpposition(movesof().moves); });
+    ASSERT_EQ(makemove(position, makemoveword(0, 0x34, CAPTURE)), 0);
+    const std::string dump = capturestdout([] { dumpposition(position, movesof().moves); });
     EXPECT_NE(dump.find("Black piece array:\n0: pos=47, type=1, num=0\n1: pos=34, type=6, num=1\n"), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("Black piece list:\npos=47, type=1, num=0\nblackmove=1"), std::string::npos) << dump;

@@ -6,10 +6,10 @@
 namespace {
 
 TEST(Setup, ClearEmptiesEverythingButBlackmove) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
-    ASSERT_EQ(playmove(movesof(), 11), 0);  // e4: Black to move, history and clock in use
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(playmove(position, movesof(), 11), 0);  // e4: Black to move, history and clock in use
     position.Hmove = 7;
-    clearposition(TESTSEED);
+    clearposition(position, TESTSEED);
     for (int s = 0; s < 128; s++) EXPECT_EQ(position.board[s], onboard(s) ? EMPTY : OFFBOARD) << s;
     EXPECT_EQ(position.list[WHITE], NOPIECE);
     EXPECT_EQ(position.list[BLACK], NOPIECE);
@@ -26,7 +26,7 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
 }
 
 TEST(Setup, StartPositionCellsAndNumbers) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     struct {
         const char *square;
         uint8_t cell;
@@ -67,7 +67,7 @@ TEST(Setup, StartPositionCellsAndNumbers) {
     }
     EXPECT_EQ(position.movenum, 1u);
     EXPECT_EQ(position.blackmove, 0);
-    EXPECT_EQ(position.hash, fullhash());
+    EXPECT_EQ(position.hash, fullhash(position));
     EXPECT_EQ(movesof().moves, 20u);
 }
 
@@ -83,17 +83,17 @@ std::string listsquares(int colour) {
 }
 
 TEST(Setup, ListsRunByTypeThenDescendingSquare) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     EXPECT_EQ(listsquares(WHITE), "e1 d1 h1 a1 f1 c1 g1 b1 h2 g2 f2 e2 d2 c2 b2 a2");
     EXPECT_EQ(listsquares(BLACK), "e8 d8 h8 a8 f8 c8 g8 b8 h7 g7 f7 e7 d7 c7 b7 a7");
     // Placing order does not matter: a king placed last still comes first,
     // and equal types sort by square whatever came first.
-    clearposition(TESTSEED);
-    placepiece(PAWN, 0x11, WHITE);
-    placepiece(KNIGHT, 0x10, WHITE);
-    placepiece(PAWN, 0x61, WHITE);
-    placepiece(KNIGHT, 0x60, WHITE);
-    placepiece(KING, 0x40, WHITE);
+    clearposition(position, TESTSEED);
+    placepiece(position, PAWN, 0x11, WHITE);
+    placepiece(position, KNIGHT, 0x10, WHITE);
+    placepiece(position, PAWN, 0x61, WHITE);
+    placepiece(position, KNIGHT, 0x60, WHITE);
+    placepiece(position, KING, 0x40, WHITE);
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b1 g2 b2");
     const PieceRecord *head = firstpiece(position, WHITE);
     EXPECT_EQ(head->prev, NOPIECE);
@@ -105,7 +105,7 @@ TEST(Setup, ListsRunByTypeThenDescendingSquare) {
 TEST(Setup, PromotedPieceKeepsItsPlaceInTheList) {
     setfen("4k3/1P6/8/8/8/8/P7/4K1N1 w - - 0 1");
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b7 a2");
-    ASSERT_EQ(makemove(makemoveword(cellnum(position.board[0x16]), 0x17, KIND_PROMQ)), 0);
+    ASSERT_EQ(makemove(position, makemoveword(cellnum(position.board[0x16]), 0x17, KIND_PROMQ)), 0);
     EXPECT_EQ(listsquares(WHITE), "e1 g1 b8 a2");
     EXPECT_EQ(nextpiece(position, WHITE, nextpiece(position, WHITE, firstpiece(position, WHITE)))->type, QUEEN);
 }

@@ -25,7 +25,7 @@ TEST(ZobristKeys, DrawingOrderGivesKnownKeys) {
     makekeys(TESTSEED);
     EXPECT_EQ(zobrist.piece[WHITE][PAWN][0x00], (HashKey{0xB3597467, 0xF76EB622}));
     EXPECT_EQ(zobrist.side, (HashKey{0xE0526886, 0x5541409A}));
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     EXPECT_EQ(position.hash, (HashKey{0xE87663C2, 0x99934877}));
 }
 
@@ -44,30 +44,30 @@ TEST(ZobristKeys, SeedsWithEmptyLow24BitsAreWidened) {
 }
 
 TEST(ZobristKeys, EmptyBoardKeyIsZeroOrSideKey) {
-    clearposition(TESTSEED);
+    clearposition(position, TESTSEED);
     position.blackmove = 0;
-    EXPECT_EQ(fullhash(), (HashKey{0, 0}));
+    EXPECT_EQ(fullhash(position), (HashKey{0, 0}));
     position.blackmove = 1;
-    EXPECT_EQ(fullhash(), zobrist.side);
+    EXPECT_EQ(fullhash(position), zobrist.side);
 }
 
 TEST(ZobristKeys, DoubleStepWithoutNeighbourChangesThreeKeys) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     HashKey expected = position.hash;
     xorkey(expected, zobrist.piece[WHITE][PAWN][0x41]);
     xorkey(expected, zobrist.piece[WHITE][PAWN][0x43]);
     xorkey(expected, zobrist.side);
-    ASSERT_EQ(makemove(makemoveword(12, 0x43, KIND_DOUBLE)), 0);
+    ASSERT_EQ(makemove(position, makemoveword(12, 0x43, KIND_DOUBLE)), 0);
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(position.hash, expected);
 }
 
 TEST(ZobristKeys, EnPassantSquareAddsItsKey) {
-    ASSERT_EQ(startposition(TESTSEED), 0);
+    ASSERT_EQ(startposition(position, TESTSEED), 0);
     // e4 d5 e5 f5
     const Move line[] = {makemoveword(12, 0x43, KIND_DOUBLE), makemoveword(11, 0x34, KIND_DOUBLE),
                          makemoveword(12, 0x44, KIND_NORMAL), makemoveword(13, 0x54, KIND_DOUBLE)};
-    for (Move m : line) ASSERT_EQ(makemove(m), 0);
+    for (Move m : line) ASSERT_EQ(makemove(position, m), 0);
     EXPECT_EQ(position.enpassant, 0x55);
     EXPECT_EQ(position.blackmove, 0);
     const HashKey withep = position.hash;

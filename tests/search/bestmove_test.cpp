@@ -133,7 +133,7 @@ TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
     setfen(fen);
     ASSERT_EQ(playtext("Kg1"), 0);
     ASSERT_LT(findword("e8e4/20"), findword("c3e4/16"));
-    takeback();
+    takeback(position);
     setfen(fen);
     initroot();
     std::string out = capturestdout([] { bestply(0); });
@@ -223,7 +223,7 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
     for (const Case &c : cases) {
         setfen(c.fen);
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
-        takeback();
+        takeback(position);
         PositionSnapshot before = snapshot();
         uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
         std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
@@ -237,9 +237,9 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         EXPECT_EQ(position.Hmove, hmove);
         EXPECT_EQ(position.hmovedepth, hdepth);
         EXPECT_EQ(std::vector<Move>(movesof().move, movesof().move + movesof().moves), list);
-        EXPECT_EQ(checkposition().faults, 0u);
+        EXPECT_EQ(checkposition(position).faults, 0u);
         char text[MOVETEXTSIZE];
-        movetext(movesof(), unsigned(r), text, 0);
+        movetext(position, movesof(), unsigned(r), text, 0);
         EXPECT_EQ(treecounts.nnodes, c.nnodes) << c.fen;
         EXPECT_EQ(treecounts.qnodes, c.qnodes) << c.fen;
         EXPECT_EQ(treecounts.enodes, c.enodes) << c.fen;

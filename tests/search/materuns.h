@@ -63,7 +63,7 @@ inline SearchRun runavoid(uint32_t n) {
 
 inline std::string textof(int index) {
     char text[MOVETEXTSIZE];
-    movetext(movesof(), unsigned(index), text, 1);
+    movetext(position, movesof(), unsigned(index), text, 1);
     return text;
 }
 

@@ -32,7 +32,7 @@ TEST_F(MateSearchTest, ScholarsMateIsFoundOnlyByQxf7) {
     EXPECT_EQ(occurrences(r.out, "MATE !\n"), 1);
     EXPECT_EQ(occurrences(r.out, "No mate\n"), 42);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(checkposition().faults, 0u);
+    EXPECT_EQ(checkposition(position).faults, 0u);
     EXPECT_EQ(rootline(), "Res=2, Fixed=0, Ply=0, Age=0");
 }
 
@@ -181,7 +181,7 @@ TEST_F(MateSearchTest, PublicProblemsAreSolvedWithTheirKey) {
         const SearchRun shorter = runmate(p.moves - 2);
         EXPECT_EQ(shorter.result, 0);
         EXPECT_EQ(shorter.count, 0);
-        EXPECT_EQ(checkposition().faults, 0u);
+        EXPECT_EQ(checkposition(position).faults, 0u);
     }
 }
 

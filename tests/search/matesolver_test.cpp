@@ -23,18 +23,18 @@ bool mates(int moves);
 // the opponent has made left further moves.
 bool mated(int left) {
     const int side = position.blackmove;
-    if (left == 0 && !incheck(side)) return false;  // a mate needs a check
-    const MoveList list = movesof();                // makemove leaves the child's list behind
+    if (left == 0 && !incheck(position, side)) return false;  // a mate needs a check
+    const MoveList list = movesof();                          // makemove leaves the child's list behind
     bool legal = false;
     bool escaped = false;
     for (uint32_t i = 0; i < list.moves && !escaped; i++) {
-        if (makemove(list.move[i]) == 0) {
+        if (makemove(position, list.move[i]) == 0) {
             legal = true;
             escaped = left == 0 || !mates(left);
         }
-        unmakemove();
+        unmakemove(position);
     }
-    return legal ? !escaped : incheck(side) != 0;
+    return legal ? !escaped : incheck(position, side) != 0;
 }
 
 // Whether the side to move mates with at most moves moves.
@@ -42,8 +42,8 @@ bool mates(int moves) {
     const MoveList list = movesof();
     bool won = false;
     for (uint32_t i = 0; i < list.moves && !won; i++) {
-        if (makemove(list.move[i]) == 0) won = mated(moves - 1);
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) won = mated(moves - 1);
+        unmakemove(position);
     }
     return won;
 }
@@ -56,10 +56,10 @@ std::set<std::string> solved(bool avoid, uint32_t n) {
     const MoveList list = movesof();
     for (uint32_t i = 0; i < list.moves; i++) {
         char text[MOVETEXTSIZE];
-        movetext(movesof(), i, text, 1);
+        movetext(position, movesof(), i, text, 1);
         bool hit = false;
-        if (makemove(list.move[i]) == 0) hit = avoid ? mates(int(n)) : mated(int(n) - 1);
-        unmakemove();
+        if (makemove(position, list.move[i]) == 0) hit = avoid ? mates(int(n)) : mated(int(n) - 1);
+        unmakemove(position);
         movesof() = list;
         if (hit) marked.insert(text);
     }
@@ -90,8 +90,8 @@ std::set<std::string> searched(bool avoid, uint32_t n) {
         }
         at = next;
     }
-    const size_t unmarked = avoid ? size_t(count) : legalcount() - size_t(count);
-    EXPECT_EQ(marked.size() + unmarked, legalcount()) << out;
+    const size_t unmarked = avoid ? size_t(count) : legalcount(position) - size_t(count);
+    EXPECT_EQ(marked.size() + unmarked, legalcount(position)) << out;
     return marked;
 }
 
@@ -113,7 +113,7 @@ void expectsolved(const Case &c) {
         const std::set<std::string> expected = solved(c.avoid, n);
         EXPECT_EQ(searched(c.avoid, n), expected);
     }
-    EXPECT_EQ(checkposition().faults, 0u);
+    EXPECT_EQ(checkposition(position).faults, 0u);
 }
 
 class MateSolverTest : public testing::Test {

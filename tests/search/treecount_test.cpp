@@ -88,15 +88,15 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
                 unsigned legal[MOVESTORE], nlegal = 0;
                 const MoveList moves = movesof();
                 for (unsigned i = 0; i < moves.moves; i++) {
-                    if (makemove(moves.move[i]) == 0) legal[nlegal++] = i;
-                    unmakemove();
+                    if (makemove(position, moves.move[i]) == 0) legal[nlegal++] = i;
+                    unmakemove(position);
                 }
                 if (nlegal == 0) break;
                 const unsigned pick = legal[random() % nlegal];
                 char text[MOVETEXTSIZE];
-                movetext(movesof(), pick, text, 0);
+                movetext(position, movesof(), pick, text, 0);
                 line += std::string(" ") + text;
-                ASSERT_EQ(playmove(movesof(), pick), 0);
+                ASSERT_EQ(playmove(position, movesof(), pick), 0);
             }
         }
     }

@@ -52,18 +52,18 @@ inline void referencecount(int depth, Counters &c) {
     bool anylegal = false;
     const MoveList moves = movesof();
     for (uint32_t i = moves.moves; i-- > 0;) {
-        if (makemove(moves.move[i])) {
+        if (makemove(position, moves.move[i])) {
             c.illnodes++;
-            unmakemove();
+            unmakemove(position);
             continue;
         }
         c.totmoves++;
         anylegal = true;
         if (depth > 0) {
             referencecount(depth - 1, c);
-            unmakemove();
+            unmakemove(position);
         } else {
-            unmakemove();
+            unmakemove(position);
             c.nnodes++;
             c.enodes++;
             referenceprogress(c);
@@ -73,8 +73,8 @@ inline void referencecount(int depth, Counters &c) {
     referenceprogress(c);
     if (!anylegal) {
         c.termnodes++;
-        const int side = sidetomove();
-        const bool check = incheck(side);
+        const int side = sidetomove(position);
+        const bool check = incheck(position, side);
         if (side == BLACK) (check ? c.whitewins : c.staleb)++;
         else (check ? c.blackwins : c.stalew)++;
     }

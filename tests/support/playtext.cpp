@@ -26,9 +26,9 @@ int playtext(const char *text) {
     const MoveList list = movesof();
     for (unsigned i = 0; i < list.moves; i++) {
         char buffer[MOVETEXTSIZE];
-        movetext(list, i, buffer, 0);
+        movetext(position, list, i, buffer, 0);
         stripmarks(buffer);
-        if (std::strcmp(buffer, wanted) == 0 && playmove(list, i) == 0) return 0;
+        if (std::strcmp(buffer, wanted) == 0 && playmove(position, list, i) == 0) return 0;
     }
     ADD_FAILURE() << "no legal move " << text;
     return 1;

@@ -30,7 +30,7 @@ const char *skipblanks(const char *p) {
 }  // namespace
 
 int trysetfen(const char *fen, uint32_t seed) {
-    clearposition(seed);
+    clearposition(position, seed);
     const char *p = skipblanks(fen);
     int file = 0, rank = 7;
     for (; *p != '\0' && *p != ' '; p++) {
@@ -50,7 +50,7 @@ int trysetfen(const char *fen, uint32_t seed) {
                 ADD_FAILURE() << "more than 16 pieces of a colour in FEN: " << fen;
                 return -1;
             }
-            placepiece(type, makesquare(file, rank), colour);
+            placepiece(position, type, makesquare(file, rank), colour);
             file++;
         }
     }
@@ -75,7 +75,7 @@ int trysetfen(const char *fen, uint32_t seed) {
     unsigned hmove = 0, movenum = 1;
     if (std::sscanf(p, "%u %u", &hmove, &movenum) >= 1) position.Hmove = hmove;
     position.movenum = movenum;
-    return finishsetup();
+    return finishsetup(position);
 }
 
 void setfen(const char *fen, uint32_t seed) {
@@ -94,20 +94,20 @@ uint64_t perft(int depth) {
     const MoveList list = movesof();
     uint64_t count = 0;
     for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(list.move[i]) == 0) {
+        if (makemove(position, list.move[i]) == 0) {
             if (depth == 1) {
                 count++;
             } else {
                 count += perft(depth - 1);
             }
         }
-        unmakemove();
+        unmakemove(position);
     }
     return count;
 }
 
 std::string wordtext(Move m) {
-    const int mover = sidetomove();
+    const int mover = sidetomove(position);
     const Square from = position.pieces[mover][movepiece(m)].pos;
     std::string text;
     text += char('a' + filenum(from));
@@ -198,7 +198,7 @@ bool setsmatchboard() {
     Bitboard occupied[2], pieceset[2][8];
     std::memcpy(occupied, position.occupied, sizeof occupied);
     std::memcpy(pieceset, position.pieceset, sizeof pieceset);
-    rebuildsets();
+    rebuildsets(position);
     const bool same = memcmp(occupied, position.occupied, sizeof occupied) == 0 &&
                       memcmp(pieceset, position.pieceset, sizeof pieceset) == 0;
     std::memcpy(position.occupied, occupied, sizeof occupied);
