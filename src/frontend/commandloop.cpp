@@ -14,7 +14,7 @@
 #include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "moves/moves.h"
-#include "pgn/moveparser.h"
+#include "moves/san.h"
 #include "pgn/writer.h"
 #include "position/position.h"
 #include "search/transtable.h"

@@ -11,7 +11,7 @@
 #include "pgn/gameend.h"
 #include "pgn/header.h"
 #include "pgn/lexis.h"
-#include "pgn/moveparser.h"
+#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"

@@ -12,7 +12,7 @@
 
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "pgn/moveparser.h"
+#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"

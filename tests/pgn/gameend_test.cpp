@@ -10,7 +10,7 @@
 #include "moves/moves.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "pgn/moveparser.h"
+#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"

@@ -1,4 +1,5 @@
-// The algebraic move parser: a move text in any of the usual forms matched
+// The SAN matcher: a move text in any of the usual forms (SAN and the
+// forgiving variants people type) matched
 // against the moves of the current position.
 #pragma once
 

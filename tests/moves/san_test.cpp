@@ -7,14 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "moves/moves.h"
-#include "pgn/game.h"
-#include "pgn/gameend.h"
-#include "pgn/moveparser.h"
-#include "pgn/reader.h"
-#include "pgn/scan.h"
-#include "pgn/stats.h"
-#include "pgn/verbose.h"
-#include "pgn/writer.h"
+#include "moves/san.h"
 #include "support/testpos.h"
 
 namespace {

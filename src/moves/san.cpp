@@ -7,7 +7,7 @@
 // list for that type and target (genmovesto finds them backwards from the
 // target, so no whole list is built) and that the legality judge accepts.
 // It runs for every move of every game scanned, so it allocates nothing.
-#include "pgn/moveparser.h"
+#include "moves/san.h"
 #include "moves/moves.h"
 
 namespace {
