@@ -1,6 +1,6 @@
 // The SAN matcher: a move text in any of the usual forms (SAN and the
-// forgiving variants people type) matched
-// against the moves of the current position.
+// forgiving variants people type) matched against the moves of the current
+// position.
 #pragma once
 
 #include "position/position.h"
