@@ -37,7 +37,7 @@ int quietfindbest(int p) {
     int out = dup(1), err = dup(2), null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    int r = findbest(p);
+    int r = findbest(position, p);
     std::fflush(stdout);
     std::fflush(stderr);
     dup2(out, 1);

@@ -64,7 +64,7 @@ void BM_MateSearch(benchmark::State &state) {
         state.ResumeTiming();
 
         int move = 0, count = 0;
-        result = matesearch(p.moves - 1, &move, &count);
+        result = matesearch(position, p.moves - 1, &move, &count);
 
         state.PauseTiming();
         fflush(stdout);

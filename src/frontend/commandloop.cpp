@@ -59,7 +59,7 @@ void quitcommand(const char *) { quitprogram(); }
 
 void helpcommand(const char *);
 
-void hashinfowrapper(const char *) { hashinfo(); }
+void hashinfowrapper(const char *) { hashinfo(position); }
 void hasheditorwrapper(const char *) { hasheditor(); }
 
 void pgncommand(const char *) {

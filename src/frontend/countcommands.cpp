@@ -61,7 +61,7 @@ void treecountcommand(const char *arg) {
     c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
     enddeepening();
     starttime = readclock();
-    if (!stoppable([&] { counttree(int(ply) - 1); })) return;
+    if (!stoppable([&] { counttree(position, int(ply) - 1); })) return;
     printtotals();
     showprogress();
     printf("\n");
@@ -99,7 +99,7 @@ void nodecountcommand(const char *arg) {
     starttime = readclock();
     pathlength = 0;
     nodepath[0] = '\0';
-    if (!stoppable([&] { countnodes(split, depth, startnum); })) return;
+    if (!stoppable([&] { countnodes(position, split, depth, startnum); })) return;
     showprogress();
     printtotals();
     printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
@@ -132,6 +132,6 @@ void dumpmovescommand(const char *arg) {
     if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
     starttime = readclock();
     uint32_t total = 0;
-    if (!stoppable([&] { total = dumpmoves(int(first) - 1, int(last - first) - 1); })) return;
+    if (!stoppable([&] { total = dumpmoves(position, int(first) - 1, int(last - first) - 1); })) return;
     printf("Total %lu nodes !\n", (unsigned long)total);
 }

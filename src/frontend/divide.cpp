@@ -60,7 +60,7 @@ int dividecommand(uint32_t plies) {
             uint64_t count = 1;
             if (plies > 1) {
                 const uint64_t before = c.enodes;
-                counttree(int(plies) - 2);
+                counttree(position, int(plies) - 2);
                 count = c.enodes - before;
             }
             if (c.nnodes / PROGRESSNODES != lines) {

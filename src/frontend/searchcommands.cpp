@@ -79,7 +79,7 @@ void matecommand(const char *arg) {
     int move = 0;
     int count = 0;
     int result = 0;
-    if (!stoppable([&] { result = matesearch(mvs - 1, &move, &count); })) {
+    if (!stoppable([&] { result = matesearch(position, mvs - 1, &move, &count); })) {
         hashclearfixed();
         return;
     }
@@ -109,7 +109,7 @@ void avoidmatecommand(const char *arg) {
     int move = 0;
     int count = 0;
     int result = 0;
-    if (!stoppable([&] { result = avoidmate(mvs, &move, &count); })) {
+    if (!stoppable([&] { result = avoidmate(position, mvs, &move, &count); })) {
         hashclearfixed();
         return;
     }
@@ -129,10 +129,10 @@ void avoidmatecommand(const char *arg) {
 
 void bestcommand(const char *) {
     // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
-    int deepest = maxbestdepth();
+    int deepest = maxbestdepth(position);
     if (deepest < 0) return;
-    if (!deepening || !samerootlist()) {
-        initroot();
+    if (!deepening || !samerootlist(position)) {
+        initroot(position);
         deepply = 0;
         deepening = 1;
     } else if (int(deepply) < deepest) {
@@ -151,7 +151,7 @@ void bestcommand(const char *) {
 
     // Step 3. One depth: the one the deepening has reached.
     int r = -3;
-    if (!stoppable([&] { r = bestply(int(deepply)); })) {
+    if (!stoppable([&] { r = bestply(position, int(deepply)); })) {
         enddeepening();  // the root order of this depth was left half sorted
         return;
     }
@@ -184,7 +184,7 @@ void bestcommand(const char *) {
 void findbestcommand(const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 3) return;
-    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth()) return;
+    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth(position)) return;
 
     // Step 1. qmax runs over all depths; g ends the deepening of b.
     treecounts.qmax = 0;
@@ -192,7 +192,7 @@ void findbestcommand(const char *arg) {
 
     // Step 2. Every depth up to ply - 3.
     int r = -3;
-    if (!stoppable([&] { r = findbest(int(ply - 3)); })) return;
+    if (!stoppable([&] { r = findbest(position, int(ply - 3)); })) return;
 
     // Step 3. The outcome of the deepest depth.
     char text[MOVETEXTSIZE];

@@ -37,10 +37,10 @@ constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 // Forcing moves go first: promotions, and captures of a piece with a smaller
 // type number than the capturer (so NxB counts, BxN does not). Read before
 // the move is made.
-bool isforcing(Move m) {
+bool isforcing(Position &pos, Move m) {
     if (ispromotion(m)) return true;
     if (!iscapture(m)) return false;
-    return celltype(position.board[moveto(m)]) < movingpiece(position, m).type;
+    return celltype(pos.board[moveto(m)]) < movingpiece(pos, m).type;
 }
 
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
@@ -48,7 +48,7 @@ bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
 // The pieces of the side to move (a bit per piece number) that stand alone
 // between their king and an enemy slider that moves along that line.
-uint32_t pinnedpieces(int side, Square king) {
+uint32_t pinnedpieces(Position &pos, int side, Square king) {
     constexpr int STEPS[8] = {1, -1, 16, -16, 15, -15, 17, -17};  // four lines, then four diagonals
     uint32_t pinned = 0;
     for (int k = 0; k < 8; k++) {
@@ -56,7 +56,7 @@ uint32_t pinnedpieces(int side, Square king) {
         const int slider = k < 4 ? ROOK : BISHOP;
         int own = -1;  // number of the one own piece met so far
         for (int s = king + step; onboard(s); s += step) {
-            const uint8_t cell = position.board[s];
+            const uint8_t cell = pos.board[s];
             if (cell == EMPTY) continue;
             if (cellcolour(cell) == side) {
                 if (own >= 0) break;
@@ -74,27 +74,27 @@ uint32_t pinnedpieces(int side, Square king) {
 // than the king that is not pinned cannot leave its king attacked: yes
 // without asking. The legality judge answers the rest (and a full history,
 // where makemove refuses all).
-bool quietlegal(Move m, int kingnum, bool check, uint32_t pinned) {
+bool quietlegal(Position &pos, Move m, int kingnum, bool check, uint32_t pinned) {
     const int n = movepiece(m);
-    if (!check && n != kingnum && (pinned >> n & 1) == 0 && position.omoves < unsigned(MAXHISTORY)) return true;
-    return movelegal(position, m) != 0;
+    if (!check && n != kingnum && (pinned >> n & 1) == 0 && pos.omoves < unsigned(MAXHISTORY)) return true;
+    return movelegal(pos, m) != 0;
 }
 
 }  // namespace
 
-bool samerootlist() {
+bool samerootlist(Position &pos) {
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     if (list.moves != rootmovecount) return false;
     for (unsigned i = 0; i < rootmovecount; i++)
         if (list.move[i] != rootmoves[i]) return false;
     return true;
 }
 
-int evaluate() {
+int evaluate(Position &pos) {
     int sum[2] = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        for (const PieceRecord *r = firstpiece(position, colour); r != nullptr; r = nextpiece(position, colour, r)) {
+        for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr; r = nextpiece(pos, colour, r)) {
             sum[colour] += piecevalue[r->type & TYPEMASK];
             if (r->type == PAWN) {
                 // Advanced pawns gain the square of the ranks they have left behind.
@@ -106,13 +106,13 @@ int evaluate() {
     return sum[WHITE] - sum[BLACK];
 }
 
-int quiesce(int bound) {
+int quiesce(Position &pos, int bound) {
     // Step 1. One quiescence ply deeper; qmax keeps the deepest reached.
     if (++qdepth > treecounts.qmax) treecounts.qmax = qdepth;
-    int side = position.blackmove;
+    int side = pos.blackmove;
 
     // Step 2. s is seen from the side of the opponent, who wants it low.
-    int s = side ? evaluate() : -evaluate();
+    int s = side ? evaluate(pos) : -evaluate(pos);
     ++treecounts.enodes;
 
     int result;
@@ -126,18 +126,18 @@ int quiesce(int bound) {
         // only after the first went through the whole list.
         bool legal = false;
         bool stopped = false;
-        const PieceRecord *king = &kingpiece(position, side);
-        const bool check = incheck(position, side);
-        const uint32_t pinned = pinnedpieces(side, king->pos);
+        const PieceRecord *king = &kingpiece(pos, side);
+        const bool check = incheck(pos, side);
+        const uint32_t pinned = pinnedpieces(pos, side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
         MoveList list;
-        genmoves(position, list);
+        genmoves(pos, list);
         const uint32_t count = list.moves;
         for (int pass = 0; pass < 2 && !stopped; pass++) {
             for (uint32_t i = 0; i < count; i++) {
                 const Move m = list.move[i];
                 if (isquiet(m)) {
-                    if (pass == 0) legalquiet[i] = quietlegal(m, king->num, check, pinned);
+                    if (pass == 0) legalquiet[i] = quietlegal(pos, m, king->num, check, pinned);
                     if (legalquiet[i]) {
                         legal = true;
                         countnode();
@@ -145,22 +145,22 @@ int quiesce(int bound) {
                     }
                     continue;
                 }
-                if (isforcing(m) != (pass == 0)) continue;
-                if (makemove(position, m)) {
-                    unmakemove(position);
+                if (isforcing(pos, m) != (pass == 0)) continue;
+                if (makemove(pos, m)) {
+                    unmakemove(pos);
                     continue;
                 }
                 legal = true;
                 int v;
                 if (qdepth >= QSTATICDEPTH) {
-                    v = position.blackmove ? -evaluate() : evaluate();
+                    v = pos.blackmove ? -evaluate(pos) : evaluate(pos);
                     countnode();
                     ++treecounts.qnodes;
                     ++treecounts.enodes;
-                    unmakemove(position);
+                    unmakemove(pos);
                 } else {
-                    v = quiesce(-s);
-                    unmakemove(position);
+                    v = quiesce(pos, -s);
+                    unmakemove(pos);
                 }
                 if (v < s) {
                     s = v;
@@ -173,7 +173,7 @@ int quiesce(int bound) {
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
-        else result = incheck(position, side) ? int(qdepth) - MATESCORE : 0;
+        else result = incheck(pos, side) ? int(qdepth) - MATESCORE : 0;
     }
 
     // Step 7. The node is counted on the way out.
@@ -183,11 +183,11 @@ int quiesce(int bound) {
     return result;
 }
 
-int bestsearch(int n, int bound) {
+int bestsearch(Position &pos, int n, int bound) {
     // The array holds remaining depths up to PVSIZE - 2 (entry n + 1 is written).
     if (n > MAXBESTDEPTH) n = MAXBESTDEPTH;
     if (n < 0) n = 0;
-    int side = position.blackmove;
+    int side = pos.blackmove;
 
     // Step 1. min is the lowest child value so far, from the opponent's side.
     int min = BESTINIT;
@@ -198,26 +198,26 @@ int bestsearch(int n, int bound) {
     // Step 2. Forcing moves in the first pass, the rest in the second; a
     // child at or below the bound ends the search of this node.
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     const uint32_t count = list.moves;
     bool stopped = false;
     for (int pass = 0; pass < 2 && !stopped; pass++) {
         for (uint32_t i = 0; i < count; i++) {
             const Move m = list.move[i];
-            if (isforcing(m) != (pass == 0)) continue;
-            if (makemove(position, m)) {
-                unmakemove(position);
+            if (isforcing(pos, m) != (pass == 0)) continue;
+            if (makemove(pos, m)) {
+                unmakemove(pos);
                 continue;
             }
             legal = true;
             int r;
             if (n > 0) {
-                r = bestsearch(n - 1, -min);
+                r = bestsearch(pos, n - 1, -min);
             } else {
                 qdepth = 0;
-                r = quiesce(-min);
+                r = quiesce(pos, -min);
             }
-            unmakemove(position);
+            unmakemove(pos);
             if (r < min) {
                 min = r;
                 best = int(i);
@@ -234,7 +234,7 @@ int bestsearch(int n, int bound) {
     if (!legal) {
         // Step 3. Mated or stalemated.
         pv[n] = -1;
-        result = incheck(position, side) ? -MATESCORE - n : 0;
+        result = incheck(pos, side) ? -MATESCORE - n : 0;
     } else {
         // Step 4. The best move, with the best child's line below it.
         pv[n + 1] = -1;
@@ -248,9 +248,9 @@ int bestsearch(int n, int bound) {
     return result;
 }
 
-void printbest(int n) {
+void printbest(Position &pos, int n) {
     if (n > PVSIZE - 1) n = PVSIZE - 1;
-    HashKey saved = position.hash;
+    HashKey saved = pos.hash;
     int made = 0;
     for (int k = n; k >= 0; k--) {
         int idx = pv[k];
@@ -259,33 +259,33 @@ void printbest(int n) {
             break;
         }
         MoveList list;  // each index names a move of its own position's list
-        genmoves(position, list);
+        genmoves(pos, list);
         if (idx < 0 || unsigned(idx) >= list.moves) {
             printf("ZZZZZZZ ERROR in printbest !\n");
             break;
         }
         char text[MOVETEXTSIZE];
-        movetext(position, list, unsigned(idx), text, 0);
+        movetext(pos, list, unsigned(idx), text, 0);
         printf(" %s", text);
-        if (makemove(position, list.move[idx]) != 0) {
+        if (makemove(pos, list.move[idx]) != 0) {
             printf("XXXXXX ERROR in printbest !!!!\n");
-            unmakemove(position);
+            unmakemove(pos);
             break;
         }
         made++;
     }
-    while (made-- > 0) unmakemove(position);
-    if (position.hash != saved) printf("HASHERROR in printbest !!!\n");
+    while (made-- > 0) unmakemove(pos);
+    if (pos.hash != saved) printf("HASHERROR in printbest !!!\n");
 }
 
-int maxbestdepth() {
-    int byhistory = MAXHISTORY - BESTRESERVE - int(position.omoves);
+int maxbestdepth(Position &pos) {
+    int byhistory = MAXHISTORY - BESTRESERVE - int(pos.omoves);
     return byhistory < MAXBESTDEPTH ? (byhistory < 0 ? -1 : byhistory) : MAXBESTDEPTH;
 }
 
-void initroot() {
+void initroot(Position &pos) {
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     unsigned n = list.moves;
     if (n > unsigned(ROOTSIZE)) n = ROOTSIZE;
     for (int i = 0; i < ROOTSIZE; i++) rootscore[i] = UNSEARCHED;
@@ -297,8 +297,8 @@ void initroot() {
     rootmovecount = n;
 }
 
-int bestply(int d) {
-    if (d < 0 || d > maxbestdepth()) return -3;
+int bestply(Position &pos, int d) {
+    if (d < 0 || d > maxbestdepth(pos)) return -3;
 
     // Step 1. Nothing searched yet; the work list collects the next order.
     int min = BESTINIT;
@@ -308,27 +308,27 @@ int bestply(int d) {
     // reported, taken back, and filed by its score.
     char text[MOVETEXTSIZE];
     MoveList root;
-    genmoves(position, root);
+    genmoves(pos, root);
     for (unsigned j = 0; j < rootcount; j++) {
         int idx = rootorder[j];
-        movetext(position, root, unsigned(idx), text, 0);
+        movetext(pos, root, unsigned(idx), text, 0);
         // An index that no longer fits the list or is illegal drops out of the next order.
-        if (playmove(position, root, unsigned(idx)) != 0) continue;
+        if (playmove(pos, root, unsigned(idx)) != 0) continue;
         printf("%s %d/%d (%d) -> ", text, int(j + 1), int(rootcount), idx);
         fflush(stdout);
 
         progressshown = 0;
-        int r = bestsearch(d, -min);
+        int r = bestsearch(pos, d, -min);
         if (progressshown) printf("\n");
 
         printf("%d", -r);
         if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);
-        printbest(d);
+        printbest(pos, d);
 
         // Take the root move back without leaving it to be redone.
-        uint32_t unmade = position.unmade;
-        takeback(position);
-        position.unmade = unmade;
+        uint32_t unmade = pos.unmade;
+        takeback(pos);
+        pos.unmade = unmade;
 
         if (r < min) {
             min = r;
@@ -350,7 +350,7 @@ int bestply(int d) {
 
     // Step 3. No root move was legal.
     if (workcount == 0) {
-        if (incheck(position, sidetomove(position))) {
+        if (incheck(pos, sidetomove(pos))) {
             printf("You win !\n");
             return -2;
         }
@@ -362,18 +362,18 @@ int bestply(int d) {
     for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
     rootcount = workcount;
     int best = rootorder[0];
-    movetext(position, root, unsigned(best), text, 0);
+    movetext(pos, root, unsigned(best), text, 0);
     printf("Depth %d -> best move %s (%d) = %d !\n", d, text, best, -rootscore[best]);
     return best;
 }
 
-int findbest(int p) {
-    initroot();
+int findbest(Position &pos, int p) {
+    initroot(pos);
     treecounts.enodes = 0;
     treecounts.nnodes = 0;
     treecounts.qnodes = 0;
     starttime = readclock();
     int r = -3;
-    for (int d = 0; d <= p; d++) r = bestply(d);
+    for (int d = 0; d <= p; d++) r = bestply(pos, d);
     return r;
 }

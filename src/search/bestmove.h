@@ -26,25 +26,25 @@ extern int pv[PVSIZE];           // best move at each remaining depth of the bes
 extern unsigned qdepth;          // current quiescence depth
 
 // Static material score from white's side.
-int evaluate();
+int evaluate(Position &pos);
 // quiesce and bestsearch generate the move list they need themselves (quiesce
 // only when standing pat does not decide).
 // Score for the side to move after captures and promotions; stops once it reaches -bound.
-int quiesce(int bound);
+int quiesce(Position &pos, int bound);
 // Score for the side to move after n + 1 full-width plies and quiescence;
 // writes pv[n + 1] down to pv[0].
-int bestsearch(int n, int bound);
+int bestsearch(Position &pos, int n, int bound);
 // Prints the principal variation stored from pv[n] downwards.
-void printbest(int n);
+void printbest(Position &pos, int n);
 // Searches the root moves in root order at depth d: the best index, -1 for
 // a draw, -2 when the side to move is mated, -3 when depth d does not fit.
-int bestply(int d);
+int bestply(Position &pos, int d);
 // The deepest depth bestply can run at in the current position, -1 if none.
-int maxbestdepth();
+int maxbestdepth(Position &pos);
 // Fresh root state: every score unsearched, the order that of the position's list.
-void initroot();
+void initroot(Position &pos);
 // Whether the position's list is the one the root order was built for: its
 // indexes name moves of that list only.
-bool samerootlist();
+bool samerootlist(Position &pos);
 // bestply for d = 0 .. p; the last result.
-int findbest(int p);
+int findbest(Position &pos, int p);

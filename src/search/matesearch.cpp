@@ -20,13 +20,13 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 
 // The root node: counted, the table counters cleared, and its entry claimed
 // for the current path; returns that entry.
-uint32_t rootentry() {
+uint32_t rootentry(Position &pos) {
     countnode();
     tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
     matecuts.rescut = matecuts.plycut = matecuts.repcut = matecuts.research = matecuts.deeper = 0;
     uint32_t unused = 0;
-    const uint32_t slot = hashprobe(&unused);
-    hashfix(slot);
+    const uint32_t slot = hashprobe(pos, &unused);
+    hashfix(pos, slot);
     return slot;
 }
 
@@ -37,10 +37,10 @@ constexpr uint32_t NOSLOT = HASHENTRIES;
 // The table step at node entry, defend telling matedefend from mateattack.
 // Returns 1 with result set when the entry decides the node, else 0 with slot
 // holding the entry the node writes (NOSLOT for none).
-int nodeentry(uint32_t a, int defend, uint32_t *slot, int *result) {
+int nodeentry(Position &pos, uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode();
     uint32_t found = 0;
-    *slot = hashprobe(&found);
+    *slot = hashprobe(pos, &found);
     if (found == 0) return 0;
     if (entryfixed(found)) {
         if (defend) {
@@ -98,43 +98,44 @@ constexpr int AHEAD = 2;
 // is the one makemove would give, except after castling, en passant and a
 // move that takes a castling right or allows en passant: those fetch a
 // bucket for nothing, and their probe waits as it would without.
-[[gnu::always_inline]] inline void prefetchchild(Move m) {
-    const int c = sidetomove(position);
-    const PieceRecord &r = position.pieces[c][movepiece(m)];
+[[gnu::always_inline]] inline void prefetchchild(Position &pos, Move m) {
+    const int c = sidetomove(pos);
+    const PieceRecord &r = pos.pieces[c][movepiece(m)];
     const Square t = moveto(m);
     const int arriving = ispromotion(m) ? promotype(movekind(m)) : r.type & TYPEMASK;
-    uint32_t lo = position.hash.lo ^ zobrist.side.lo ^ zobrist.piece[c][r.type & TYPEMASK][r.pos].lo ^
+    uint32_t lo = pos.hash.lo ^ zobrist.side.lo ^ zobrist.piece[c][r.type & TYPEMASK][r.pos].lo ^
                   zobrist.piece[c][arriving][t].lo;
-    if (position.enpassant != 0) lo ^= zobrist.ep[position.enpassant & SQUAREMASK].lo;
-    if (iscapture(m)) lo ^= zobrist.piece[c ^ 1][celltype(position.board[t])][t].lo;
+    if (pos.enpassant != 0) lo ^= zobrist.ep[pos.enpassant & SQUAREMASK].lo;
+    if (iscapture(m)) lo ^= zobrist.piece[c ^ 1][celltype(pos.board[t])][t].lo;
     hashprefetch(lo);
 }
 
 // Prefetches for the first children of a list walked from its last move.
-[[gnu::always_inline]] inline void prefetchfirst(const Move *list, int n) {
-    for (int k = 1; k <= AHEAD && n - k >= 0; k++) prefetchchild(list[n - k]);
+[[gnu::always_inline]] inline void prefetchfirst(Position &pos, const Move *list, int n) {
+    for (int k = 1; k <= AHEAD && n - k >= 0; k++) prefetchchild(pos, list[n - k]);
 }
 
 // Result when the side to move has no legal move.
-int noreply(int colour) { return incheck(position, colour) ? matedcode(colour) : RES_STALEMATE; }
+int noreply(Position &pos, int colour) { return incheck(pos, colour) ? matedcode(colour) : RES_STALEMATE; }
 
 // One root move, made and legal, the count-th legal one at list index i of
 // total: its line is started and the tree below it searched with search(a),
 // the progress line ended if one was written. The move stays made.
-int searchroot(int count, uint32_t i, uint32_t total, const char *text, int (*search)(uint32_t), uint32_t a) {
+int searchroot(Position &pos, int count, uint32_t i, uint32_t total, const char *text, int (*search)(Position &, uint32_t),
+               uint32_t a) {
     printf("Testing move %d (%d/%d): %s -> ", count, int(i + 1), int(total), text);
     fflush(stdout);
     progressshown = 0;
-    const int r = search(a);
+    const int r = search(pos, a);
     if (progressshown) printf("\n");
     return r;
 }
 
 // The pick of the root walks: each move's text, with its mate or stalemate
 // mark, is written into text before the move is made.
-auto rootmovetext(const MoveList &list, char *text) {
-    return [&list, text](uint32_t i) {
-        movetext(position, list, i, text, 1);
+auto rootmovetext(Position &pos, const MoveList &list, char *text) {
+    return [&pos, &list, text](uint32_t i) {
+        movetext(pos, list, i, text, 1);
         return true;
     };
 }
@@ -159,64 +160,64 @@ void printreport(uint32_t n) {
 
 }  // namespace
 
-int mateattack(uint32_t a) {
+int mateattack(Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(a, 0, &slot, &result)) return result;
-    hashfix(slot);
+    if (nodeentry(pos, a, 0, &slot, &result)) return result;
+    hashfix(pos, slot);
 
-    const int attacker = position.blackmove;
+    const int attacker = pos.blackmove;
     const int win = matedcode(attacker ^ 1);
     result = RES_NONE;
     int legal = 0;
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     const int n = int(list.moves);
-    prefetchfirst(list.move, n);
+    prefetchfirst(pos, list.move, n);
     for (int i = n - 1; i >= 0; i--) {
-        if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
-        if (makemove(position, list.move[i])) {
-            unmakemove(position);
+        if (i >= AHEAD) prefetchchild(pos, list.move[i - AHEAD]);
+        if (makemove(pos, list.move[i])) {
+            unmakemove(pos);
             continue;
         }
         legal++;
-        const int r = matedefend(a);
-        unmakemove(position);
+        const int r = matedefend(pos, a);
+        unmakemove(pos);
         if (r == win) {
             result = r;
             break;
         }
     }
-    if (legal == 0) result = noreply(attacker);
+    if (legal == 0) result = noreply(pos, attacker);
 
-    hashstore(slot, result, a);
+    hashstore(pos, slot, result, a);
     return result;
 }
 
-int matedefend(uint32_t a) {
+int matedefend(Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(a, 1, &slot, &result)) return result;
-    hashfix(slot);
+    if (nodeentry(pos, a, 1, &slot, &result)) return result;
+    hashfix(pos, slot);
 
-    const int defender = position.blackmove;
+    const int defender = pos.blackmove;
     const int mated = matedcode(defender);
     result = mated;
     int legal = 0;
     if (a > 0) {
         MoveList list;
-        genmoves(position, list);
+        genmoves(pos, list);
         const int n = int(list.moves);
-        prefetchfirst(list.move, n);
+        prefetchfirst(pos, list.move, n);
         for (int i = n - 1; i >= 0; i--) {
-            if (i >= AHEAD) prefetchchild(list.move[i - AHEAD]);
-            if (makemove(position, list.move[i])) {
-                unmakemove(position);
+            if (i >= AHEAD) prefetchchild(pos, list.move[i - AHEAD]);
+            if (makemove(pos, list.move[i])) {
+                unmakemove(pos);
                 continue;
             }
             legal++;
-            const int r = mateattack(a - 1);
-            unmakemove(position);
+            const int r = mateattack(pos, a - 1);
+            unmakemove(pos);
             if (r != mated) {
                 result = RES_NONE;  // this reply escapes
                 break;
@@ -226,9 +227,9 @@ int matedefend(uint32_t a) {
         // At the last ply one legal reply is enough; its replies are not
         // generated, and the moves are judged without being made.
         MoveList list;
-        genmoves(position, list);
+        genmoves(pos, list);
         for (int i = int(list.moves) - 1; i >= 0; i--) {
-            if (!movelegal(position, list.move[i])) continue;
+            if (!movelegal(pos, list.move[i])) continue;
             legal++;
             treecounts.enodes++;
             countnode();
@@ -236,27 +237,27 @@ int matedefend(uint32_t a) {
             break;
         }
     }
-    if (legal == 0) result = noreply(defender);
+    if (legal == 0) result = noreply(pos, defender);
 
-    hashstore(slot, result, a, 1);
+    hashstore(pos, slot, result, a, 1);
     return result;
 }
 
-int matesearch(uint32_t n, int *move, int *count) {
-    const int win = matedcode(position.blackmove ^ 1);
-    const int lost = matedcode(position.blackmove);
-    const uint32_t rootslot = rootentry();
+int matesearch(Position &pos, uint32_t n, int *move, int *count) {
+    const int win = matedcode(pos.blackmove ^ 1);
+    const int lost = matedcode(pos.blackmove);
+    const uint32_t rootslot = rootentry(pos);
 
     *count = 0;
     int best = RES_NONE;
     int legal = 0;
     MoveList root;
-    genmoves(position, root);
+    genmoves(pos, root);
     const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(position, root, rootmovetext(root, text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, root, rootmovetext(pos, root, text), [&](uint32_t i) {
         legal++;
-        const int r = searchroot(legal, i, total, text, matedefend, n);
+        const int r = searchroot(pos, legal, i, total, text, matedefend, n);
         if (r == win) {
             (*count)++;
             best = win;
@@ -272,28 +273,28 @@ int matesearch(uint32_t n, int *move, int *count) {
         return WALK_NEXT;
     });
 
-    hashstore(rootslot, best, n);
+    hashstore(pos, rootslot, best, n);
     printreport(n);
     return best == win ? 1 : 0;
 }
 
-int avoidmate(uint32_t n, int *move, int *count) {
-    const int defender = position.blackmove;
+int avoidmate(Position &pos, uint32_t n, int *move, int *count) {
+    const int defender = pos.blackmove;
     const int mated = matedcode(defender);
-    const uint32_t rootslot = rootentry();
+    const uint32_t rootslot = rootentry(pos);
 
     int result = 1;
     int rootres = mated;
     *count = 0;
     int legal = 0;
     MoveList root;
-    genmoves(position, root);
+    genmoves(pos, root);
     const uint32_t total = root.moves;
     char text[MOVETEXTSIZE];
-    forlegalmoves<MoveOrder::FIRST_TO_LAST>(position, root, rootmovetext(root, text), [&](uint32_t i) {
+    forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, root, rootmovetext(pos, root, text), [&](uint32_t i) {
         legal++;
         if (n > 0) {
-            if (searchroot(legal, i, total, text, mateattack, n - 1) == mated) {
+            if (searchroot(pos, legal, i, total, text, mateattack, n - 1) == mated) {
                 printf("Mated\n");
                 return WALK_NEXT;
             }
@@ -311,7 +312,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         return WALK_NEXT;
     });
     if (legal == 0) {
-        if (incheck(position, defender)) {
+        if (incheck(pos, defender)) {
             printf("Mated\n");
         } else {
             printf("Stalemate !\n");
@@ -320,7 +321,7 @@ int avoidmate(uint32_t n, int *move, int *count) {
         }
     }
 
-    hashstore(rootslot, rootres, n, 1);
+    hashstore(pos, rootslot, rootres, n, 1);
     printreport(n);
     return result;
 }

@@ -24,12 +24,12 @@ extern MateCuts matecuts;
 // The nodes generate their own move lists; the root's indexes are those of
 // the position's list.
 // Whether the attacker (to move) mates with at most a + 1 moves.
-int mateattack(uint32_t a);
+int mateattack(Position &pos, uint32_t a);
 // Whether the defender (to move) is mated with at most a further attacker moves.
-int matedefend(uint32_t a);
+int matedefend(Position &pos, uint32_t a);
 // Root of m with n = moves - 1: 1 when a root move mates; count gets the
 // number of mating moves, move the index of the last one (untouched if none).
-int matesearch(uint32_t n, int *move, int *count);
+int matesearch(Position &pos, uint32_t n, int *move, int *count);
 // Root of M: 1 when no move avoids mate in n; count gets the number of moves
 // that avoid it, move the index of the last one (untouched if none).
-int avoidmate(uint32_t n, int *move, int *count);
+int avoidmate(Position &pos, uint32_t n, int *move, int *count);

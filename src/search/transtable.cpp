@@ -54,9 +54,9 @@ void raiseage(HashEntry &e) {
 
 }  // namespace
 
-uint32_t hashprobe(uint32_t *found) {
+uint32_t hashprobe(Position &pos, uint32_t *found) {
     tablecounts.nhcheck++;
-    const HashKey key = position.hash;
+    const HashKey key = pos.hash;
     const uint32_t base = bucketbase(key);
     HashEntry *bucket = &transtable.entry[base];
 
@@ -100,24 +100,24 @@ uint32_t hashprobe(uint32_t *found) {
 
 // An index past the table writes nothing, here and in hashstore: a node
 // that must leave its slot alone passes one.
-void hashfix(uint32_t index) {
+void hashfix(Position &pos, uint32_t index) {
     if (index >= HASHENTRIES) return;
-    transtable.entry[index].word = keycheck(position.hash) | FIXMASK;
-    transtable.entry[index].hi = position.hash.hi;
+    transtable.entry[index].word = keycheck(pos.hash) | FIXMASK;
+    transtable.entry[index].hi = pos.hash.hi;
 }
 
-void hashstore(uint32_t index, int res, uint32_t ply, int defend) {
+void hashstore(Position &pos, uint32_t index, int res, uint32_t ply, int defend) {
     if (index >= HASHENTRIES) return;
     if (ply > MAXHASHPLY) ply = MAXHASHPLY;
-    transtable.entry[index].word = keycheck(position.hash) |
+    transtable.entry[index].word = keycheck(pos.hash) |
                                    ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
-    transtable.entry[index].hi = position.hash.hi;
+    transtable.entry[index].hi = pos.hash.hi;
 }
 
-void hashinfo() {
+void hashinfo(Position &pos) {
     printf("Agepos=%d, Agemask=%X, Respos=%d, Resmask=%X\n", AGEPOS, AGEMASK, RESPOS, RESMASK);
     printf("Fixpos=%d, Fixmask=%X, Plypos=%d, Plymask=%X\n", FIXPOS, FIXMASK, PLYPOS, PLYMASK);
-    const HashKey key = position.hash;
+    const HashKey key = pos.hash;
     printf("Current hash = ");
     printkey(key);
     printf("\n");

@@ -73,15 +73,15 @@ extern TableCounts tablecounts;
 // The entry index (bucket * 8 + slot) to use for the current position. On a
 // hit found gets the entry's first word without its key check and with
 // FOUNDBIT set; on a miss it is left alone.
-uint32_t hashprobe(uint32_t *found);
+uint32_t hashprobe(Position &pos, uint32_t *found);
 // The entry as the node's own while it is being searched (Fixed set).
-void hashfix(uint32_t index);
+void hashfix(Position &pos, uint32_t index);
 // The entry with its result and depth once the node is done; defend tells
 // whether the side to move was the defender.
-void hashstore(uint32_t index, int res, uint32_t ply, int defend = 0);
+void hashstore(Position &pos, uint32_t index, int res, uint32_t ply, int defend = 0);
 
 // Prints the table statistics and the entries of the current position (i).
-void hashinfo();
+void hashinfo(Position &pos);
 // Empties every entry still marked as on the search path: an interrupted
 // search leaves them behind, and the next one must read none of them.
 void hashclearfixed();

@@ -30,16 +30,16 @@ int dumpbase;
 
 // Whether the side to move is in check. A side without a list (no position
 // that passed its set-up has one) has no king to attack.
-bool sidetomoveincheck() {
-    const int s = sidetomove(position);
-    const PieceRecord *k = firstpiece(position, s);
-    return k != nullptr && attacked(position, k->pos, s ^ 1);
+bool sidetomoveincheck(Position &pos) {
+    const int s = sidetomove(pos);
+    const PieceRecord *k = firstpiece(pos, s);
+    return k != nullptr && attacked(pos, k->pos, s ^ 1);
 }
 
 // A position without a legal move, by who is to move and whether in check.
-void countterminal(bool check) {
+void countterminal(Position &pos, bool check) {
     treecounts.termnodes++;
-    if (position.blackmove) {
+    if (pos.blackmove) {
         if (check) treecounts.whitewins++;
         else treecounts.staleb++;
     } else {
@@ -66,10 +66,10 @@ inline void addendnodes(uint64_t n) {
 
 // The leaf parent by make and unmake, for a side without its king at the
 // head of its list.
-void slowleafparent() {
+void slowleafparent(Position &pos) {
     MoveList list;
-    genmoves(position, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, [](uint32_t) {
+    genmoves(pos, list);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [](uint32_t) {
         treecounts.enodes++;
         countnode();
         return WALK_NEXT;
@@ -77,58 +77,58 @@ void slowleafparent() {
     treecounts.illnodes += walk.illegal;
     treecounts.totmoves += walk.legal;
     countnode();
-    if (walk.legal == 0) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(pos, sidetomoveincheck(pos));
 }
 
 // counttree (0): the current position and its moves as end nodes.
-void leafparent() {
-    const PieceRecord *king = firstpiece(position, sidetomove(position));
+void leafparent(Position &pos) {
+    const PieceRecord *king = firstpiece(pos, sidetomove(pos));
     if (king == nullptr || king->type != KING) {
-        slowleafparent();
+        slowleafparent(pos);
         return;
     }
     LeafCount n;
-    lastplycount(position, n);
+    lastplycount(pos, n);
     treecounts.illnodes += n.pseudo - n.legal;
     treecounts.totmoves += n.legal;
     addendnodes(n.legal);
     countnode();
-    if (n.legal == 0) countterminal(n.incheck);
+    if (n.legal == 0) countterminal(pos, n.incheck);
 }
 
 }  // namespace
 
 // Counts the tree of the current position to depth + 1 plies, from the last
 // move of its list to the first; end nodes are not looked at for mate.
-void counttree(int depth) {
+void counttree(Position &pos, int depth) {
     if (depth <= 0) {
-        leafparent();
+        leafparent(pos);
         return;
     }
     MoveList list;
-    genmoves(position, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, [depth](uint32_t) {
-        if (depth == 1) leafparent();
-        else counttree(depth - 1);
+    genmoves(pos, list);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&pos, depth](uint32_t) {
+        if (depth == 1) leafparent(pos);
+        else counttree(pos, depth - 1);
         return WALK_NEXT;
     });
     treecounts.illnodes += walk.illegal;
     treecounts.totmoves += walk.legal;
     countnode();
-    if (walk.legal == 0) countterminal(sidetomoveincheck());
+    if (walk.legal == 0) countterminal(pos, sidetomoveincheck(pos));
 }
 
 // Expands split + 1 plies and counts depth + 1 plies below each leaf of that
 // split tree, reporting each leaf with its path; leaves numbered below
 // startnum are only named. With a negative depth each leaf is one end node.
-void countnodes(int split, int depth, uint32_t startnum) {
+void countnodes(Position &pos, int split, int depth, uint32_t startnum) {
     const int start = pathlength;
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     // Each move's text goes on the path before the move is made.
-    const auto path = [start, &list](uint32_t i) {
+    const auto path = [&pos, start, &list](uint32_t i) {
         char text[MOVETEXTSIZE];
-        const int len = movetext(position, list, i, text, 0);
+        const int len = movetext(pos, list, i, text, 0);
         if (start + 1 + len < PATHSIZE) {
             nodepath[start] = ' ';
             memcpy(nodepath + start + 1, text, size_t(len));
@@ -139,9 +139,9 @@ void countnodes(int split, int depth, uint32_t startnum) {
         nodepath[pathlength] = '\0';
         return true;
     };
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(position, list, path, [=](uint32_t) {
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, path, [=, &pos](uint32_t) {
         if (split > 0) {
-            countnodes(split - 1, depth, startnum);
+            countnodes(pos, split - 1, depth, startnum);
             return WALK_NEXT;
         }
         TreeCounts &c = treecounts;
@@ -153,7 +153,7 @@ void countnodes(int split, int depth, uint32_t startnum) {
         const uint64_t n0 = c.nnodes, e0 = c.enodes, i0 = c.illnodes, t0 = c.termnodes;
         const uint32_t ww0 = c.whitewins, bw0 = c.blackwins, sw0 = c.stalew, sb0 = c.staleb;
         if (depth >= 0) {
-            counttree(depth);
+            counttree(pos, depth);
         } else {
             c.nnodes++;
             c.enodes++;
@@ -192,10 +192,10 @@ void countnodes(int split, int depth, uint32_t startnum) {
     treecounts.Nodeloss++;
     if ((treecounts.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
     if (walk.legal == 0) {
-        const bool check = sidetomoveincheck();
-        countterminal(check);
+        const bool check = sidetomoveincheck(pos);
+        countterminal(pos, check);
         treecounts.Termloss++;
-        if (position.blackmove) {
+        if (pos.blackmove) {
             if (check) treecounts.Whitewinloss++;
             else treecounts.stalelossb++;
         } else {
@@ -215,33 +215,33 @@ void indent(int times) {
 // each last-level move the size of its subtree of depth + 1 plies, indented
 // by the levels below the top of the dump. Returns the number of nodes
 // listed and counted.
-uint32_t dumplevel(int level, int depth) {
+uint32_t dumplevel(Position &pos, int level, int depth) {
     uint32_t total = 0, n = 0;
     MoveList list;
-    genmoves(position, list);
+    genmoves(pos, list);
     for (uint32_t i = 0; i < list.moves; i++) {
         char text[MOVETEXTSIZE];
-        movetext(position, list, i, text, 0);
-        if (makemove(position, list.move[i])) {
-            unmakemove(position);
+        movetext(pos, list, i, text, 0);
+        if (makemove(pos, list.move[i])) {
+            unmakemove(pos);
             continue;
         }
         if (level > 0) {
             indent(dumpbase - level);
             printf("%2d: %s\n", int(i), text);
-            total += dumplevel(level - 1, depth);
+            total += dumplevel(pos, level - 1, depth);
             n++;
         } else {
             treecounts.enodes = 0;
             treecounts.nnodes = 0;
             n++;
-            counttree(depth);
+            counttree(pos, depth);
             total += uint32_t(treecounts.nnodes);
             indent(dumpbase);
             printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(treecounts.nnodes));
         }
-        unmakemove(position);
-        printfindings(checkposition(position));
+        unmakemove(pos);
+        printfindings(checkposition(pos));
     }
     indent(dumpbase - level);
     printf("Total %lu + %lu = %lu nodes\n", (unsigned long)total, (unsigned long)n, (unsigned long)uint32_t(total + n));
@@ -250,7 +250,7 @@ uint32_t dumplevel(int level, int depth) {
 
 }  // namespace
 
-uint32_t dumpmoves(int level, int depth) {
+uint32_t dumpmoves(Position &pos, int level, int depth) {
     dumpbase = level;
-    return dumplevel(level, depth);
+    return dumplevel(pos, level, depth);
 }

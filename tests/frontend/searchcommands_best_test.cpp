@@ -44,12 +44,12 @@ protected:
 
 TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
     setfen(STALEMATE);
-    initroot();
-    Captured c = capture([] { EXPECT_EQ(bestply(0), -1); });
+    initroot(position);
+    Captured c = capture([] { EXPECT_EQ(bestply(position, 0), -1); });
     EXPECT_EQ(c.out, "Draw !\n");
     setfen(CHECKMATE);
-    initroot();
-    c = capture([] { EXPECT_EQ(bestply(0), -2); });
+    initroot(position);
+    c = capture([] { EXPECT_EQ(bestply(position, 0), -2); });
     EXPECT_EQ(c.out, "You win !\n");
 
     // The commands add their own line, and b offers no move.
@@ -98,13 +98,13 @@ TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
 
     // A long history leaves less room for the search's own moves.
     position.omoves = MAXHISTORY - BESTRESERVE - 3;
-    EXPECT_EQ(maxbestdepth(), 3);
+    EXPECT_EQ(maxbestdepth(position), 3);
     capture([] { bestcommand(""); });
     EXPECT_EQ(deepply, 3u);
     position.omoves = MAXHISTORY - BESTRESERVE + 1;
-    EXPECT_EQ(maxbestdepth(), -1);
+    EXPECT_EQ(maxbestdepth(position), -1);
     EXPECT_EQ(capture([] { bestcommand(""); }).out, "");
-    EXPECT_EQ(capture([] { EXPECT_EQ(bestply(0), -3); }).out, "");
+    EXPECT_EQ(capture([] { EXPECT_EQ(bestply(position, 0), -3); }).out, "");
     position.omoves = 0;
 }
 

@@ -76,7 +76,7 @@ TEST_F(BestMove, EvaluateCountsMaterialAndPawnAdvance) {
     };
     for (const Case &c : cases) {
         setfen(c.fen);
-        EXPECT_EQ(evaluate(), c.score) << c.fen;
+        EXPECT_EQ(evaluate(position), c.score) << c.fen;
     }
 }
 
@@ -93,16 +93,16 @@ TEST_F(BestMove, MateScoresAndDistances) {
     };
     for (const Case &c : cases) {
         setfen(c.fen);
-        initroot();
-        std::string out = capturestdout([&] { bestply(c.depth); });
+        initroot(position);
+        std::string out = capturestdout([&] { bestply(position, c.depth); });
         std::string line = rootline(out, c.move);
         EXPECT_NE(line.find(c.shown), std::string::npos) << c.fen << " depth " << c.depth << "\n"
                                                          << out;
     }
     // With a mate on the board the best move is announced with its mate score.
     setfen(MATEIN1);
-    initroot();
-    std::string out = capturestdout([] { EXPECT_GE(bestply(2), 0); });
+    initroot(position);
+    std::string out = capturestdout([] { EXPECT_GE(bestply(position, 2), 0); });
     EXPECT_NE(out.find("Depth 2 -> best move Ra8+ (11) = 32002 !\n"), std::string::npos) << out;
 }
 
@@ -116,7 +116,7 @@ TEST_F(BestMove, BareKingsCountedByHand) {
     setfen("k7/8/8/8/8/8/8/K7 w - - 0 1");
     treecounts.qmax = 0;
     int r = -9;
-    capture([&] { r = findbest(0); });
+    capture([&] { r = findbest(position, 0); });
     ASSERT_GE(r, 0);
     EXPECT_EQ(treecounts.nnodes, 44u);
     EXPECT_EQ(treecounts.qnodes, 41u);
@@ -135,15 +135,15 @@ TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
     ASSERT_LT(findword("e8e4/20"), findword("c3e4/16"));
     takeback(position);
     setfen(fen);
-    initroot();
-    std::string out = capturestdout([] { bestply(0); });
+    initroot(position);
+    std::string out = capturestdout([] { bestply(position, 0); });
     EXPECT_NE(rootline(out, "Kg1").find("-> -820 Nxe4"), std::string::npos) << out;
 }
 
 TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
     setfen(START);
-    initroot();
-    std::string first = capturestdout([] { bestply(0); });
+    initroot(position);
+    std::string first = capturestdout([] { bestply(position, 0); });
     std::vector<int> sorted(rootorder, rootorder + rootcount);
     ASSERT_EQ(sorted.size(), 20u);
     for (size_t k = 1; k < sorted.size(); k++)
@@ -157,7 +157,7 @@ TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
             EXPECT_LT(a, b) << k;
         }
 
-    std::string second = capturestdout([] { bestply(1); });
+    std::string second = capturestdout([] { bestply(position, 1); });
     EXPECT_EQ(printedorder(second), sorted);
     EXPECT_NE(second.find("Depth 1 -> best move "), std::string::npos);
 }
@@ -165,10 +165,10 @@ TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
 TEST_F(BestMove, IllegalOrVanishedRootMovesDropOut) {
     // The pinned knight's six moves are in the list but not legal.
     setfen("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
-    initroot();
+    initroot(position);
     ASSERT_EQ(rootcount, 10u);
     rootorder[9] = int(movesof().moves) + 5;  // an index from a longer list
-    std::string out = capturestdout([] { bestply(0); });
+    std::string out = capturestdout([] { bestply(position, 0); });
     EXPECT_EQ(rootcount, 4u);
     std::vector<int> printed = printedorder(out);
     EXPECT_EQ(printed.size(), 4u) << out;
@@ -190,7 +190,7 @@ TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
     for (const Case &c : cases) {
         int n = int(c.line.size()) - 1;
         for (int k = 0; k <= n; k++) pv[n - k] = c.line[k];
-        EXPECT_EQ(capturestdout([&] { printbest(n); }), c.out);
+        EXPECT_EQ(capturestdout([&] { printbest(position, n); }), c.out);
         EXPECT_EQ(position.hash, key);
         EXPECT_EQ(position.omoves, 0u);
     }
@@ -200,7 +200,7 @@ TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
     int bad = findword("e8d8/3");
     ASSERT_GE(bad, 0);
     pv[0] = bad;
-    EXPECT_EQ(capturestdout([] { printbest(0); }), " Kd8@XXXXXX ERROR in printbest !!!!\n");
+    EXPECT_EQ(capturestdout([] { printbest(position, 0); }), " Kd8@XXXXXX ERROR in printbest !!!!\n");
     EXPECT_EQ(position.hash, key);
     EXPECT_EQ(position.omoves, 0u);
 }
@@ -230,7 +230,7 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         std::vector<Move> list(movesof().move, movesof().move + movesof().moves);
         treecounts.qmax = 0;
         int r = -9;
-        capture([&] { r = findbest(c.p); });
+        capture([&] { r = findbest(position, c.p); });
         ASSERT_GE(r, 0) << c.fen;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen;
         EXPECT_EQ(std::vector<Move>(position.unmadelist, position.unmadelist + position.unmade), redo);

@@ -32,8 +32,8 @@ protected:
     uint32_t probeandstore(HashKey key, int res = 0, uint32_t ply = 0) {
         position.hash = key;
         uint32_t found = 0;
-        const uint32_t index = hashprobe(&found);
-        hashstore(index, res, ply);
+        const uint32_t index = hashprobe(position, &found);
+        hashstore(position, index, res, ply);
         return index;
     }
     // Fills all eight slots of BUCKET with keys 1..8 in the key check bits.
@@ -52,7 +52,7 @@ TEST_F(HashTableTest, EachBucketIsOneCacheLine) {
 TEST_F(HashTableTest, FirstProbePlacesThePositionInSlotZero) {
     position.hash = HashKey{0x89ABCDEF, 0xFFF80000 | BUCKET};
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(&found), BUCKET * 8);
+    EXPECT_EQ(hashprobe(position, &found), BUCKET * 8);
     EXPECT_EQ(found, 0u);
     EXPECT_EQ(tablecounts.nhcheck, 1u);
     EXPECT_EQ(tablecounts.newc1, 1u);
@@ -67,19 +67,19 @@ TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
     const uint32_t index = probeandstore(key);  // Res 0, Ply 0: a word of key check bits only
 
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(&found), index);
+    EXPECT_EQ(hashprobe(position, &found), index);
     EXPECT_EQ(found, FOUNDBIT);
     EXPECT_EQ(tablecounts.hitc1, 1u);
     EXPECT_EQ(tablecounts.newc1, 1u);
 
-    hashstore(index, RES_STALEMATE, 5);
+    hashstore(position, index, RES_STALEMATE, 5);
     found = 0;
-    hashprobe(&found);
+    hashprobe(position, &found);
     EXPECT_EQ(found, FOUNDBIT | (3u << 4) | (5u << 7));
 
-    hashfix(index);
+    hashfix(position, index);
     found = 0;
-    hashprobe(&found);
+    hashprobe(position, &found);
     EXPECT_EQ(found, FOUNDBIT | FIXMASK);
     EXPECT_EQ(tablecounts.hitc1, 3u);
     EXPECT_EQ(entryage(slot(0).word), 0);  // a hit does not age its entry
@@ -123,7 +123,7 @@ TEST_F(HashTableTest, NinthPositionReplacesTheOldestEntryOffThePath) {
 
         position.hash = bucketkey(0x100, 0x77);  // in no slot
         uint32_t found = 0;
-        EXPECT_EQ(hashprobe(&found), BUCKET * 8 + uint32_t(c.expected));
+        EXPECT_EQ(hashprobe(position, &found), BUCKET * 8 + uint32_t(c.expected));
         EXPECT_EQ(found, 0u);
         EXPECT_EQ(tablecounts.coll1, 1u);
         EXPECT_EQ(tablecounts.fillstat[0], fillbefore);
@@ -141,7 +141,7 @@ TEST_F(HashTableTest, BucketOfFixedEntriesFallsBackToTheFirstEntry) {
     for (int s = 0; s < 8; s++) slot(s).word |= FIXMASK;
     position.hash = bucketkey(0x100, 0x77);
     uint32_t found = 0;
-    const Captured c = capture([&] { EXPECT_EQ(hashprobe(&found), 0u); });
+    const Captured c = capture([&] { EXPECT_EQ(hashprobe(position, &found), 0u); });
     EXPECT_EQ(c.err, "All elements in bucket used by fixed elements !!!\n");
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(found, 0u);
@@ -154,7 +154,7 @@ TEST_F(HashTableTest, AgeNeverCarriesIntoTheResult) {
     slot(1).word = (slot(1).word & ~AGEMASK) | AGEMASK | (uint32_t(RES_BLACKMATED) << RESPOS);
     position.hash = bucketkey(0x100, 0x77);
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(&found), BUCKET * 8 + 1);
+    EXPECT_EQ(hashprobe(position, &found), BUCKET * 8 + 1);
     EXPECT_EQ(entryage(slot(1).word), 15);
     EXPECT_EQ(entryres(slot(1).word), RES_BLACKMATED);
 }
@@ -180,7 +180,7 @@ TEST_F(HashTableTest, KeysAreToldApartByBucketKeyCheckAndHi) {
 
     uint32_t found = 0;
     position.hash = base;
-    EXPECT_EQ(hashprobe(&found), first);
+    EXPECT_EQ(hashprobe(position, &found), first);
     EXPECT_NE(found, 0u);
 }
 
@@ -189,10 +189,10 @@ TEST_F(HashTableTest, InfoShowsTheBucketUpToTheFirstEmptySlot) {
     probeandstore(bucketkey(0x0001, 0x00000002), RES_STALEMATE, 127);
     position.hash = bucketkey(0x0003, 0x0000000A);
     uint32_t found = 0;
-    hashfix(hashprobe(&found));
+    hashfix(position, hashprobe(position, &found));
 
     position.hash = bucketkey(0x0001, 0x00000002);
-    const std::string out = capturestdout([] { hashinfo(); });
+    const std::string out = capturestdout([] { hashinfo(position); });
     EXPECT_EQ(out,
               "Agepos=0, Agemask=F, Respos=4, Resmask=30\n"
               "Fixpos=6, Fixmask=40, Plypos=7, Plymask=3F80\n"

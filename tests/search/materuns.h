@@ -50,14 +50,14 @@ struct SearchRun {
 inline SearchRun runmate(uint32_t n) {
     SearchRun r;
     treecounts.nnodes = treecounts.enodes = 0;
-    r.out = capturestdout([&] { r.result = matesearch(n, &r.move, &r.count); });
+    r.out = capturestdout([&] { r.result = matesearch(position, n, &r.move, &r.count); });
     return r;
 }
 
 inline SearchRun runavoid(uint32_t n) {
     SearchRun r;
     treecounts.nnodes = treecounts.enodes = 0;
-    r.out = capturestdout([&] { r.result = avoidmate(n, &r.move, &r.count); });
+    r.out = capturestdout([&] { r.result = avoidmate(position, n, &r.move, &r.count); });
     return r;
 }
 
@@ -92,7 +92,7 @@ inline int numbersafter(const std::string &out, const std::string &label) {
 
 // The root's own table entry as i shows it.
 inline std::string rootline() {
-    const std::string out = capturestdout([] { hashinfo(); });
+    const std::string out = capturestdout([] { hashinfo(position); });
     const size_t at = out.find(" * ");
     return at == std::string::npos ? "" : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
 }

@@ -89,7 +89,7 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         SetUp();
         setfen(QUEENVSKING);
         uint32_t unused = 0;
-        const uint32_t index = hashprobe(&unused);
+        const uint32_t index = hashprobe(position, &unused);
         HashEntry &e = transtable.entry[index];
         const uint32_t check = position.hash.lo & KEYCHECKMASK;
         e.hi = position.hash.hi;
@@ -99,7 +99,7 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
         matecuts.repcut = matecuts.rescut = matecuts.plycut = matecuts.research = matecuts.deeper = 0;
 
-        const int result = c.defend ? matedefend(c.a) : mateattack(c.a);
+        const int result = c.defend ? matedefend(position, c.a) : mateattack(position, c.a);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(tablecounts.hitc1, 1u);
         EXPECT_EQ(matecuts.repcut, c.repcut);

@@ -74,9 +74,9 @@ std::set<std::string> searched(bool avoid, uint32_t n) {
     treecounts.nnodes = treecounts.enodes = 0;
     const std::string out = capturestdout([&] {
         if (avoid) {
-            avoidmate(n, &move, &count);
+            avoidmate(position, n, &move, &count);
         } else {
-            matesearch(n - 1, &move, &count);
+            matesearch(position, n - 1, &move, &count);
         }
     });
     const std::string verdict = avoid ? "Mated\n" : "MATE !\n";

@@ -53,7 +53,7 @@ const char *const walkseeds[] = {
 Counters fastcount(int depth) {
     treecounts.nnodes = treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
     treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
-    counttree(depth);
+    counttree(position, depth);
     return readcounters();
 }
 
@@ -123,7 +123,7 @@ TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
             treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
             treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
             progressshown = 0;
-            const Captured fast = capture([] { counttree(0); });
+            const Captured fast = capture([] { counttree(position, 0); });
             EXPECT_EQ(fast.err, reference.err);
             EXPECT_EQ(fast.out, reference.out);
             EXPECT_EQ(readcounters(), expected);
@@ -158,7 +158,7 @@ TEST(NodeCount, ProgressEveryMebinodeForItsOwnIncrementsOnly) {
         treecounts.countsdone = 0;
         pathlength = 0;
         starttime = readclock();
-        const Captured out = capture([&] { countnodes(0, row.depth, 1); });
+        const Captured out = capture([&] { countnodes(position, 0, row.depth, 1); });
         size_t lines = 0;
         for (char ch : out.err) lines += ch == '\r';
         EXPECT_EQ(lines, row.lines) << out.err;
