@@ -154,7 +154,7 @@ TEST(HtmlReport, CheckerRefusesWhatIsNotWellFormed) {
 }
 
 TEST(HtmlReport, WellFormedWithABoardAndTheReportsFenAtEveryMoveFault) {
-    const Outputs o = scanwithpage(FAULTY, VERBOSE_PROGRESS);
+    const Outputs o = scanwithpage(FAULTY, VERBOSE_LEGAL | VERBOSE_WARNALL);
     EXPECT_EQ(xmlfault(o.page), "");
     EXPECT_EQ(count(o.page, "<script"), 0u);
     EXPECT_EQ(count(o.page, "<article class=\"game\""), 4u);
@@ -164,7 +164,10 @@ TEST(HtmlReport, WellFormedWithABoardAndTheReportsFenAtEveryMoveFault) {
     std::vector<std::string> fens;
     for (const JsonValue &line : o.report)
         for (const JsonValue &m : line["messages"].items)
-            if (m["kind"].text == "illegal-move") fens.push_back(m["fen"].text);
+            if (m["fen"].kind == JsonValue::STRING) {
+                EXPECT_EQ(m["kind"].text, "illegal-move");
+                fens.push_back(m["fen"].text);
+            }
     const std::vector<std::string> expected = {
         "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
         "rnbqkbnr/ppp1pppp/8/3p4/2PP4/8/PP2PPPP/RNBQKBNR b KQkq - 0 2",
