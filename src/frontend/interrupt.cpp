@@ -11,18 +11,27 @@
 namespace {
 
 volatile sig_atomic_t armed = 0;
-volatile sig_atomic_t firstsecond = 0;  // when the pending request came, in whole seconds
+// When the pending request came; only the handler reads and writes it, and
+// SIGINT is held while the handler runs.
+timespec first;
+
+bool withinasecond(const timespec &earlier, const timespec &now) {
+    const long long ns = (now.tv_sec - earlier.tv_sec) * 1000000000LL + (now.tv_nsec - earlier.tv_nsec);
+    return ns <= 1000000000LL;
+}
 
 void onsigint(int) {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     // At the prompt, or a second Ctrl-C within a second of the first.
-    if (!armed || (stoprequested && now.tv_sec - firstsecond <= 1)) {
+    if (!armed || (stoprequested && withinasecond(first, now))) {
         signal(SIGINT, SIG_DFL);
         raise(SIGINT);
         return;
     }
-    if (!stoprequested) firstsecond = sig_atomic_t(now.tv_sec);
+    // A request the work has not taken yet is renewed: this one stops it
+    // as well, and a further one within a second ends the program.
+    first = now;
     stoprequested = 1;
 }
 

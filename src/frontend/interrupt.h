@@ -1,6 +1,6 @@
-// Ctrl-C in the interactive session: while a count, a search or a scan runs
-// it asks the work to stop and the command puts the position back; at the
-// prompt, or twice within a second, it ends the program as before.
+// Ctrl-C: while a count, a search or a scan runs it asks the work to stop
+// (each Ctrl-C does) and the command puts the position back; at the prompt,
+// or twice within a second, it ends the program as before.
 #pragma once
 
 #include "position/position.h"

@@ -12,6 +12,7 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {
@@ -166,8 +167,9 @@ int pgnend(PgnGame *g) {
 }
 
 int pgnfatal(const PgnGame *game) {
-    // A read stopped by Ctrl-C is no error of the game.
-    if (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED) return -1;
+    // A read stopped by Ctrl-C is no error of the game (with -j the reader's
+    // source gives up without a fault of the stream).
+    if (stoprequested || (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED)) return -1;
     pgnsay(Diag::UNREADABLE, long(game->plies));
     return -1;
 }

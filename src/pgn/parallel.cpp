@@ -18,6 +18,7 @@
 #include "pgn/ring.h"
 #include "pgn/stats.h"
 #include "pgn/worker.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {
@@ -90,6 +91,7 @@ void makeroom() {
 // end, or its fault for the reader to report.
 long heresource(char *buffer, size_t n) {
     for (;;) {
+        if (stoprequested) return -1;  // the reader says nothing of a stopped read
         const RingState state = ringstate(&S.ring);
         if (S.sourcepos < state.head) break;
         if (state.finished) {
@@ -181,6 +183,7 @@ int scanhere() {
         } else if (rc < 0) {
             return HERE_FAILED;
         }
+        if (stoprequested) return HERE_FAILED;  // the caller tells a stop from a failure
         if (handhere()) return HERE_HANDOVER;
         // Bytes before the current line are needed no more.
         const uint64_t keep = S.count > 0 && front()->start < rd.linestart ? front()->start : rd.linestart;
@@ -230,6 +233,7 @@ void waitworkers() {
 // reader then stands restarted at its first line (the rc of pgnrestart).
 int handout() {
     for (;;) {
+        if (stoprequested) return -1;
         while (S.count > 0 && front()->done) {
             if (!piececonfirmed(front())) {
                 const uint64_t start = front()->start, line = front()->line;

@@ -12,6 +12,7 @@
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "report/report.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 PgnReader pgnreader;
@@ -106,8 +107,9 @@ int pgngetc() {
             return 1;
         }
         if (n < 0) {
-            if (streamfault(rd.in) == StreamFault::STOPPED) {
-                // Ctrl-C: the scan reports the stop itself.
+            if (streamfault(rd.in) == StreamFault::STOPPED || stoprequested) {
+                // Ctrl-C: the scan reports the stop itself. (With -j the
+                // reader's source gives up without a fault of the stream.)
             } else if (streamfault(rd.in) == StreamFault::DECODE) {
                 report("Got error from %s decompression of file %s in line %ld: %s !\n",
                        streamformatname(streamformat(rd.in)), rd.path, long(rd.line), streamerror(rd.in));

@@ -3,6 +3,7 @@
 #include "pgn/ring.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "pgn/reader.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {
@@ -48,6 +50,11 @@ void tell(PieceRing *r) {
 // cancelled, which ringclose does when the stream would keep it waiting.
 void *readloop(void *arg) {
     PieceRing *r = static_cast<PieceRing *>(arg);
+    // Ctrl-C goes to the scan's thread, whose waits it must break.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, nullptr);
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
     for (;;) {
         pthread_mutex_lock(&r->lock);
@@ -194,6 +201,8 @@ void ringwait(PieceRing *r, uint64_t offset) {
         struct pollfd p = {r->wake[0], POLLIN, 0};
         poll(&p, 1, -1);
         ringwoken(r);
+        // Ctrl-C breaks the poll (the reading thread never takes it).
+        if (stoprequested) return;
     }
 }
 

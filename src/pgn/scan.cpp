@@ -34,7 +34,8 @@ int closefail(InStream *in) {
     parallelclose();
     const bool stopped = streamfault(in) == StreamFault::STOPPED;
     streamclose(in);
-    return stopped ? SCANSTOPPED : fail();
+    // With -j a stopped read leaves no fault in the stream: the request tells.
+    return stopped || stoprequested ? SCANSTOPPED : fail();
 }
 
 // How far through the file the read stands: for a compressed file the

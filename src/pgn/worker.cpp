@@ -177,6 +177,8 @@ bool spawn(uint32_t k) {
     // and flushing here would move its flushes away from the single scan's.
     const pid_t pid = fork();
     if (pid == 0) {
+        // Ctrl-C is the parent's: it stops the scan there, which ends the workers.
+        signal(SIGINT, SIG_IGN);
         close(jobs[1]);
         close(results[0]);
         // The pipes of the workers before this one are theirs and the parent's.
