@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/input.h"
+#include "pgn/collection.h"
 
 char cmdline[CMDLINESIZE];
 
@@ -66,11 +67,13 @@ int quitstatus = 0;
 void quitprogram() {
     printf("\n");
     fflush(stdout);
+    collectionclose();
     exit(quitstatus);
 }
 
 void errorexit() {
     fflush(stdout);
+    collectionclose();
     fprintf(stderr, "***** Error exit *****\n");
     exit(1);
 }

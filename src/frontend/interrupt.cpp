@@ -4,8 +4,10 @@
 #include "frontend/interrupt.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
+#include "pgn/collection.h"
 #include "report/stop.h"
 
 namespace {
@@ -57,4 +59,12 @@ void reportinterrupted() {
     printf("\n");  // a root move's line or a progress line may be open
     fflush(stdout);
     fprintf(stderr, "*** Interrupted !\n");
+}
+
+void endinterrupted() {
+    reportinterrupted();
+    collectionclose();
+    // The status a shell gives a program Ctrl-C ended; exit, not the signal,
+    // so that the page of --html is finished too.
+    exit(130);
 }

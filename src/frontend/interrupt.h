@@ -1,6 +1,7 @@
 // Ctrl-C: while a count, a search or a scan runs it asks the work to stop
-// (each Ctrl-C does) and the command puts the position back; at the prompt,
-// or twice within a second, it ends the program as before.
+// (each Ctrl-C does) and the command puts the position back; a check of the
+// command line's files ends the program after its outputs are finished; at
+// the prompt, or twice within a second, it ends the program as before.
 #pragma once
 
 #include "position/position.h"
@@ -13,6 +14,9 @@ void armstop();
 void disarmstop();
 // Reports the stop ("*** Interrupted !") and clears the request.
 void reportinterrupted();
+// The end of a check on the command line that Ctrl-C stopped: the stop
+// reported, the collection's files closed, and status 130.
+[[noreturn]] void endinterrupted();
 
 // Runs work with Ctrl-C armed. When the work was stopped, the position from
 // before (key, history and redo list included) is set up again, the stop is

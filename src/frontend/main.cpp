@@ -2,11 +2,14 @@
 // file argument tried as FEN or EPD, else scanned as PGN), then the command
 // loop. Not responsible for reading commands or carrying them out.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sched.h>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fen/fen.h"
@@ -20,8 +23,10 @@
 #include "pgn/htmlreport.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
+#include "report/output.h"
 #include "report/report.h"
 #include "report/settings.h"
+#include "report/stop.h"
 #include "stream/instream.h"
 
 namespace {
@@ -51,6 +56,7 @@ void printusage(FILE *out, const char *program) {
     fprintf(out, "   --report=<file>: Write a JSON line for every game with a message\n");
     fprintf(out, "   --good=<file>, --bad=<file>: Write the games without and with messages\n");
     fprintf(out, "   --html=<file>: Write a page with the totals and every game with a message\n");
+    fprintf(out, "   --force: Overwrite existing report, good, bad and html files\n");
 }
 
 [[noreturn]] void usage(const char *program) {
@@ -97,6 +103,7 @@ constexpr LongOption LONGOPTIONS[] = {
     {"--strict", nullptr},
     {"--help", nullptr},
     {"--version", nullptr},
+    {"--force", nullptr},
 };
 
 [[noreturn]] void longoptionerror(const char *program, const char *arg) {
@@ -110,14 +117,48 @@ constexpr LongOption LONGOPTIONS[] = {
     optionerror(program, "Illegal option: %s !\n", arg);
 }
 
-// The files of --report, --good, --bad and --html, made new at start-up:
-// an existing file is never overwritten, as with w.
-int reportfd = -1, goodfd = -1, badfd = -1, htmlfd = -1;
-const char *htmlpath = nullptr;
+// The files of --report, --good, --bad and --html, opened once the options
+// are all read (--force may come last).
+struct OutputFile {
+    const char *kind;  // "report", "good", "bad", "html"
+    const char *path = nullptr;
+    int fd = -1;
+    std::string name;  // what a failed write names
+};
+OutputFile outputs[4] = {
+    {"report", nullptr, -1, ""}, {"good", nullptr, -1, ""}, {"bad", nullptr, -1, ""}, {"html", nullptr, -1, ""}};
+OutputFile &htmlout = outputs[3];
+bool force = false;
 
-int makeoutput(const char *path) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd >= 0) return fd;
+// The descriptor a path stands for when it names one the program was given:
+// "-" and /dev/stdout standard output, /dev/fd/N that one; else -1.
+int givenfd(const char *path) {
+    if (strcmp(path, "-") == 0 || strcmp(path, "/dev/stdout") == 0) return STDOUT_FILENO;
+    if (strcmp(path, "/dev/stderr") == 0) return STDERR_FILENO;
+    uint32_t n;
+    if (strncmp(path, "/dev/fd/", 8) == 0 && readnumber(path + 8, &n) == 0 && n <= INT32_MAX &&
+        fcntl(int(n), F_GETFD) != -1)
+        return int(n);
+    return -1;
+}
+
+// A regular file is made new: an existing one is never overwritten, as
+// with w, unless --force says so. A FIFO or a device is written as it is.
+void makeoutput(OutputFile *out) {
+    const char *path = out->path;
+    out->fd = givenfd(path);
+    if (out->fd == STDOUT_FILENO) out->name = "standard output";
+    else if (out->fd == STDERR_FILENO) out->name = "standard error";
+    else out->name = std::string(out->kind) + " file " + path;
+    if (out->fd >= 0) return;
+    int flags = O_WRONLY | O_CREAT | O_EXCL;
+    struct stat status;
+    if (stat(path, &status) == 0) {
+        if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode) || S_ISSOCK(status.st_mode)) flags = O_WRONLY;
+        else if (force && S_ISREG(status.st_mode)) flags = O_WRONLY | O_TRUNC;
+    }
+    out->fd = open(path, flags, 0666);
+    if (out->fd >= 0) return;
     fflush(stdout);
     if (errno == EEXIST) fprintf(stderr, "Output file: %s already exists !\n", path);
     else filefailure("Got error from open on output file: %s !\n", path, "open");
@@ -133,22 +174,15 @@ const char *longvalue(const char *arg, const char *name) {
 // The long options; any other argument that starts with "--" stays an
 // illegal option. Returns false for an argument that is none of them.
 bool takelongoption(const char *program, const char *arg) {
-    const char *value;
-    if ((value = longvalue(arg, "--report")) != nullptr && reportfd < 0) {
-        reportfd = makeoutput(value);
-        return true;
+    for (OutputFile &out : outputs) {
+        const char *value = longvalue(arg, (std::string("--") + out.kind).c_str());
+        if (value != nullptr && out.path == nullptr) {
+            out.path = value;
+            return true;
+        }
     }
-    if ((value = longvalue(arg, "--good")) != nullptr && goodfd < 0) {
-        goodfd = makeoutput(value);
-        return true;
-    }
-    if ((value = longvalue(arg, "--bad")) != nullptr && badfd < 0) {
-        badfd = makeoutput(value);
-        return true;
-    }
-    if ((value = longvalue(arg, "--html")) != nullptr && htmlfd < 0) {
-        htmlfd = makeoutput(value);
-        htmlpath = value;
+    if (strcmp(arg, "--force") == 0) {
+        force = true;
         return true;
     }
     if (strcmp(arg, "--help") == 0) {
@@ -199,9 +233,12 @@ int readargument(const char *arg) {
     const char *path = strcmp(arg, "-") == 0 ? "/dev/stdin" : arg;
     static InStream in;
     if (streamopen(&in, path) != 0 && streamfault(&in) != StreamFault::DECODE) {
+        if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
         if (startposition(position, settings.seed) != 0) errorexit();
-        return scanpgn(path, settings.verbose, settings.seed) == 1 ? 1 : 0;
+        const int rc = scanpgn(path, settings.verbose, settings.seed);
+        if (rc == SCANSTOPPED) endinterrupted();
+        return rc == 1 ? 1 : 0;
     }
     // The head is kept for the FEN reader's complaint about a file that
     // turns out to hold no game either; the scan reads the stream past it.
@@ -219,7 +256,9 @@ int readargument(const char *arg) {
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
     if (startposition(position, settings.seed) != 0) errorexit();
-    if (scanpgnstream(&in, arg, settings.verbose, settings.seed) == 1) return 1;
+    const int rc = scanpgnstream(&in, arg, settings.verbose, settings.seed);
+    if (rc == SCANSTOPPED) endinterrupted();
+    if (rc == 1) return 1;
     if (pgntotals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
@@ -232,7 +271,7 @@ int readargument(const char *arg) {
 }
 
 void closepage() {
-    if (htmlclose() != 0) filefailure("Got error from write on output file: %s !\n", htmlpath, "write");
+    if (htmlclose() != 0) filefailure("Got error from write on output file: %s !\n", htmlout.path, "write");
 }
 
 // The processors this process may run on.
@@ -287,16 +326,24 @@ void takeoption(const char *program, const char *arg) {
 
 int main(int argc, char *argv[]) {
     const char *program = argc > 0 ? argv[0] : "chesscheck";
+    // A failed write ends the run with a message; a file-size limit is a
+    // failed write (EFBIG), not a silent death.
+    signal(SIGXFSZ, SIG_IGN);
+    checkstandardstreams();
+    writefailurehook = scanoutputfailed;
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)
         if (isoption(argv[i]) && !takelongoption(program, argv[i]) && !takerunoption(program, argv[i]))
             takeoption(program, argv[i]);
 
-    collectionopen(reportfd, goodfd, badfd);
-    if (htmlfd >= 0) {
+    for (OutputFile &out : outputs)
+        if (out.path != nullptr) makeoutput(&out);
+    collectionopen(outputs[0].fd, outputs[1].fd, outputs[2].fd);
+    collectionnames(outputs[0].name.c_str(), outputs[1].name.c_str(), outputs[2].name.c_str());
+    if (htmlout.fd >= 0) {
         // The page ends with the run, after every file and R command.
-        htmlopen(htmlfd);
+        htmlopen(htmlout.fd);
         atexit(closepage);
     }
     // The size of a parallel scan's pieces, for tests that cut small files.
@@ -309,12 +356,17 @@ int main(int argc, char *argv[]) {
 
     // Without -q a file that cannot be read ends the run at once; with -q
     // every file is checked, and the end says whether one failed.
+    // Ctrl-C stops the check of a file named here; the outputs are
+    // finished, and the program ends with status 130.
+    installinterrupt();
     int files = 0;
     bool failed = false;
     for (int i = 1; i < argc; i++) {
         if (isoption(argv[i])) continue;
         files++;
+        armstop();
         const int rc = readargument(argv[i]);
+        disarmstop();
         if (rc == 1 && !settings.quit && divideplies == 0) errorexit();
         if (rc != 0) failed = true;
     }
@@ -328,6 +380,5 @@ int main(int argc, char *argv[]) {
         quitprogram();
     }
 
-    installinterrupt();
     return commandloop();
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,10 +24,13 @@
 #include "pgn/stats.h"
 #include "pgn/utf8.h"
 #include "report/diagnostic.h"
+#include "report/output.h"
 
 namespace {
 
 int reportfile = -1, goodfile = -1, badfile = -1;
+// What a failed write names: "report file r.json", "standard output".
+std::string reportname, goodname, badname;
 
 struct Message {
     uint64_t line;
@@ -57,6 +61,8 @@ struct FileState {
     uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
     std::string bytes;          // bytes not yet written, from offset byteswritten
     uint64_t byteswritten = 0;  // offset of bytes[0]
+    uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
+    std::string failure;        // the first message of a call that failed
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
 };
@@ -64,24 +70,30 @@ FileState state;
 bool active = false;
 std::string reportout;  // report text not yet written
 
-int writeall(int fd, const char *data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        data += n;
-        length -= size_t(n);
-    }
-    return 0;
+// A write that fails ends the run. Each write holds whole games or whole
+// lines, so a regular file is cut back to where the failed one began; the
+// file is left out of what the end still writes.
+void checkedwrite(int *fd, const std::string &name, const char *data, size_t length) {
+    size_t written = 0;
+    if (writeall(*fd, data, length, &written) == 0) return;
+    const int reason = errno;
+    struct stat status;
+    const off_t end = lseek(*fd, 0, SEEK_CUR);
+    if (fstat(*fd, &status) == 0 && S_ISREG(status.st_mode) && end >= off_t(written))
+        (void)!ftruncate(*fd, end - off_t(written));
+    *fd = -1;
+    errno = reason;
+    writefailure(name.c_str());
 }
 
 constexpr size_t FLUSHSIZE = 1 << 16;
+constexpr int ENDCALL = 100;  // the rc collectionend closes the last call with
 
 void flushreport(bool all) {
     if (reportfile < 0 || reportout.empty() || (!all && reportout.size() < FLUSHSIZE)) return;
-    writeall(reportfile, reportout.data(), reportout.size());
+    // A report on standard output keeps its place among the other lines there.
+    if (reportfile == STDOUT_FILENO) fflush(stdout);
+    checkedwrite(&reportfile, reportname, reportout.data(), reportout.size());
     reportout.clear();
 }
 
@@ -193,8 +205,8 @@ void passbytes(uint64_t upto, bool bad) {
     if (upto <= state.byteswritten) return;
     uint64_t n = upto - state.byteswritten;
     if (n > state.bytes.size()) n = state.bytes.size();
-    const int fd = bad ? badfile : goodfile;
-    if (fd >= 0) writeall(fd, state.bytes.data(), size_t(n));
+    int &fd = bad ? badfile : goodfile;
+    if (fd >= 0) checkedwrite(&fd, bad ? badname : goodname, state.bytes.data(), size_t(n));
     state.bytes.erase(0, size_t(n));
     state.byteswritten += n;
 }
@@ -275,6 +287,16 @@ void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte) {
 }
 
 void collectioncalldone(int rc, uint64_t number) {
+    // A call that returned ended at a game's end or the file's, and holds
+    // every byte it read; one that failed may have stopped in a game.
+    if (rc >= 0 && rc != ENDCALL) state.wholeupto = state.byteswritten + state.bytes.size();
+    // A call that failed read no game: its first message says what failed,
+    // which the summary names, and the game before, read whole, keeps none.
+    if (rc < 0) {
+        if (state.failure.empty() && !state.calltext.empty()) state.failure = state.calltext.front().text;
+        state.calltext.clear();
+        return;
+    }
     GameRecord &g = state.game;
     // A game counted, or the last one given up at the end of the file.
     const bool newgame = rc == 0 || (rc == 1 && state.callstarted && !state.calltext.empty());
@@ -314,11 +336,14 @@ void collectionbytes(const char *bytes, uint64_t length) {
     state.bytes.append(bytes, size_t(length));
 }
 
-void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes) {
+void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
     // Messages of a last call that was no game belong to the pending one.
-    collectioncalldone(100, 0);
+    collectioncalldone(ENDCALL, 0);
     closegame();
-    passbytes(state.byteswritten + state.bytes.size(), state.pendingbad);
+    // A scan cut short keeps the split to whole games: the bytes of a game
+    // it was reading are in neither file.
+    const bool complete = !outcome.interrupted && outcome.error == nullptr;
+    passbytes(complete ? state.byteswritten + state.bytes.size() : state.wholeupto, state.pendingbad);
     if (reportfile >= 0) {
         std::string &out = reportout;
         out += "{\"summary\": {\"file\": ";
@@ -335,13 +360,33 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
         putnumber(out, state.faulty);
         out += ", \"skipped\": ";
         putnumber(out, state.skipped);
+        if (outcome.interrupted) out += ", \"interrupted\": true";
+        if (outcome.error != nullptr) {
+            out += ", \"error\": ";
+            putjson(out, state.failure.empty() ? std::string(outcome.error) : state.failure);
+        }
         out += "}}\n";
     }
     flushreport(true);
     htmlend(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE});
 }
 
-int collectionflush() {
+void collectionnames(const char *report, const char *good, const char *bad) {
+    reportname = report;
+    goodname = good;
+    badname = bad;
+}
+
+void collectionclose() {
     flushreport(true);
-    return 0;
+    // Files given as open descriptors (standard output, /dev/fd/N) stay open.
+    for (int *fd : {&reportfile, &goodfile, &badfile}) {
+        const std::string &name = fd == &reportfile ? reportname : fd == &goodfile ? goodname : badname;
+        if (*fd > STDERR_FILENO && close(*fd) != 0) {
+            *fd = -1;
+            writefailure(name.c_str());
+        }
+        *fd = -1;
+    }
+    active = false;
 }

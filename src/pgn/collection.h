@@ -13,6 +13,8 @@
 // The files, opened by the front end at start-up; -1 for an output not
 // asked for. Any of them turns the hooks on.
 void collectionopen(int reportfd, int goodfd, int badfd);
+// What a failed write to each of them names ("report file r.json").
+void collectionnames(const char *report, const char *good, const char *bad);
 // Whether any output was asked for: the scan calls the hooks only then.
 bool collectionactive();
 
@@ -33,8 +35,16 @@ void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte);
 void collectioncalldone(int rc, uint64_t number);
 // Raw bytes of the file in order, from its first byte (the reader's hook).
 void collectionbytes(const char *bytes, uint64_t length);
-// The scan reached the end of its file (or failed): the last game, the rest
-// of the bytes, and the summary line.
-void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes);
-// Writes what is buffered; 0, or -1 with errno set.
-int collectionflush();
+// How the scan of a file ended: read to its end, stopped by Ctrl-C, or cut
+// short by a failure (what failed, as its summary names it).
+struct CollectionOutcome {
+    bool interrupted = false;
+    const char *error = nullptr;
+};
+// The scan reached the end of its file, or was stopped or failed: the last
+// game, the rest of the bytes (only whole games when the scan was cut
+// short), and the summary line, which names an interruption or an error.
+void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome);
+// Writes what is buffered and closes the files; a failed write or close
+// ends the run (writefailure).
+void collectionclose();

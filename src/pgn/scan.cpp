@@ -3,6 +3,8 @@
 // totals and, with bit 64, the run's statistics.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 #include "pgn/collection.h"
@@ -24,7 +26,22 @@ namespace {
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
 
+// What ended a scan early, as the collection report's summary names it:
+// the message that reported the failure (the collection prefers the first
+// message of a game call that failed).
+std::string failure;
+bool collecting = false;  // a collection report's file is being scanned
+
+void notefailure() {
+    size_t n = strnlen(MessageBuffer, sizeof MessageBuffer);
+    while (n > 0 && MessageBuffer[n - 1] == ' ') n--;  // the padding of stderr
+    failure.assign(MessageBuffer, n);
+}
+
 int fail() {
+    notefailure();
+    // The collection report's game records end at the failure.
+    if (collecting) messagehook = nullptr;
     report("Error in game %lu !\n", (unsigned long)tot.games);
     return 1;
 }
@@ -99,18 +116,31 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
     tot.games = 0;
 
     pgnreset(in, path);
-    const bool collecting = collectionactive();
+    collecting = collectionactive();
     if (collecting) {
         collectionbegin(path);
         hookcollection(true);
     }
     const int rc = scanstream(in, path, verbose, seed);
     if (collecting) {
+        collecting = false;
         pgncaptureflush();
-        collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes);
+        CollectionOutcome outcome;
+        outcome.interrupted = rc == SCANSTOPPED;
+        if (rc == 1) outcome.error = failure.c_str();
+        collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
         hookcollection(false);
     }
     return rc;
+}
+
+void scanoutputfailed(const char *what) {
+    if (!collecting) return;
+    collecting = false;
+    hookcollection(false);
+    CollectionOutcome outcome;
+    outcome.error = what;
+    collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
 }
 
 namespace {
@@ -145,7 +175,6 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
     tot = PgnTotals{};
     const uint64_t messagesbefore = messagecount;
 
-    const bool collecting = collectionactive();
     if (parallel) {
         rc = parallelrun(verbose, seed);
         parallelclose();

@@ -15,3 +15,7 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed);
 // The same on a stream already open (perhaps with its head peeked at), read
 // from its first byte; the stream is closed at the end.
 int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed);
+// A write failed (the run ends): the collection report of a file being
+// scanned is finished with what as its summary's error, its split with the
+// whole games read so far.
+void scanoutputfailed(const char *what);

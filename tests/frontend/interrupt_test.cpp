@@ -4,6 +4,8 @@
 // full result.
 #include <gtest/gtest.h>
 
+#include "childrun.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -20,7 +23,8 @@ struct Child {
     int in = -1, out = -1;  // its stdin, and its stdout and stderr together
     std::string seen;       // all it printed so far
 
-    explicit Child(const char *file) {
+    explicit Child(const char *file) : Child(file != nullptr ? std::vector<std::string>{file} : std::vector<std::string>{}) {}
+    explicit Child(const std::vector<std::string> &args) {
         int a[2], b[2];
         EXPECT_EQ(pipe(a), 0);
         EXPECT_EQ(pipe(b), 0);
@@ -33,8 +37,10 @@ struct Child {
             close(a[1]);
             close(b[0]);
             close(b[1]);
-            if (file != nullptr) execl(CHESSCHECK_BINARY, "chesscheck", file, static_cast<char *>(nullptr));
-            else execl(CHESSCHECK_BINARY, "chesscheck", static_cast<char *>(nullptr));
+            std::vector<char *> argv{const_cast<char *>("chesscheck")};
+            for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(CHESSCHECK_BINARY, argv.data());
             _exit(127);
         }
         close(a[0]);
@@ -141,6 +147,45 @@ TEST(Interrupt, CtrlCAtThePromptEndsTheProgram) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     close(c.in);
     close(c.out);
+}
+
+// Every Ctrl-C during work stops it, also one that comes well after an
+// earlier one: R of endless zero bytes, then R of a FIFO that never ends,
+// each stopped, and each with its report summary marked interrupted.
+TEST(Interrupt, EveryCtrlCStopsTheWorkOfItsOwn) {
+    const std::string dir = scratchfolder();
+    const std::string report = dir + "/r.json", fifo = dir + "/games.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Child c(std::vector<std::string>{"--report=" + report});
+    ASSERT_TRUE(c.waitfor("(0): "));
+    c.send("R /dev/zero\n");
+    usleep(300000);
+    kill(c.pid, SIGINT);
+    ASSERT_TRUE(c.waitfor("*** Interrupted !")) << c.seen;
+    usleep(1500000);
+    // The FIFO's writer: games until the reader goes away.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        const int fd = open(fifo.c_str(), O_WRONLY);
+        const std::string game = "[Event \"a\"]\n\n1. e4 e5 1/2-1/2\n\n";
+        for (;;)
+            if (write(fd, game.data(), game.size()) < 0) _exit(0);
+    }
+    c.seen.clear();
+    c.send("R " + fifo + "\n");
+    ASSERT_TRUE(c.waitfor("Scanning file " + fifo)) << c.seen;
+    usleep(300000);
+    kill(c.pid, SIGINT);
+    EXPECT_TRUE(c.waitfor("*** Interrupted !")) << c.seen;
+    kill(writer, SIGTERM);
+    waitpid(writer, nullptr, 0);
+    c.send("q\n");
+    EXPECT_EQ(c.finish(), 0);
+    const std::string text = readfile(report);
+    EXPECT_EQ(occurrences(text, "\"interrupted\": true}}\n"), 2u) << text;
+    EXPECT_NE(text.find("\"file\": \"/dev/zero\", \"games\": 0,"), std::string::npos) << text;
+    removefolder(dir);
 }
 
 }  // namespace

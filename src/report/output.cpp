@@ -1,0 +1,92 @@
+// The checked standard streams and the end of the run after a failed write.
+#include "report/output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "report/report.h"
+
+void (*writefailurehook)(const char *what) = nullptr;
+
+namespace {
+
+struct Standard {
+    int fd;
+    const char *name;
+    bool failed;  // its bytes are dropped from then on, so the end prints no second message
+};
+Standard standardout{STDOUT_FILENO, "standard output", false};
+Standard standarderr{STDERR_FILENO, "standard error", false};
+
+ssize_t checkedwrite(void *cookie, const char *data, size_t size) {
+    Standard *s = static_cast<Standard *>(cookie);
+    if (!s->failed && writeall(s->fd, data, size) != 0) {
+        s->failed = true;
+        writefailure(s->name);
+    }
+    return ssize_t(size);
+}
+
+FILE *checkedstream(Standard *s, int mode, size_t size) {
+    cookie_io_functions_t functions = {nullptr, checkedwrite, nullptr, nullptr};
+    FILE *f = fopencookie(s, "w", functions);
+    if (f != nullptr) setvbuf(f, nullptr, mode, size);
+    return f;
+}
+
+}  // namespace
+
+void checkstandardstreams() {
+    // The buffer the C library gives stdout: a line on a terminal, else a
+    // block of the file's preferred size, so the bytes go out as before.
+    struct stat status;
+    size_t size = BUFSIZ;
+    if (fstat(STDOUT_FILENO, &status) == 0 && status.st_blksize > 0) size = size_t(status.st_blksize);
+    FILE *out = checkedstream(&standardout, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, size);
+    FILE *err = checkedstream(&standarderr, _IONBF, 0);
+    if (out != nullptr) {
+        fflush(stdout);
+        stdout = out;
+    }
+    if (err != nullptr) stderr = err;
+}
+
+int writeall(int fd, const void *data, size_t length, size_t *written) {
+    const char *p = static_cast<const char *>(data);
+    const char *start = p;
+    while (length > 0) {
+        const ssize_t n = write(fd, p, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;  // no progress and no reason given: what a full device does
+            if (written != nullptr) *written = size_t(p - start);
+            return -1;
+        }
+        p += n;
+        length -= size_t(n);
+    }
+    return 0;
+}
+
+void writefailure(const char *name) {
+    const int reason = errno;
+    static bool failing = false;
+    // A write that fails while the failure is reported ends the run at once.
+    if (failing) _exit(1);
+    failing = true;
+    if (!standardout.failed) fflush(stdout);
+    fprintf(stderr, "Got error from write to %s !\n", name);
+    errno = reason;
+    syserror("write");
+    if (writefailurehook != nullptr) {
+        char what[512];
+        snprintf(what, sizeof what, "%s: %s", name, strerror(reason));
+        writefailurehook(what);
+    }
+    fprintf(stderr, "***** Error exit *****\n");
+    // No exit handlers: the streams' buffers hold what could not be written.
+    _exit(1);
+}
