@@ -24,8 +24,10 @@ constexpr Bitboard rank(int r) { return RANK1 << (8 * r); }
 // Counting the bits of a word is one instruction on nearly every x86-64
 // processor, but not on the first ones, which a plain build must run on:
 // the counter is built twice and the loader picks the build the processor
-// can run.
-#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__)
+// can run. Clang 14 makes the clones but no symbol under the plain name for
+// the callers in other files, so a clang build (the fuzz build) does
+// without them.
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(__clang__)
 #define COUNTBUILDS __attribute__((target_clones("popcnt", "default")))
 #else
 #define COUNTBUILDS
