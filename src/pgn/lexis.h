@@ -8,12 +8,22 @@
 #include <cstring>
 
 // Blanks between words: space, tab, form feed and vertical tab.
-inline bool isgap(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+constexpr bool isgap(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 // What the reader passes over between elements: every byte up to the space.
 inline bool blankchar(char c) { return static_cast<unsigned char>(c) <= 32; }
 inline bool digitchar(char c) { return c >= '0' && c <= '9'; }
 // Characters that are tokens of their own and so end a word glued to them.
-inline bool selfdelimiting(char c) { return c == '{' || c == '(' || c == ')' || c == ';' || c == '$'; }
+constexpr bool selfdelimiting(char c) { return c == '{' || c == '(' || c == ')' || c == ';' || c == '$'; }
+// The bytes that end a word, blanks and those tokens, as one table: the word
+// scanner looks up every byte of every move.
+struct WordEnds {
+    bool end[256];
+    constexpr WordEnds() : end() {
+        for (int c = 0; c < 256; c++) end[c] = isgap(char(c)) || selfdelimiting(char(c));
+    }
+};
+inline constexpr WordEnds WORDENDS{};
+inline bool endsword(char c) { return WORDENDS.end[static_cast<unsigned char>(c)]; }
 
 // The UTF-8 byte-order mark, passed over at the start of any line (two
 // files concatenated keep the second one's).
@@ -31,48 +41,67 @@ inline bool isresulttoken(const char *w, size_t n) {
 // The length of a result token that ends the word w[0..n) after a move
 // glued to it (Qh4#0-1, e4*): the part before must end as a move does; 0
 // when there is none. A word that is a result token alone is not split.
+// Every word of a game comes here: the last two characters decide first.
 inline size_t gluedresult(const char *w, size_t n) {
-    static const struct {
-        const char *text;
-        size_t length;
-    } RESULTS[] = {{"1/2-1/2", 7}, {"1-0", 3}, {"0-1", 3}, {"*", 1}};
-    for (const auto &r : RESULTS) {
-        if (n <= r.length || memcmp(w + n - r.length, r.text, r.length) != 0) continue;
-        const char c = w[n - r.length - 1];
-        const bool moveend = (c >= '1' && c <= '8') || c == '+' || c == '#' || c == '!' || c == '?' || c == 'O' ||
-                             c == 'o' || c == '0' || strchr("QRBNqrbn", c) != nullptr;
-        return moveend ? r.length : 0;
-    }
-    return 0;
+    if (n < 2) return 0;
+    const char last = w[n - 1];
+    size_t length;
+    if (last == '*') length = 1;
+    else if ((last == '0' || last == '1') && w[n - 2] == '-') length = 3;
+    else if (last == '2' && w[n - 2] == '/') length = 7;
+    else return 0;
+    if (n <= length || !isresulttoken(w + n - length, length)) return 0;
+    const char c = w[n - length - 1];
+    const bool moveend = (c >= '1' && c <= '8') || c == '+' || c == '#' || c == '!' || c == '?' || c == 'O' ||
+                         c == 'o' || c == '0' || c == 'Q' || c == 'R' || c == 'B' || c == 'N' || c == 'q' ||
+                         c == 'r' || c == 'b' || c == 'n';
+    return moveend ? length : 0;
 }
 
-// Annotation glyphs: the suffix glyphs and the evaluation glyphs, written
+// Annotation glyphs: the evaluation glyphs and the suffix glyphs, written
 // alone or glued to the move they judge.
-inline constexpr const char *EVALGLYPHS[] = {"+/-", "-/+", "+/=", "=/+", "+-", "-+", "+=", "=+",
-                                             "\xC2\xB1", "\xE2\x88\x93", "\xE2\x88\x9E", "="};
-inline constexpr const char *SUFFIXGLYPHS[] = {"!!", "??", "!?", "?!", "!", "?"};
+struct Glyph {
+    const char *text;
+    size_t length;
+};
+inline constexpr Glyph EVALGLYPHS[] = {{"+/-", 3}, {"-/+", 3}, {"+/=", 3},           {"=/+", 3},
+                                       {"+-", 2},  {"-+", 2},  {"+=", 2},            {"=+", 2},
+                                       {"\xC2\xB1", 2}, {"\xE2\x88\x93", 3}, {"\xE2\x88\x9E", 3}, {"=", 1}};
+inline constexpr Glyph SUFFIXGLYPHS[] = {{"!!", 2}, {"??", 2}, {"!?", 2}, {"?!", 2}, {"!", 1}, {"?", 1}};
 
 // Whether the word w[0..n) is an annotation alone: a glyph, or the dots of
-// "1. ... e5".
+// "1. ... e5". Every word comes here: its first character decides first.
 inline bool isannotationword(const char *w, size_t n) {
-    bool dots = n > 0;
-    for (size_t i = 0; i < n; i++) dots = dots && w[i] == '.';
-    if (dots) return true;
-    for (const char *g : EVALGLYPHS)
-        if (strlen(g) == n && memcmp(w, g, n) == 0) return true;
-    for (const char *g : SUFFIXGLYPHS)
-        if (strlen(g) == n && memcmp(w, g, n) == 0) return true;
+    if (n == 0) return false;
+    const char c = w[0];
+    if (c == '.') {
+        for (size_t i = 1; i < n; i++)
+            if (w[i] != '.') return false;
+        return true;
+    }
+    if (c != '!' && c != '?' && c != '+' && c != '-' && c != '=' && c != '\xC2' && c != '\xE2') return false;
+    for (const Glyph &g : EVALGLYPHS)
+        if (g.length == n && memcmp(w, g.text, n) == 0) return true;
+    for (const Glyph &g : SUFFIXGLYPHS)
+        if (g.length == n && memcmp(w, g.text, n) == 0) return true;
     return false;
 }
 
 // The length of the word w[0..n) without an evaluation glyph glued to its
 // end (Bb5+-, e4+/-, Nf3±); n when it has none. The suffix glyphs stay:
-// the move parser reads them.
+// the move parser reads them; so does a lone '=' glued, the move text's
+// stalemate mark. The last characters decide first: a check's '+' passes.
 inline size_t withoutevalglyph(const char *w, size_t n) {
-    for (const char *g : EVALGLYPHS) {
-        const size_t k = strlen(g);
-        if (k == 1) continue;  // a lone '=' glued is the move text's stalemate mark
-        if (n > k && memcmp(w + n - k, g, k) == 0) return n - k;
+    if (n < 3) return n;
+    const char last = w[n - 1], before = w[n - 2];
+    const bool maybe = (last == '-' && (before == '+' || before == '/')) ||
+                       (last == '+' && (before == '-' || before == '=' || before == '/')) ||
+                       (last == '=' && (before == '+' || before == '/')) || last == '\xB1' || last == '\x93' ||
+                       last == '\x9E';
+    if (!maybe) return n;
+    for (const Glyph &g : EVALGLYPHS) {
+        if (g.length == 1) continue;
+        if (n > g.length && memcmp(w + n - g.length, g.text, g.length) == 0) return n - g.length;
     }
     return n;
 }

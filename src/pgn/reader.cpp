@@ -340,7 +340,7 @@ int pgnword() {
     // ({ ( ) ; $), which, standing first, is the word alone.
     if (selfdelimiting(line[i])) token[n++] = line[i++];
     else
-        while (i < len && !isgap(line[i]) && !selfdelimiting(line[i])) token[n++] = line[i++];
+        while (i < len && !endsword(line[i])) token[n++] = line[i++];
     // A result glued to the move before it is a token of its own.
     const size_t result = gluedresult(token, n);
     n -= result;
