@@ -74,8 +74,12 @@ int writeall(int fd, const void *data, size_t length, size_t *written) {
 void writefailure(const char *name) {
     const int reason = errno;
     static bool failing = false;
-    // A write that fails while the failure is reported ends the run at once.
-    if (failing) _exit(1);
+    // A write that fails while the failure is reported (the summary of a
+    // report on the same full disk) ends the run at once.
+    if (failing) {
+        fprintf(stderr, "***** Error exit *****\n");
+        _exit(1);
+    }
     failing = true;
     if (!standardout.failed) fflush(stdout);
     fprintf(stderr, "Got error from write to %s !\n", name);

@@ -64,6 +64,9 @@ TEST(OutputFailures, AFailedWriteEndsTheRunNamingWhatFailed) {
         EXPECT_EQ(r.status, 1) << k.name << r.err;
         EXPECT_NE(r.err.find(k.message), std::string::npos) << k.name << r.err;
         EXPECT_EQ(occurrences(r.err, "Got error from write"), *k.errpath ? 0u : 1u) << k.name;
+        if (!*k.errpath) {
+            EXPECT_EQ(r.err.substr(r.err.size() - 23), "***** Error exit *****\n") << k.name;
+        }
         // What the outputs hold: whole games and whole lines only.
         const std::string good = readfile(dir + "/g.pgn"), bad = readfile(dir + "/b.pgn");
         EXPECT_EQ(good.size() % GOOD.size(), 0u) << k.name;
