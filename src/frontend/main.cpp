@@ -270,8 +270,11 @@ int readargument(const char *arg) {
     return 0;
 }
 
-void closepage() {
-    if (htmlclose() != 0) filefailure("Got error from write on output file: %s !\n", htmlout.path, "write");
+// A failed write ends the run at once: the check under way gets its
+// summary, and the page its end.
+void outputfailed(const char *what) {
+    scanoutputfailed(what);
+    htmlclose();
 }
 
 // The processors this process may run on.
@@ -330,7 +333,7 @@ int main(int argc, char *argv[]) {
     // failed write (EFBIG), not a silent death.
     signal(SIGXFSZ, SIG_IGN);
     checkstandardstreams();
-    writefailurehook = scanoutputfailed;
+    writefailurehook = outputfailed;
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)
@@ -341,11 +344,8 @@ int main(int argc, char *argv[]) {
         if (out.path != nullptr) makeoutput(&out);
     collectionopen(outputs[0].fd, outputs[1].fd, outputs[2].fd);
     collectionnames(outputs[0].name.c_str(), outputs[1].name.c_str(), outputs[2].name.c_str());
-    if (htmlout.fd >= 0) {
-        // The page ends with the run, after every file and R command.
-        htmlopen(htmlout.fd);
-        atexit(closepage);
-    }
+    // The page ends with the run (collectionclose), after every file and R command.
+    htmlopen(htmlout.fd, htmlout.name.c_str());
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 

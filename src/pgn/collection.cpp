@@ -40,7 +40,6 @@ struct Message {
     DiagKind kindid;
 };
 
-
 // One game as the report and the split see it.
 struct GameRecord {
     bool open = false;  // a game is pending
@@ -367,8 +366,11 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
         }
         out += "}}\n";
     }
+    // The page first: a report that cannot be written leaves it whole.
+    const std::string failure = state.failure.empty() && outcome.error != nullptr ? outcome.error : state.failure;
+    htmlend(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
+                       outcome.error != nullptr ? failure.c_str() : nullptr});
     flushreport(true);
-    htmlend(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE});
 }
 
 void collectionnames(const char *report, const char *good, const char *bad) {
@@ -381,7 +383,8 @@ void collectionclose() {
     flushreport(true);
     // Files given as open descriptors (standard output, /dev/fd/N) stay open.
     for (int *fd : {&reportfile, &goodfile, &badfile}) {
-        const std::string &name = fd == &reportfile ? reportname : fd == &goodfile ? goodname : badname;
+        const std::string &name = fd == &reportfile ? reportname : fd == &goodfile ? goodname
+                                                                                   : badname;
         if (*fd > STDERR_FILENO && close(*fd) != 0) {
             *fd = -1;
             writefailure(name.c_str());
@@ -389,4 +392,5 @@ void collectionclose() {
         *fd = -1;
     }
     active = false;
+    htmlclose();
 }

@@ -6,13 +6,14 @@
 // admit, so that the page parses as XML whatever the file held.
 #include "pgn/htmlreport.h"
 
-#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 #include "pgn/faultplace.h"
 #include "pgn/svgboard.h"
 #include "pgn/svgchart.h"
 #include "pgn/utf8.h"
+#include "report/output.h"
 
 namespace {
 
@@ -32,12 +33,12 @@ const char *const STYLE =
     ".fault{display:flex;gap:1em;align-items:flex-start;margin:.5em 0}"
     "code.fen{user-select:all;background:#eef;padding:.1em .3em}"
     ".moves{font-family:monospace}mark{background:#f6c343;font-weight:bold}"
-    "p.more{font-style:italic}td.kindrow{padding-left:1.2em}";
+    "p.more{font-style:italic}p.stopped{color:#a00;font-weight:bold}td.kindrow{padding-left:1.2em}";
 
-FILE *page = nullptr;
+int page = -1;         // the page's descriptor, -1 for none
+std::string pagename;  // what a failed write names
 bool headwritten = false;
 uint64_t files = 0;  // sections begun: a game's id names its file's too
-int writefault = 0;  // errno of the first failed write, 0 when none
 std::string out;     // page text not yet written
 
 struct Kind {
@@ -51,15 +52,23 @@ struct FileState {
     std::vector<uint64_t> histstart;  // the run's histogram when the file began
     uint64_t faulty = 0, shown = 0;
     std::vector<Kind> kinds;  // faulty games by kind, in order of first sight
+    bool insection = false;   // begun and not yet summed up
     bool ingame = false, full = false, initem = false;
     uint64_t messages = 0;
     std::vector<std::string> gamekinds;  // the kinds the current game has had
 };
 FileState file;
 
+// A write that fails ends the run; the page is left out of what the end
+// still writes.
 void flush(bool all) {
-    if (page == nullptr || out.empty() || (!all && out.size() < FLUSHSIZE)) return;
-    if (fwrite(out.data(), 1, out.size(), page) != out.size() && writefault == 0) writefault = errno ? errno : EIO;
+    if (page < 0 || out.empty() || (!all && out.size() < FLUSHSIZE)) return;
+    // A page on standard output keeps its place among the other lines there.
+    if (page == STDOUT_FILENO) fflush(stdout);
+    if (writeall(page, out.data(), out.size()) != 0) {
+        page = -1;
+        writefailure(pagename.c_str());
+    }
     out.clear();
 }
 
@@ -148,29 +157,30 @@ const char *const MAINTAGS[] = {"Event", "Site", "Date", "White", "Black", "Resu
 
 }  // namespace
 
-void htmlopen(int fd) {
-    if (page != nullptr) htmlclose();
-    page = fd >= 0 ? fdopen(fd, "w") : nullptr;
+void htmlopen(int fd, const char *name) {
+    if (page >= 0) htmlclose();
+    page = fd;
+    pagename = name;
     headwritten = false;
     files = 0;
-    writefault = 0;
     out.clear();
 }
 
-bool htmlactive() { return page != nullptr; }
+bool htmlactive() { return page >= 0; }
 
 void htmlbegin(const char *path, const uint64_t *histogram, int size) {
-    if (page == nullptr) return;
+    if (page < 0) return;
     file = FileState{};
     files++;
     file.path = path;
     file.histstart.assign(histogram, histogram + size);
     if (!headwritten) puthead(std::string("chesscheck: ") + path);
     out += "<section class=\"file\">\n";
+    file.insection = true;
 }
 
 void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
-    if (page == nullptr) return;
+    if (page < 0) return;
     file.faulty++;
     file.ingame = true;
     file.full = file.shown < HTMLGAMES;
@@ -202,7 +212,7 @@ void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
 }
 
 void htmlmessage(const char *kind, uint64_t line, const std::string &text) {
-    if (page == nullptr || !file.ingame) return;
+    if (page < 0 || !file.ingame) return;
     bool seen = false;
     for (const std::string &k : file.gamekinds) seen = seen || k == kind;
     if (!seen) file.gamekinds.push_back(kind);
@@ -220,7 +230,7 @@ void htmlmessage(const char *kind, uint64_t line, const std::string &text) {
 }
 
 void htmlmovefault(const FaultPlace &place) {
-    if (page == nullptr || !file.initem) return;
+    if (page < 0 || !file.initem) return;
     out += "\n<div class=\"fault\">";
     svgboard(out, place.fen, place.lastmove);
     out += "<div class=\"info\"><p>";
@@ -247,7 +257,7 @@ void htmlmovefault(const FaultPlace &place) {
 }
 
 void htmlgameend() {
-    if (page == nullptr || !file.ingame) return;
+    if (page < 0 || !file.ingame) return;
     for (const std::string &k : file.gamekinds) countkind(k);
     file.ingame = false;
     if (!file.full) return;
@@ -263,7 +273,7 @@ void htmlgameend() {
 }
 
 void htmlend(const HtmlTotals &totals) {
-    if (page == nullptr) return;
+    if (page < 0) return;
     if (file.ingame) htmlgameend();
     if (file.faulty > file.shown) {
         out += "<p class=\"more\">";
@@ -274,7 +284,15 @@ void htmlend(const HtmlTotals &totals) {
     }
     out += "<header class=\"summary\">\n<h1>";
     putescaped(file.path);
-    out += "</h1>\n<table class=\"totals\">\n";
+    out += "</h1>\n";
+    // A check cut short says so first: its figures cover what was read.
+    if (totals.interrupted) out += "<p class=\"stopped\">Interrupted: the figures cover the games read until then.</p>\n";
+    if (totals.error != nullptr) {
+        out += "<p class=\"stopped\">The check failed: ";
+        putescaped(totals.error);
+        out += "; the figures cover the games read until then.</p>\n";
+    }
+    out += "<table class=\"totals\">\n";
     putrow("Games", totals.games);
     putrow("Plies", totals.plies);
     putrow("Lines", totals.lines);
@@ -302,22 +320,26 @@ void htmlend(const HtmlTotals &totals) {
     out += "<h2>Game lengths</h2>\n";
     svghistogram(out, lengths.data(), totals.size);
     out += "\n</header>\n</section>\n";
+    file.insection = false;
     flush(true);
 }
 
-int htmlclose() {
-    if (page == nullptr) return 0;
+void htmlclose() {
+    if (page < 0) return;
     if (!headwritten) {
         puthead("chesscheck");
         out += "<p>No PGN file was checked.</p>\n";
     }
+    if (file.insection) {
+        // The run ended inside a check (a failed write ended it): what came is kept.
+        if (file.ingame) htmlgameend();
+        out += "<p class=\"stopped\">The check of this file did not finish.</p>\n</section>\n";
+        file.insection = false;
+    }
     out += "</body>\n</html>\n";
     flush(true);
-    const int closed = fclose(page);
-    page = nullptr;
-    if (writefault != 0) {
-        errno = writefault;
-        return -1;
-    }
-    return closed == 0 ? 0 : -1;
+    // A page given as an open descriptor (standard output, /dev/fd/N) stays open.
+    const int fd = page;
+    page = -1;
+    if (fd > STDERR_FILENO && close(fd) != 0) writefailure(pagename.c_str());
 }

@@ -21,8 +21,9 @@ constexpr uint64_t HTMLMESSAGES = 100;  // messages of a game shown in full
 
 using HtmlTags = std::vector<std::pair<std::string, std::string>>;  // name and value
 
-// The page's file, opened by the front end; -1 for none.
-void htmlopen(int fd);
+// The page's file, opened by the front end; -1 for none. name is what a
+// failed write names ("html file p.html"): such a failure ends the run.
+void htmlopen(int fd, const char *name);
 bool htmlactive();
 
 // A file's scan begins; histogram holds the run's game counts by length so
@@ -40,8 +41,10 @@ struct HtmlTotals {
     uint64_t games, plies, lines, bytes;
     const uint64_t *histogram;  // the run's counts by length, as at htmlbegin
     int size;
+    bool interrupted;   // Ctrl-C stopped the check
+    const char *error;  // what cut the check short, null when nothing did
 };
 // The file's scan ended: its summary.
 void htmlend(const HtmlTotals &totals);
-// Ends the page; 0, or -1 when it could not be written (errno set).
-int htmlclose();
+// Ends the page and closes its file; a failed write or close ends the run.
+void htmlclose();

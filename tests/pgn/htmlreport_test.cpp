@@ -114,11 +114,11 @@ struct Outputs {
 Outputs scanpathwithpage(const std::string &path, uint32_t verbose) {
     char names[2][32] = {"/tmp/htmlpageXXXXXX", "/tmp/htmlrepXXXXXX"};
     const int pagefd = mkstemp(names[0]), reportfd = mkstemp(names[1]);
-    htmlopen(pagefd);
+    htmlopen(pagefd, "html file");
     collectionopen(reportfd, -1, -1);
     scanpath(path, verbose);
     collectionopen(-1, -1, -1);
-    EXPECT_EQ(htmlclose(), 0);
+    htmlclose();
     close(reportfd);
     Outputs o;
     o.page = readall(names[0]);
@@ -214,6 +214,27 @@ TEST(HtmlReport, FirstGamesInFullTheRestCounted) {
     EXPECT_NE(o.page.find("2 more faulty games are counted but not shown"), std::string::npos);
     EXPECT_NE(o.page.find("<th>Faulty games</th><td class=\"n\">" + std::to_string(games) + "</td>"),
               std::string::npos);
+}
+
+// The page written through its interface alone, the way a check cut short
+// leaves it: a stop names itself, and a run that ends inside a file's check
+// still closes the page.
+TEST(HtmlReport, ACheckCutShortStillGivesAWholePage) {
+    const uint64_t lengths[4] = {0, 0, 1, 0};
+    for (bool summed : {true, false}) {
+        char name[] = "/tmp/htmlcutXXXXXX";
+        htmlopen(mkstemp(name), "html file");
+        htmlbegin("cut.pgn", lengths, 4);
+        htmlgamestart(1, 1, HtmlTags{{"Event", "e"}});
+        htmlmessage("syntax", 3, "Illegal number in line 3 !");
+        if (summed) htmlend(HtmlTotals{1, 2, 3, 40, lengths, 4, true, nullptr});
+        htmlclose();
+        const std::string page = readall(name);
+        unlink(name);
+        EXPECT_EQ(xmlfault(page), "") << summed;
+        EXPECT_NE(page.find("Illegal number in line 3"), std::string::npos);
+        EXPECT_NE(page.find(summed ? "Interrupted: the figures cover" : "did not finish"), std::string::npos);
+    }
 }
 
 TEST(HtmlReport, SamePageWithJobs) {
