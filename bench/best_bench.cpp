@@ -1,5 +1,5 @@
 // Time and nodes per second of the best-move search as the command g runs
-// it (findbest with ply - 3), its report lines sent to /dev/null.
+// it (findbest with ply - 3), on a context whose observer prints nothing.
 //
 // The search passes each node only its parent's bound, so it prunes little,
 // and every quiescence node also makes and counts each quiet move: Kiwipete
@@ -7,9 +7,6 @@
 // is therefore only registered when the first argument is --kiwipete-g6:
 //   best_bench --kiwipete-g6 --benchmark_filter=Kiwipete/6
 #include <benchmark/benchmark.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,45 +17,30 @@
 #include "moves/moves.h"
 #include "position/position.h"
 #include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
+#include "search/context.h"
+#include "search/observer.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 
 namespace {
 
 const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 const char *const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R";
 
-// Runs findbest with both output streams on /dev/null.
-int quietfindbest(int p) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int out = dup(1), err = dup(2), null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    int r = findbest(position, p);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    dup2(out, 1);
-    dup2(err, 2);
-    close(out);
-    close(err);
-    close(null);
-    return r;
-}
-
 void run(benchmark::State &state, const char *placement) {
     setboard(placement, 0, "KQkq");
     int ply = int(state.range(0));
+    TranspositionTable table;
+    SearchObserver silent;
+    SearchContext ctx(silent, table);
+    RootOrder root{};
     uint64_t total = 0;
     for (auto _ : state) {
-        int r = quietfindbest(ply - 3);
-        if (r < 0) state.SkipWithError("no best move");
-        total += treecounts.nnodes;
+        const BestResult r = findbest(ctx, position, root, ply - 3);
+        if (r.move < 0) state.SkipWithError("no best move");
+        total += ctx.counts.nnodes;
         benchmark::DoNotOptimize(r);
     }
-    state.counters["nodes"] = benchmark::Counter(double(treecounts.nnodes));
+    state.counters["nodes"] = benchmark::Counter(double(ctx.counts.nnodes));
     state.counters["rate"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);
 }
 

@@ -1,11 +1,11 @@
 // Speed of the mate search on public problems, each solved from a cleared
 // table as the first m command of a run would. Reports positions visited per
-// second; the search's own lines go to /dev/null while it runs.
+// second; the search runs on a context of its own whose observer prints
+// nothing.
 //
 //   build/bench/mate_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,11 +14,10 @@
 #include <string>
 
 #include "fen/fen.h"
-#include "search/bestmove.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/matesearch.h"
+#include "search/observer.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 
 namespace {
 
@@ -51,29 +50,23 @@ void setproblem(const Problem &p) {
 void BM_MateSearch(benchmark::State &state) {
     const Problem &p = problems[state.range(0)];
     setproblem(p);
-    const int devnull = open("/dev/null", O_WRONLY);
-    const int saved = dup(STDOUT_FILENO);
+    TranspositionTable table;
+    SearchObserver silent;
+    SearchContext ctx(silent, table);
     uint64_t total = 0;
     int result = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        memset(&transtable, 0, sizeof transtable);
-        treecounts.nnodes = treecounts.enodes = 0;
-        fflush(stdout);
-        dup2(devnull, STDOUT_FILENO);
+        table.clear();
+        ctx.counts.nnodes = ctx.counts.enodes = 0;
         state.ResumeTiming();
 
-        int move = 0, count = 0;
-        result = matesearch(position, p.moves - 1, &move, &count);
+        result = matesearch(ctx, position, p.moves - 1).result;
 
         state.PauseTiming();
-        fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        total += treecounts.nnodes;
+        total += ctx.counts.nnodes;
         state.ResumeTiming();
     }
-    close(devnull);
-    close(saved);
     if (result != 1) state.SkipWithError("no mate found");
     state.counters["nodes"] = benchmark::Counter(double(total) / double(state.iterations()));
     state.counters["nodes/s"] = benchmark::Counter(double(total), benchmark::Counter::kIsRate);

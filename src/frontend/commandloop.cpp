@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "frontend/countcommands.h"
+#include "frontend/engines.h"
 #include "frontend/filecommands.h"
 #include "frontend/hasheditor.h"
 #include "frontend/input.h"
@@ -17,7 +18,6 @@
 #include "moves/san.h"
 #include "pgn/writer.h"
 #include "position/position.h"
-#include "search/transtable.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void quitcommand(const char *) { quitprogram(); }
 
 void helpcommand(const char *);
 
-void hashinfowrapper(const char *) { hashinfo(position); }
+void hashinfowrapper(const char *) { hashinfo(position, engines().table); }
 void hasheditorwrapper(const char *) { hasheditor(); }
 
 void pgncommand(const char *) {

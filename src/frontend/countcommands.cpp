@@ -1,16 +1,19 @@
 // The count commands e, c and T: their numbers read and checked against the
-// room on the history, the counters reset, the count run, and the totals
-// printed. The counting itself is search/treecount.cpp's.
+// room on the history, the counters reset, the count run on the session's
+// context, and the totals printed from its result; the leaf reports and the
+// dump are printed by the context's printer as they come. The counting
+// itself is search/treecount.cpp's.
 #include "frontend/countcommands.h"
 
 #include <cctype>
 #include <cstdio>
 
+#include "frontend/engines.h"
 #include "frontend/input.h"
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "position/position.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/treecount.h"
 
 namespace {
@@ -30,8 +33,7 @@ bool readnext(const char *text, uint32_t *value) {
     return text[0] == ' ' && isdigit((unsigned char)text[1]) && readnumber(text + 1, value) == 0;
 }
 
-void printtotals() {
-    const TreeCounts &c = treecounts;
+void printtotals(const TreeCounts &c) {
     printf("\nnnodes = ");
     printnum(c.nnodes);
     printf(", enodes = ");
@@ -56,14 +58,16 @@ void treecountcommand(const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(ply)) return;
     const HashKey saved = position.hash;
-    TreeCounts &c = treecounts;
+    EngineSession &e = engines();
+    TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
     enddeepening();
-    starttime = readclock();
-    if (!stoppable([&] { counttree(position, int(ply) - 1); })) return;
-    printtotals();
-    showprogress();
+    e.context.startclock();
+    TreeCounts result;
+    if (!stoppable([&] { result = counttree(e.context, position, int(ply) - 1); })) return;
+    printtotals(result);
+    e.printer.progressnow(e.context);
     printf("\n");
     printfindings(checkposition(position));
     printfindings(hashcheck(position, saved));
@@ -85,7 +89,8 @@ void nodecountcommand(const char *arg) {
     if (depth >= 0 && !historyroom(uint64_t(initply) + uint64_t(depth) + 1)) return;
 
     const HashKey saved = position.hash;
-    TreeCounts &c = treecounts;
+    EngineSession &e = engines();
+    TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     enddeepening();
     printf("Got initply=%d, totply=%d, startnum=%lu\n", int(initply), int(totply), (unsigned long)startnum);
@@ -96,12 +101,10 @@ void nodecountcommand(const char *arg) {
     c.Whitewinloss = c.Blackwinloss = c.stalelossw = c.stalelossb = 0;
     c.sumnnodes = c.sumenodes = c.sumtermnodes = c.sumillnodes = 0;
     c.sumwwin = c.sumbwin = c.sumstalew = c.sumstaleb = 0;
-    starttime = readclock();
-    pathlength = 0;
-    nodepath[0] = '\0';
-    if (!stoppable([&] { countnodes(position, split, depth, startnum); })) return;
-    showprogress();
-    printtotals();
+    e.context.startclock();
+    if (!stoppable([&] { countnodes(e.context, position, split, depth, startnum); })) return;
+    e.printer.progressnow(e.context);
+    printtotals(c);
     printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
            (unsigned long)c.Termloss, (unsigned long)c.Illoss, (unsigned long)c.countsdone);
     printf("Whitewinloss = %lu, Blackwinloss = %lu, Stalemateloss = %lu\n", (unsigned long)c.Whitewinloss,
@@ -130,8 +133,9 @@ void dumpmovescommand(const char *arg) {
     uint32_t first, last;
     if (readnumber(arg, &first) != 0 || first < 1) return;
     if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
-    starttime = readclock();
+    EngineSession &e = engines();
+    e.context.startclock();
     uint32_t total = 0;
-    if (!stoppable([&] { total = dumpmoves(position, int(first) - 1, int(last - first) - 1); })) return;
+    if (!stoppable([&] { total = dumpmoves(e.context, position, int(first) - 1, int(last - first) - 1); })) return;
     printf("Total %lu nodes !\n", (unsigned long)total);
 }

@@ -8,7 +8,8 @@
 
 #include "moves/moves.h"
 #include "position/position.h"
-#include "search/counters.h"
+#include "frontend/engines.h"
+#include "search/context.h"
 #include "search/treecount.h"
 
 namespace {
@@ -38,12 +39,13 @@ int dividecommand(uint32_t plies) {
         return 1;
     }
     const HashKey saved = position.hash;
-    TreeCounts &c = treecounts;
+    EngineSession &e = engines();
+    TreeCounts &c = e.context.counts;
     c = TreeCounts{};
-    starttime = readclock();
+    e.context.startclock();
     // Progress goes to standard error alone: standard output holds the
     // counts and nothing else.
-    progressshown = 1;
+    e.printer.shown = true;
     uint64_t lines = 0;  // progress lines written so far, cleared before a count is printed
     uint64_t total = 0;
     char text[UCITEXTSIZE];
@@ -60,7 +62,7 @@ int dividecommand(uint32_t plies) {
             uint64_t count = 1;
             if (plies > 1) {
                 const uint64_t before = c.enodes;
-                counttree(position, int(plies) - 2);
+                counttree(e.context, position, int(plies) - 2);
                 count = c.enodes - before;
             }
             if (c.nnodes / PROGRESSNODES != lines) {
@@ -72,7 +74,7 @@ int dividecommand(uint32_t plies) {
             return WALK_NEXT;
         });
     printf("\nNodes searched: %lu\n", (unsigned long)total);
-    checkposition(position);
-    hashcheck(position, saved);
+    printfindings(checkposition(position));
+    printfindings(hashcheck(position, saved));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The I command: a small line calculator that XORs single Zobrist keys into a
 // working copy of the position's key, so that the key of a position differing
 // by a few keys can be worked out by hand. The position is never changed.
+// And the i command, which shows the mate table's bucket of the position.
 #include <cstdio>
 
 #include "frontend/hasheditor.h"
@@ -94,5 +95,23 @@ void hasheditor() {
             notdefined(line);
             break;
         }
+    }
+}
+
+void hashinfo(const Position &pos, const TranspositionTable &table) {
+    printf("Agepos=%d, Agemask=%X, Respos=%d, Resmask=%X\n", AGEPOS, AGEMASK, RESPOS, RESMASK);
+    printf("Fixpos=%d, Fixmask=%X, Plypos=%d, Plymask=%X\n", FIXPOS, FIXMASK, PLYPOS, PLYMASK);
+    const HashKey key = pos.hash;
+    printf("Current hash = ");
+    printkey(key);
+    printf("\n");
+    const HashEntry *bucket = &table.entry[bucketbase(key)];
+    for (int s = 0; s < HASHSLOTS && !isempty(bucket[s]); s++) {
+        const HashEntry &e = bucket[s];
+        const bool own = (e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi;
+        printf("%2d %s", s + 1, own ? "* " : "  ");
+        printkey(HashKey{e.hi, (e.word & KEYCHECKMASK) | (key.lo & HASHBUCKETMASK)});
+        printf(": Res=%d, Fixed=%d, Ply=%d, Age=%d\n", entryres(e.word), entryfixed(e.word), int(entryply(e.word)),
+               entryage(e.word));
     }
 }

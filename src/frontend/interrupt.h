@@ -5,7 +5,7 @@
 #pragma once
 
 #include "position/position.h"
-#include "search/counters.h"
+#include "search/context.h"
 
 // Installs the SIGINT handler; the program ends at Ctrl-C until work is armed.
 void installinterrupt();

@@ -1,18 +1,21 @@
 // The search commands m, M, b and g: their numbers read and checked against
 // the room on the history and the statistics counters, the counters and the
-// clock reset, the engine run, and its outcome printed; after b the offer to
-// make the best move. The searches themselves live in search/.
+// clock reset, the engine run on the session's context, and its outcome and
+// report printed from the result; after b the offer to make the best move.
+// The root-move lines come from the context's printer as the search goes.
+// The searches themselves live in search/.
 #include "frontend/searchcommands.h"
 
 #include <cstdio>
 
+#include "frontend/engines.h"
 #include "frontend/input.h"
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "moves/moves.h"
 #include "position/position.h"
 #include "search/bestmove.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/matesearch.h"
 #include "search/transtable.h"
 
@@ -29,42 +32,64 @@ bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MA
 
 // What m and M do before the root search: node counters cleared, the
 // deepening of b ended, the clock started.
-void startcommand() {
-    treecounts.nnodes = 0;
-    treecounts.enodes = 0;
+void startcommand(SearchContext &ctx) {
+    ctx.counts.nnodes = 0;
+    ctx.counts.enodes = 0;
     enddeepening();
-    starttime = readclock();
+    ctx.startclock();
 }
 
-void printtotals(int result) {
-    printf("res = %d, nnodes=", result);
-    printnum(treecounts.nnodes);
-    printf(", enodes = ");
-    printnum(treecounts.enodes);
+// The table report of m and M: this search's probes and cuts, and the
+// table's lifelong statistics up to ply n.
+void printreport(const SearchContext &ctx, uint32_t n) {
+    const TableCounts &t = ctx.probes;
+    const MateCuts &m = ctx.cuts;
+    const TableStats &s = ctx.table->stats;
+    printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)t.nhcheck,
+           (unsigned long)t.newc1, (unsigned long)t.hitc1, (unsigned long)t.coll1);
+    printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n", (unsigned long)m.rescut,
+           (unsigned long)m.plycut, (unsigned long)m.repcut, (unsigned long)m.research, (unsigned long)m.deeper);
+    printf("Fill statistics hash 1: ");
+    for (int k = 0; k < HASHSLOTS; k++) printf(" %lu", (unsigned long)s.fillstat[k]);
     printf("\n");
-    showprogress();
+    const uint32_t last = n < uint32_t(PLYSTATSIZE) ? n : uint32_t(PLYSTATSIZE) - 1;
+    printf("FPly statistics: ");
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)s.fplystat[p]);
+    printf("\n");
+    printf("EPly statistics: ");
+    for (uint32_t p = 0; p <= last; p++) printf(" %lu", (unsigned long)s.eplystat[p]);
+    printf("\n");
+}
+
+void printtotals(EngineSession &e, int result) {
+    printf("res = %d, nnodes=", result);
+    printnum(e.context.counts.nnodes);
+    printf(", enodes = ");
+    printnum(e.context.counts.enodes);
+    printf("\n");
+    e.printer.progressnow(e.context);
     printfindings(checkposition(position));
     printf("\n");
 }
 
-// The outcome of b and g: for a best move r (true) the counter line and the
+// The outcome of b and g: for a best move (true) the counter line and the
 // move, whose text is left in text; else the draw or the win. A depth that
-// did not fit cannot come here, so it is a fault. numstr's buffer forbids two
-// of its numbers in one printf.
-bool reportbest(const MoveList &list, int r, char *text) {
-    if (r < 0) {
-        if (r == -1) printf("Draw !\n");
-        else if (r == -2) printf("You won !\n");
+// did not fit cannot come here, so it is a fault.
+bool reportbest(EngineSession &e, const MoveList &list, const BestResult &r, char *text) {
+    if (r.move < 0) {
+        if (r.move == -1) printf("Draw !\n");
+        else if (r.move == -2) printf("You won !\n");
         else errorexit();
         return false;
     }
-    showprogress();
-    movetext(position, list, unsigned(r), text, 1);
-    printf("nnodes=%s", numstr(treecounts.nnodes));
-    printf(", qnodes=%s", numstr(treecounts.qnodes));
-    printf(", enodes=%s", numstr(treecounts.enodes));
-    printf(", qmax=%u\n", treecounts.qmax);
-    printf("Best move: %s (%d) -> %d !\n", text, r, rootscore[r]);
+    e.printer.progressnow(e.context);
+    movetext(position, list, unsigned(r.move), text, 1);
+    const TreeCounts &c = r.counts;
+    printf("nnodes=%s", numstr(c.nnodes).text);
+    printf(", qnodes=%s", numstr(c.qnodes).text);
+    printf(", enodes=%s", numstr(c.enodes).text);
+    printf(", qmax=%u\n", c.qmax);
+    printf("Best move: %s (%d) -> %d !\n", text, r.move, r.score);
     return true;
 }
 
@@ -74,27 +99,27 @@ void matecommand(const char *arg) {
     uint32_t mvs;
     if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
     if (!historyfits(2 * mvs)) return;
-    startcommand();
+    EngineSession &e = engines();
+    startcommand(e.context);
 
-    int move = 0;
-    int count = 0;
-    int result = 0;
-    if (!stoppable([&] { result = matesearch(position, mvs - 1, &move, &count); })) {
-        hashclearfixed();
+    MateResult r{};
+    if (!stoppable([&] { r = matesearch(e.context, position, mvs - 1); })) {
+        e.table.clearfixed();
         return;
     }
-    if (result == 0) {
+    printreport(e.context, mvs - 1);
+    if (r.result == 0) {
         printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
-    } else if (count == 1) {
+    } else if (r.count == 1) {
         char text[MOVETEXTSIZE];
         MoveList list;
         genmoves(position, list);
-        movetext(position, list, unsigned(move), text, 1);
-        printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, move, text);
+        movetext(position, list, unsigned(r.move), text, 1);
+        printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, r.move, text);
     } else {
-        printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, count);
+        printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, r.count);
     }
-    printtotals(result);
+    printtotals(e, r.result);
 }
 
 void avoidmatecommand(const char *arg) {
@@ -104,35 +129,37 @@ void avoidmatecommand(const char *arg) {
     // moves; the text of a root move looks one reply ahead.
     const uint32_t plies = 2 * mvs + 1;
     if (!historyfits(plies < 2 ? 2 : plies)) return;
-    startcommand();
+    EngineSession &e = engines();
+    startcommand(e.context);
 
-    int move = 0;
-    int count = 0;
-    int result = 0;
-    if (!stoppable([&] { result = avoidmate(position, mvs, &move, &count); })) {
-        hashclearfixed();
+    MateResult r{};
+    if (!stoppable([&] { r = avoidmate(e.context, position, mvs); })) {
+        e.table.clearfixed();
         return;
     }
-    if (result != 0) {
+    if (r.legal == 0) printf(r.rootres == RES_STALEMATE ? "Stalemate !\n" : "Mated\n");
+    printreport(e.context, mvs);
+    if (r.result != 0) {
         printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
-    } else if (count == 1) {
+    } else if (r.count == 1) {
         char text[MOVETEXTSIZE];
         MoveList list;
         genmoves(position, list);
-        movetext(position, list, unsigned(move), text, 1);
-        printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, move, text);
+        movetext(position, list, unsigned(r.move), text, 1);
+        printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, r.move, text);
     } else {
-        printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, count);
+        printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, r.count);
     }
-    printtotals(result);
+    printtotals(e, r.result);
 }
 
 void bestcommand(const char *) {
+    EngineSession &e = engines();
     // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
     int deepest = maxbestdepth(position);
     if (deepest < 0) return;
-    if (!deepening || !samerootlist(position)) {
-        initroot(position);
+    if (!deepening || !samerootlist(position, e.root)) {
+        initroot(position, e.root);
         deepply = 0;
         deepening = 1;
     } else if (int(deepply) < deepest) {
@@ -143,15 +170,16 @@ void bestcommand(const char *) {
 
     // Step 2. Counters and clock for this depth, and the key it must leave.
     HashKey saved = position.hash;
-    treecounts.nnodes = 0;
-    treecounts.enodes = 0;
-    treecounts.qnodes = 0;
-    treecounts.qmax = 0;
-    starttime = readclock();
+    TreeCounts &c = e.context.counts;
+    c.nnodes = 0;
+    c.enodes = 0;
+    c.qnodes = 0;
+    c.qmax = 0;
+    e.context.startclock();
 
     // Step 3. One depth: the one the deepening has reached.
-    int r = -3;
-    if (!stoppable([&] { r = bestply(position, int(deepply)); })) {
+    BestResult r{};
+    if (!stoppable([&] { r = bestply(e.context, position, e.root, int(deepply)); })) {
         enddeepening();  // the root order of this depth was left half sorted
         return;
     }
@@ -161,15 +189,15 @@ void bestcommand(const char *) {
     char text[MOVETEXTSIZE];
     MoveList list;
     genmoves(position, list);
-    if (reportbest(list, r, text)) {
+    if (reportbest(e, list, r, text)) {
         printf("Type M to make move: ");
         fflush(stdout);
         readcmdline();
         if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
-            if (playmove(position, list, unsigned(r)) != 0) {
+            if (playmove(position, list, unsigned(r.move)) != 0) {
                 printf("***** Illegal move ! *****\n");
             } else {
-                announcemove(unsigned(r), text);
+                announcemove(unsigned(r.move), text);
                 printf("Move %s -> %s OK !\n", cmdline, text);
                 moved = true;
             }
@@ -185,18 +213,19 @@ void findbestcommand(const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 3) return;
     if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth(position)) return;
+    EngineSession &e = engines();
 
     // Step 1. qmax runs over all depths; g ends the deepening of b.
-    treecounts.qmax = 0;
+    e.context.counts.qmax = 0;
     enddeepening();
 
     // Step 2. Every depth up to ply - 3.
-    int r = -3;
-    if (!stoppable([&] { r = findbest(position, int(ply - 3)); })) return;
+    BestResult r{};
+    if (!stoppable([&] { r = findbest(e.context, position, e.root, int(ply - 3)); })) return;
 
     // Step 3. The outcome of the deepest depth.
     char text[MOVETEXTSIZE];
     MoveList list;
     genmoves(position, list);
-    reportbest(list, r, text);
+    reportbest(e, list, r, text);
 }

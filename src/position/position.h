@@ -364,9 +364,9 @@ struct CheckFindings {
     }
 };
 // Every redundant part of the position against the rest; nothing changes.
-CheckFindings checkposition(const Position &pos);
+[[nodiscard]] CheckFindings checkposition(const Position &pos);
 // A finding when the key differs from the saved one.
-CheckFindings hashcheck(const Position &pos, HashKey saved);
+[[nodiscard]] CheckFindings hashcheck(const Position &pos, HashKey saved);
 
 // ---- findings.cpp: one line on stdout per finding; returns the fault count.
 unsigned printfindings(const CheckFindings &findings);

@@ -1,35 +1,18 @@
 // Best-move search: a material evaluation, a full-width alpha-beta search in
 // negamax form over each node's move list, a quiescence search over captures, en
-// passant and promotions, the principal variation, and the commands b (deepen
-// by one ply each time) and g (all depths up to the one asked for); reading
-// the commands and the offer to make the move are frontend/searchcommands.cpp's. Moves are
-// ordered by two passes over the same list, forcing moves first, instead of
+// passant and promotions, the principal variation, and the root drivers of
+// b (one depth over the root order its caller keeps) and g (all depths up
+// to the one asked for), which report each root move to the context's
+// observer; reading the commands, printing and the offer to make the move
+// are frontend/searchcommands.cpp's. Moves are ordered by two passes over the same list, forcing moves first, instead of
 // sorting; at the root the order of the previous depth's scores is kept.
 // It does not use the transposition table.
-#include <cstdio>
-#include <cstdlib>
-
 #include "moves/moves.h"
 #include "search/bestmove.h"
-#include "search/counters.h"
-
-int rootorder[ROOTSIZE];
-unsigned rootcount = 0;
-int rootscore[ROOTSIZE];
-int pv[PVSIZE];
-unsigned qdepth = 0;
+#include "search/context.h"
+#include "search/observer.h"
 
 namespace {
-
-// Indexes sorted by root score while a depth is searched; becomes the next root order.
-int worklist[ROOTSIZE];
-unsigned workcount = 0;
-
-// The MoveList the root order was built for. Its indexes name moves of that
-// list only: a command that leaves the deepening running but changes the
-// position (a PGN scan) must not have the next b search another list by them.
-Move rootmoves[ROOTSIZE];
-unsigned rootmovecount = 0;
 
 // Material by piece type (index 0 and 7 unused).
 constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
@@ -37,7 +20,7 @@ constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
 // Forcing moves go first: promotions, and captures of a piece with a smaller
 // type number than the capturer (so NxB counts, BxN does not). Read before
 // the move is made.
-bool isforcing(Position &pos, Move m) {
+bool isforcing(const Position &pos, Move m) {
     if (ispromotion(m)) return true;
     if (!iscapture(m)) return false;
     return celltype(pos.board[moveto(m)]) < movingpiece(pos, m).type;
@@ -48,7 +31,7 @@ bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
 // The pieces of the side to move (a bit per piece number) that stand alone
 // between their king and an enemy slider that moves along that line.
-uint32_t pinnedpieces(Position &pos, int side, Square king) {
+uint32_t pinnedpieces(const Position &pos, int side, Square king) {
     constexpr int STEPS[8] = {1, -1, 16, -16, 15, -15, 17, -17};  // four lines, then four diagonals
     uint32_t pinned = 0;
     for (int k = 0; k < 8; k++) {
@@ -82,16 +65,16 @@ bool quietlegal(Position &pos, Move m, int kingnum, bool check, uint32_t pinned)
 
 }  // namespace
 
-bool samerootlist(Position &pos) {
+bool samerootlist(const Position &pos, const RootOrder &root) {
     MoveList list;
     genmoves(pos, list);
-    if (list.moves != rootmovecount) return false;
-    for (unsigned i = 0; i < rootmovecount; i++)
-        if (list.move[i] != rootmoves[i]) return false;
+    if (list.moves != root.movecount) return false;
+    for (unsigned i = 0; i < root.movecount; i++)
+        if (list.move[i] != root.moves[i]) return false;
     return true;
 }
 
-int evaluate(Position &pos) {
+int evaluate(const Position &pos) {
     int sum[2] = {0, 0};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr; r = nextpiece(pos, colour, r)) {
@@ -106,14 +89,15 @@ int evaluate(Position &pos) {
     return sum[WHITE] - sum[BLACK];
 }
 
-int quiesce(Position &pos, int bound) {
+int quiesce(SearchContext &ctx, Position &pos, int bound) {
     // Step 1. One quiescence ply deeper; qmax keeps the deepest reached.
-    if (++qdepth > treecounts.qmax) treecounts.qmax = qdepth;
+    TreeCounts &counts = ctx.counts;
+    if (++ctx.qdepth > counts.qmax) counts.qmax = ctx.qdepth;
     int side = pos.blackmove;
 
     // Step 2. s is seen from the side of the opponent, who wants it low.
     int s = side ? evaluate(pos) : -evaluate(pos);
-    ++treecounts.enodes;
+    ++counts.enodes;
 
     int result;
     if (s <= bound) {
@@ -140,8 +124,8 @@ int quiesce(Position &pos, int bound) {
                     if (pass == 0) legalquiet[i] = quietlegal(pos, m, king->num, check, pinned);
                     if (legalquiet[i]) {
                         legal = true;
-                        countnode();
-                        ++treecounts.qnodes;
+                        countnode(ctx);
+                        ++counts.qnodes;
                     }
                     continue;
                 }
@@ -152,14 +136,14 @@ int quiesce(Position &pos, int bound) {
                 }
                 legal = true;
                 int v;
-                if (qdepth >= QSTATICDEPTH) {
+                if (ctx.qdepth >= QSTATICDEPTH) {
                     v = pos.blackmove ? -evaluate(pos) : evaluate(pos);
-                    countnode();
-                    ++treecounts.qnodes;
-                    ++treecounts.enodes;
+                    countnode(ctx);
+                    ++counts.qnodes;
+                    ++counts.enodes;
                     unmakemove(pos);
                 } else {
-                    v = quiesce(pos, -s);
+                    v = quiesce(ctx, pos, -s);
                     unmakemove(pos);
                 }
                 if (v < s) {
@@ -173,17 +157,17 @@ int quiesce(Position &pos, int bound) {
         }
         // Steps 5 and 6. A mate nearer the root scores higher for the winner.
         if (legal) result = -s;
-        else result = incheck(pos, side) ? int(qdepth) - MATESCORE : 0;
+        else result = incheck(pos, side) ? int(ctx.qdepth) - MATESCORE : 0;
     }
 
     // Step 7. The node is counted on the way out.
-    countnode();
-    ++treecounts.qnodes;
-    --qdepth;
+    countnode(ctx);
+    ++counts.qnodes;
+    --ctx.qdepth;
     return result;
 }
 
-int bestsearch(Position &pos, int n, int bound) {
+int bestsearch(SearchContext &ctx, Position &pos, int n, int bound) {
     // The array holds remaining depths up to PVSIZE - 2 (entry n + 1 is written).
     if (n > MAXBESTDEPTH) n = MAXBESTDEPTH;
     if (n < 0) n = 0;
@@ -212,16 +196,16 @@ int bestsearch(Position &pos, int n, int bound) {
             legal = true;
             int r;
             if (n > 0) {
-                r = bestsearch(pos, n - 1, -min);
+                r = bestsearch(ctx, pos, n - 1, -min);
             } else {
-                qdepth = 0;
-                r = quiesce(pos, -min);
+                ctx.qdepth = 0;
+                r = quiesce(ctx, pos, -min);
             }
             unmakemove(pos);
             if (r < min) {
                 min = r;
                 best = int(i);
-                for (int k = 0; k < n; k++) line[k] = pv[k];
+                for (int k = 0; k < n; k++) line[k] = ctx.pv[k];
                 if (r <= bound) {
                     stopped = true;
                     break;
@@ -233,114 +217,120 @@ int bestsearch(Position &pos, int n, int bound) {
     int result;
     if (!legal) {
         // Step 3. Mated or stalemated.
-        pv[n] = -1;
+        ctx.pv[n] = -1;
         result = incheck(pos, side) ? -MATESCORE - n : 0;
     } else {
         // Step 4. The best move, with the best child's line below it.
-        pv[n + 1] = -1;
-        pv[n] = best;
-        for (int k = 0; k < n; k++) pv[k] = line[k];
+        ctx.pv[n + 1] = -1;
+        ctx.pv[n] = best;
+        for (int k = 0; k < n; k++) ctx.pv[k] = line[k];
         result = -min;
     }
 
     // Step 5. The node is counted on the way out.
-    countnode();
+    countnode(ctx);
     return result;
 }
 
-void printbest(Position &pos, int n) {
+void principalline(const SearchContext &ctx, Position &pos, int n, PrincipalLine &line) {
     if (n > PVSIZE - 1) n = PVSIZE - 1;
-    HashKey saved = pos.hash;
+    const HashKey saved = pos.hash;
+    line.length = 0;
+    line.end = LineEnd::DEPTH;
     int made = 0;
     for (int k = n; k >= 0; k--) {
-        int idx = pv[k];
+        const int idx = ctx.pv[k];
         if (idx == -1) {
-            printf(" END");
+            line.end = LineEnd::END;
             break;
         }
         MoveList list;  // each index names a move of its own position's list
         genmoves(pos, list);
         if (idx < 0 || unsigned(idx) >= list.moves) {
-            printf("ZZZZZZZ ERROR in printbest !\n");
+            line.end = LineEnd::BADINDEX;
             break;
         }
-        char text[MOVETEXTSIZE];
-        movetext(pos, list, unsigned(idx), text, 0);
-        printf(" %s", text);
+        movetext(pos, list, unsigned(idx), line.text[line.length++], 0);
         if (makemove(pos, list.move[idx]) != 0) {
-            printf("XXXXXX ERROR in printbest !!!!\n");
+            line.end = LineEnd::ILLEGAL;
             unmakemove(pos);
             break;
         }
         made++;
     }
     while (made-- > 0) unmakemove(pos);
-    if (pos.hash != saved) printf("HASHERROR in printbest !!!\n");
+    line.keychanged = pos.hash != saved;
 }
 
-int maxbestdepth(Position &pos) {
+int maxbestdepth(const Position &pos) {
     int byhistory = MAXHISTORY - BESTRESERVE - int(pos.omoves);
     return byhistory < MAXBESTDEPTH ? (byhistory < 0 ? -1 : byhistory) : MAXBESTDEPTH;
 }
 
-void initroot(Position &pos) {
+void initroot(const Position &pos, RootOrder &root) {
     MoveList list;
     genmoves(pos, list);
     unsigned n = list.moves;
     if (n > unsigned(ROOTSIZE)) n = ROOTSIZE;
-    for (int i = 0; i < ROOTSIZE; i++) rootscore[i] = UNSEARCHED;
+    for (int i = 0; i < ROOTSIZE; i++) root.score[i] = UNSEARCHED;
     for (unsigned i = 0; i < n; i++) {
-        rootorder[i] = int(i);
-        rootmoves[i] = list.move[i];
+        root.order[i] = int(i);
+        root.moves[i] = list.move[i];
     }
-    rootcount = n;
-    rootmovecount = n;
+    root.count = n;
+    root.movecount = n;
 }
 
-int bestply(Position &pos, int d) {
-    if (d < 0 || d > maxbestdepth(pos)) return -3;
+BestResult bestply(SearchContext &ctx, Position &pos, RootOrder &root, int d) {
+    BestResult out{};
+    out.depth = d;
+    out.move = -3;
+    if (d < 0 || d > maxbestdepth(pos)) return out;
 
-    // Step 1. Nothing searched yet; the work list collects the next order.
+    // Step 1. Nothing searched yet; the work list collects the next order,
+    // sorted by root score.
     int min = BESTINIT;
-    workcount = 0;
+    int worklist[ROOTSIZE];
+    unsigned workcount = 0;
+    PrincipalLine line;
+    MoveList rootlist;
+    genmoves(pos, rootlist);
 
     // Step 2. Each root move in the current order: played, searched,
     // reported, taken back, and filed by its score.
-    char text[MOVETEXTSIZE];
-    MoveList root;
-    genmoves(pos, root);
-    for (unsigned j = 0; j < rootcount; j++) {
-        int idx = rootorder[j];
-        movetext(pos, root, unsigned(idx), text, 0);
+    for (unsigned j = 0; j < root.count; j++) {
+        int idx = root.order[j];
+        RootMove m{};
+        m.kind = RootKind::BEST;
+        m.verdict = Verdict::NONE;
+        m.index = unsigned(idx);
+        m.place = j + 1;
+        m.total = root.count;
+        m.depth = d;
+        movetext(pos, rootlist, unsigned(idx), m.text, 0);
         // An index that no longer fits the list or is illegal drops out of the next order.
-        if (playmove(pos, root, unsigned(idx)) != 0) continue;
-        printf("%s %d/%d (%d) -> ", text, int(j + 1), int(rootcount), idx);
-        fflush(stdout);
+        if (playmove(pos, rootlist, unsigned(idx)) != 0) continue;
+        ctx.observer->rootmove(ctx, m);
 
-        progressshown = 0;
-        int r = bestsearch(pos, d, -min);
-        if (progressshown) printf("\n");
-
-        printf("%d", -r);
-        if (abs(r) >= MATESHOWN) printf(r < 0 ? " Mate%02d" : " -Mate%02d", (d - abs(r) + MATESCORE + 2) / 2);
-        printbest(pos, d);
+        int r = bestsearch(ctx, pos, d, -min);
+        principalline(ctx, pos, d, line);
 
         // Take the root move back without leaving it to be redone.
         uint32_t unmade = pos.unmade;
         takeback(pos);
         pos.unmade = unmade;
 
-        if (r < min) {
-            min = r;
-            printf(" New best !\n");
-        } else {
-            printf("\n");
-        }
+        m.verdict = Verdict::SCORED;
+        m.score = r;
+        m.newbest = r < min;
+        m.line = &line;
+        if (r < min) min = r;
+        ctx.observer->rootmove(ctx, m);
 
         // Sorted best first; equal scores keep the order they were searched in.
-        rootscore[idx] = r;
+        root.score[idx] = r;
         unsigned at = 0;
-        while (at < workcount && rootscore[worklist[at]] <= r) at++;
+        while (at < workcount && root.score[worklist[at]] <= r) at++;
         if (workcount < unsigned(ROOTSIZE)) {
             for (unsigned k = workcount; k > at; k--) worklist[k] = worklist[k - 1];
             worklist[at] = idx;
@@ -348,32 +338,30 @@ int bestply(Position &pos, int d) {
         }
     }
 
-    // Step 3. No root move was legal.
+    // Step 3. No root move was legal: mated or a draw.
     if (workcount == 0) {
-        if (incheck(pos, sidetomove(pos))) {
-            printf("You win !\n");
-            return -2;
-        }
-        printf("Draw !\n");
-        return -1;
+        out.move = incheck(pos, sidetomove(pos)) ? -2 : -1;
+    } else {
+        // Step 4. The order of the scores is the next depth's root order.
+        for (unsigned k = 0; k < workcount; k++) root.order[k] = worklist[k];
+        root.count = workcount;
+        out.move = root.order[0];
+        out.score = root.score[out.move];
+        movetext(pos, rootlist, unsigned(out.move), out.text, 0);
     }
-
-    // Step 4. The order of the scores is the next depth's root order.
-    for (unsigned k = 0; k < workcount; k++) rootorder[k] = worklist[k];
-    rootcount = workcount;
-    int best = rootorder[0];
-    movetext(pos, root, unsigned(best), text, 0);
-    printf("Depth %d -> best move %s (%d) = %d !\n", d, text, best, -rootscore[best]);
-    return best;
+    out.counts = ctx.counts;
+    ctx.observer->bestdepth(ctx, out);
+    return out;
 }
 
-int findbest(Position &pos, int p) {
-    initroot(pos);
-    treecounts.enodes = 0;
-    treecounts.nnodes = 0;
-    treecounts.qnodes = 0;
-    starttime = readclock();
-    int r = -3;
-    for (int d = 0; d <= p; d++) r = bestply(pos, d);
+BestResult findbest(SearchContext &ctx, Position &pos, RootOrder &root, int p) {
+    initroot(pos, root);
+    ctx.counts.enodes = 0;
+    ctx.counts.nnodes = 0;
+    ctx.counts.qnodes = 0;
+    ctx.startclock();
+    BestResult r{};
+    r.move = -3;
+    for (int d = 0; d <= p; d++) r = bestply(ctx, pos, root, d);
     return r;
 }

@@ -1,8 +1,11 @@
-// The transposition table of the mate searches: the packed entry, the
-// bucket probe, and the writes of a node in progress and of a node done.
+// The transposition table of the mate searches as a value: the packed
+// entry, the bucket probe, and the writes of a node in progress and of a
+// node done. What a hit means is the searches' business.
 #pragma once
 
 #include <cstdint>
+
+#include "position/position.h"
 
 // Entry, two words. First word:
 //   bits 0-3   Age    raised each time a probe passes over the entry; 0 when written
@@ -43,45 +46,92 @@ struct HashEntry {
     uint32_t word;  // packed fields above
     uint32_t hi;    // the key's hi
 };
-struct TranspositionTable {
-    HashEntry entry[HASHENTRIES];  // bucket b holds entries b * 8 to b * 8 + 7
-};
 static_assert(sizeof(HashEntry) * HASHSLOTS == 64, "a bucket is one cache line");
-// Zero at start, never cleared. Its 32 MiB are 2 MiB aligned and asked for
-// as huge pages where the system has them: a probe lands anywhere in the
-// table, and with small pages nearly each one also misses the TLB.
-extern TranspositionTable &transtable;
 
-// What the probes found, printed by m and M under these names.
-struct TableCounts {
-    uint32_t nhcheck;              // probes; reset by m and M, as are the next three
-    uint32_t newc1;                // probes that took an empty slot for the position
-    uint32_t hitc1;                // probes that found the position
-    uint32_t coll1;                // probes that found the bucket full without it
-    uint32_t fillstat[HASHSLOTS];  // buckets whose slot s was ever filled; never reset
+constexpr uint32_t keycheck(HashKey key) { return key.lo & KEYCHECKMASK; }
+// Index of the first entry of the key's bucket.
+constexpr uint32_t bucketbase(HashKey key) { return (key.lo & HASHBUCKETMASK) * HASHSLOTS; }
+constexpr bool isempty(const HashEntry &e) { return e.word == 0 && e.hi == 0; }
+
+constexpr int PLYSTATSIZE = 64;  // counters in each Ply statistic
+// What the table holds over its whole life, every search that probed it
+// included: printed by m and M under these names, never reset.
+struct TableStats {
+    uint32_t fillstat[HASHSLOTS];    // buckets whose slot s was ever filled
+    uint32_t fplystat[PLYSTATSIZE];  // hits in mateattack by the Ply of the entry
+    uint32_t eplystat[PLYSTATSIZE];  // the same in matedefend
 };
-extern TableCounts tablecounts;
+
+// The mate searches' table. Zero when made. Its 32 MiB are 2 MiB aligned
+// and asked for as huge pages where the system has them: a probe lands
+// anywhere in the table, and with small pages nearly each one also misses
+// the TLB. Untouched memory costs nothing, so a table per context is cheap
+// until it is searched with.
+class TranspositionTable {
+public:
+    TranspositionTable();
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable &) = delete;
+    TranspositionTable &operator=(const TranspositionTable &) = delete;
+
+    HashEntry *entry;  // HASHENTRIES: bucket b holds entries b * 8 to b * 8 + 7
+    TableStats stats{};
+
+    // Every entry empty and the statistics zero, as made.
+    void clear();
+    // Empties every entry still marked as on the search path: an interrupted
+    // search leaves them behind, and the next one must read none of them.
+    void clearfixed();
+
+private:
+    bool mapped;
+};
+
+// What one search's probes found, printed by m and M under these names.
+struct TableCounts {
+    uint32_t nhcheck;  // probes
+    uint32_t newc1;    // probes that took an empty slot for the position
+    uint32_t hitc1;    // probes that found the position
+    uint32_t coll1;    // probes that found the bucket full without it
+};
+// What the table's entries did for the nodes of one search of m or M.
+struct MateCuts {
+    uint32_t repcut;    // nodes cut because their position is on the current path
+    uint32_t plycut;    // nodes decided by an entry of their own depth
+    uint32_t rescut;    // nodes decided by a mate or stalemate an entry holds for fewer moves
+    uint32_t deeper;    // hits on an entry of more moves, which decides nothing
+    uint32_t research;  // hits that decided nothing: the node is searched
+};
 
 // Starts loading the bucket of a key whose lo is given, for a probe soon
 // after. Always inlined, as must be any helper that calls it: g++ takes a
 // function that does nothing but prefetch for one without effect and drops
 // the calls.
-[[gnu::always_inline]] inline void hashprefetch(uint32_t lo) {
-    __builtin_prefetch(&transtable.entry[(lo & HASHBUCKETMASK) * HASHSLOTS]);
+[[gnu::always_inline]] inline void hashprefetch(const TranspositionTable &t, uint32_t lo) {
+    __builtin_prefetch(&t.entry[(lo & HASHBUCKETMASK) * HASHSLOTS]);
 }
 
-// The entry index (bucket * 8 + slot) to use for the current position. On a
-// hit found gets the entry's first word without its key check and with
-// FOUNDBIT set; on a miss it is left alone.
-uint32_t hashprobe(Position &pos, uint32_t *found);
-// The entry as the node's own while it is being searched (Fixed set).
-void hashfix(Position &pos, uint32_t index);
+// What hashprobe returns when the key's bucket is full of entries on the
+// current path: none can be replaced.
+constexpr uint32_t BUCKETFIXED = 0xFFFFFFFF;
+// The entry index (bucket * 8 + slot) to use for the key. On a hit found
+// gets the entry's first word without its key check and with FOUNDBIT set;
+// on a miss it is left alone.
+uint32_t hashprobe(TranspositionTable &t, TableCounts &counts, HashKey key, uint32_t *found);
+// The entry as the node's own while it is being searched (Fixed set). An
+// index past the table writes nothing, here and in hashstore: a node that
+// must leave its slot alone passes one.
+inline void hashfix(TranspositionTable &t, uint32_t index, HashKey key) {
+    if (index >= HASHENTRIES) return;
+    t.entry[index].word = keycheck(key) | FIXMASK;
+    t.entry[index].hi = key.hi;
+}
 // The entry with its result and depth once the node is done; defend tells
 // whether the side to move was the defender.
-void hashstore(Position &pos, uint32_t index, int res, uint32_t ply, int defend = 0);
-
-// Prints the table statistics and the entries of the current position (i).
-void hashinfo(Position &pos);
-// Empties every entry still marked as on the search path: an interrupted
-// search leaves them behind, and the next one must read none of them.
-void hashclearfixed();
+inline void hashstore(TranspositionTable &t, uint32_t index, HashKey key, int res, uint32_t ply, int defend = 0) {
+    if (index >= HASHENTRIES) return;
+    if (ply > MAXHASHPLY) ply = MAXHASHPLY;
+    t.entry[index].word =
+        keycheck(key) | ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
+    t.entry[index].hi = key.hi;
+}

@@ -3,27 +3,28 @@
 // countnodes for c (the same split by the first plies, with a report per
 // leaf of the split), dumpmoves for T (the move tree with move numbers and
 // the size of each subtree). All three leave the position as they found it.
-// Not here: the counters and the timing line (counters.cpp), the last ply's
-// moves (moves/lastply.cpp) and the commands (frontend/countcommands.cpp).
-#include <cstdio>
+// Leaf reports, dump lines and progress go to the context's observer.
+// Not here: the counters and the clock (context.cpp), the last ply's moves
+// (moves/lastply.cpp) and the commands and their text
+// (frontend/countcommands.cpp).
 #include <cstring>
 
 #include "moves/moves.h"
 #include "position/position.h"
-#include "search/counters.h"
+#include "search/context.h"
+#include "search/observer.h"
 #include "search/treecount.h"
+
+namespace {
 
 // The move path of countnodes: a blank and the move text for every ply of
 // the split tree. Sized for the deepest count the history allows, so the
 // guard at its writes never cuts a path.
 constexpr int PATHSIZE = MAXHISTORY * MOVETEXTSIZE + 1;
-char nodepath[PATHSIZE];
-int pathlength;  // characters of nodepath in use; 0 before each c
-
-namespace {
-
-// Indentation base of dumpmoves: the level of the top of the dump.
-int dumpbase;
+struct NodePath {
+    char text[PATHSIZE];
+    int length;  // characters of text in use
+};
 
 // Only positions above the last ply get a move list; the leaves are counted
 // by lastplycount without being made.
@@ -37,185 +38,185 @@ bool sidetomoveincheck(Position &pos) {
 }
 
 // A position without a legal move, by who is to move and whether in check.
-void countterminal(Position &pos, bool check) {
-    treecounts.termnodes++;
+void countterminal(TreeCounts &c, const Position &pos, bool check) {
+    c.termnodes++;
     if (pos.blackmove) {
-        if (check) treecounts.whitewins++;
-        else treecounts.staleb++;
+        if (check) c.whitewins++;
+        else c.staleb++;
     } else {
-        if (check) treecounts.blackwins++;
-        else treecounts.stalew++;
+        if (check) c.blackwins++;
+        else c.stalew++;
     }
 }
 
-// Adds n end nodes, writing the progress line where the one-by-one count
-// would have crossed a multiple of PROGRESSNODES, with the count it had there.
-inline void addendnodes(uint64_t n) {
-    const uint64_t before = treecounts.nnodes;
-    treecounts.nnodes += n;
-    treecounts.enodes += n;
-    if (before / STOPNODES == treecounts.nnodes / STOPNODES) return;
-    if (before / PROGRESSNODES != treecounts.nnodes / PROGRESSNODES) {
-        const uint64_t after = treecounts.nnodes;
-        treecounts.nnodes = after & ~(PROGRESSNODES - 1);
-        showprogress();
-        treecounts.nnodes = after;
-    }
-    stopcheck();
+// Adds n end nodes, with the progress where the one-by-one count would
+// have crossed a multiple of PROGRESSNODES, with the count it had there.
+inline void addendnodes(SearchContext &ctx, uint64_t n) {
+    TreeCounts &c = ctx.counts;
+    const uint64_t before = c.nnodes;
+    c.nnodes += n;
+    c.enodes += n;
+    if (before / STOPNODES == c.nnodes / STOPNODES) return;
+    if (before / PROGRESSNODES != c.nnodes / PROGRESSNODES)
+        ctx.observer->progress(ctx, c.nnodes & ~(PROGRESSNODES - 1));
+    stopcheck(ctx);
 }
 
 // The leaf parent by make and unmake, for a side without its king at the
 // head of its list.
-void slowleafparent(Position &pos) {
+void slowleafparent(SearchContext &ctx, Position &pos) {
     MoveList list;
     genmoves(pos, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [](uint32_t) {
-        treecounts.enodes++;
-        countnode();
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&ctx](uint32_t) {
+        ctx.counts.enodes++;
+        countnode(ctx);
         return WALK_NEXT;
     });
-    treecounts.illnodes += walk.illegal;
-    treecounts.totmoves += walk.legal;
-    countnode();
-    if (walk.legal == 0) countterminal(pos, sidetomoveincheck(pos));
+    ctx.counts.illnodes += walk.illegal;
+    ctx.counts.totmoves += walk.legal;
+    countnode(ctx);
+    if (walk.legal == 0) countterminal(ctx.counts, pos, sidetomoveincheck(pos));
 }
 
 // counttree (0): the current position and its moves as end nodes.
-void leafparent(Position &pos) {
+void leafparent(SearchContext &ctx, Position &pos) {
     const PieceRecord *king = firstpiece(pos, sidetomove(pos));
     if (king == nullptr || king->type != KING) {
-        slowleafparent(pos);
+        slowleafparent(ctx, pos);
         return;
     }
     LeafCount n;
     lastplycount(pos, n);
-    treecounts.illnodes += n.pseudo - n.legal;
-    treecounts.totmoves += n.legal;
-    addendnodes(n.legal);
-    countnode();
-    if (n.legal == 0) countterminal(pos, n.incheck);
+    ctx.counts.illnodes += n.pseudo - n.legal;
+    ctx.counts.totmoves += n.legal;
+    addendnodes(ctx, n.legal);
+    countnode(ctx);
+    if (n.legal == 0) countterminal(ctx.counts, pos, n.incheck);
 }
-
-}  // namespace
 
 // Counts the tree of the current position to depth + 1 plies, from the last
 // move of its list to the first; end nodes are not looked at for mate.
-void counttree(Position &pos, int depth) {
+void countbelow(SearchContext &ctx, Position &pos, int depth) {
     if (depth <= 0) {
-        leafparent(pos);
+        leafparent(ctx, pos);
         return;
     }
     MoveList list;
     genmoves(pos, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&pos, depth](uint32_t) {
-        if (depth == 1) leafparent(pos);
-        else counttree(pos, depth - 1);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&ctx, &pos, depth](uint32_t) {
+        if (depth == 1) leafparent(ctx, pos);
+        else countbelow(ctx, pos, depth - 1);
         return WALK_NEXT;
     });
-    treecounts.illnodes += walk.illegal;
-    treecounts.totmoves += walk.legal;
-    countnode();
-    if (walk.legal == 0) countterminal(pos, sidetomoveincheck(pos));
+    ctx.counts.illnodes += walk.illegal;
+    ctx.counts.totmoves += walk.legal;
+    countnode(ctx);
+    if (walk.legal == 0) countterminal(ctx.counts, pos, sidetomoveincheck(pos));
 }
 
-// Expands split + 1 plies and counts depth + 1 plies below each leaf of that
-// split tree, reporting each leaf with its path; leaves numbered below
-// startnum are only named. With a negative depth each leaf is one end node.
-void countnodes(Position &pos, int split, int depth, uint32_t startnum) {
-    const int start = pathlength;
-    MoveList list;
-    genmoves(pos, list);
-    // Each move's text goes on the path before the move is made.
-    const auto path = [&pos, start, &list](uint32_t i) {
-        char text[MOVETEXTSIZE];
-        const int len = movetext(pos, list, i, text, 0);
-        if (start + 1 + len < PATHSIZE) {
-            nodepath[start] = ' ';
-            memcpy(nodepath + start + 1, text, size_t(len));
-            pathlength = start + 1 + len;
-        } else {
-            pathlength = start;
-        }
-        nodepath[pathlength] = '\0';
-        return true;
-    };
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, path, [=, &pos](uint32_t) {
-        if (split > 0) {
-            countnodes(pos, split - 1, depth, startnum);
-            return WALK_NEXT;
-        }
-        TreeCounts &c = treecounts;
-        c.countsdone++;
-        if (c.countsdone < startnum) {
-            printf("%3lu: %s -> SKIPPED !\n", (unsigned long)c.countsdone, nodepath);
-            return WALK_NEXT;
-        }
-        const uint64_t n0 = c.nnodes, e0 = c.enodes, i0 = c.illnodes, t0 = c.termnodes;
-        const uint32_t ww0 = c.whitewins, bw0 = c.blackwins, sw0 = c.stalew, sb0 = c.staleb;
-        if (depth >= 0) {
-            counttree(pos, depth);
-        } else {
-            c.nnodes++;
-            c.enodes++;
-            if ((c.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
-            stopcheck();
-        }
-        const uint64_t dn = c.nnodes - n0, de = c.enodes - e0, di = c.illnodes - i0, dt = c.termnodes - t0;
-        const uint32_t dww = c.whitewins - ww0, dbw = c.blackwins - bw0, dsw = c.stalew - sw0, dsb = c.staleb - sb0;
-        printf("%3lu: %s -> ", (unsigned long)c.countsdone, nodepath);
-        printf("nnodes: %s", numstr(dn));
-        printf(", enodes: %s", numstr(de));
-        printf(", term: %s", numstr(dt));
-        printf(", ill: %s", numstr(di));
-        printf("\n");
-        printf("White wins = %lu, Black wins = %lu, Stalemates = %lu\n", (unsigned long)dww, (unsigned long)dbw,
-               (unsigned long)uint32_t(dsw + dsb));
-        printf("Stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)dsw,
-               (unsigned long)dsb);
-        showprogress();
-        printf("\n");
-        fflush(stdout);
-        c.sumnnodes += dn;
-        c.sumenodes += de;
-        c.sumtermnodes += dt;
-        c.sumillnodes += di;
-        c.sumwwin += dww;
-        c.sumbwin += dbw;
-        c.sumstalew += dsw;
-        c.sumstaleb += dsb;
-        return WALK_NEXT;
-    });
-    treecounts.illnodes += walk.illegal;
-    treecounts.Illoss += walk.illegal;
-    treecounts.totmoves += walk.legal;
-    treecounts.nnodes++;
-    treecounts.Nodeloss++;
-    if ((treecounts.nnodes & (SPLITPROGRESSNODES - 1)) == 0) showprogress();
-    if (walk.legal == 0) {
-        const bool check = sidetomoveincheck(pos);
-        countterminal(pos, check);
-        treecounts.Termloss++;
-        if (pos.blackmove) {
-            if (check) treecounts.Whitewinloss++;
-            else treecounts.stalelossb++;
-        } else {
-            if (check) treecounts.Blackwinloss++;
-            else treecounts.stalelossw++;
-        }
-    }
+// A node of c's split tree was counted: the progress at SPLITPROGRESSNODES.
+void splitnode(SearchContext &ctx) {
+    if ((ctx.counts.nnodes & (SPLITPROGRESSNODES - 1)) == 0) ctx.observer->progress(ctx, ctx.counts.nnodes);
+}
+
+}  // namespace
+
+TreeCounts counttree(SearchContext &ctx, Position &pos, int depth) {
+    countbelow(ctx, pos, depth);
+    return ctx.counts;
 }
 
 namespace {
 
-void indent(int times) {
-    for (int k = 0; k < times; k++) printf("   ");
+// Expands split + 1 plies and counts depth + 1 plies below each leaf of that
+// split tree, reporting each leaf with its path; leaves numbered below
+// startnum are only named. With a negative depth each leaf is one end node.
+void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, int depth, uint32_t startnum) {
+    const int start = path.length;
+    // Each move's text goes on the path before the move is made.
+    MoveList list;
+    genmoves(pos, list);
+    const auto pick = [start, &pos, &path, &list](uint32_t i) {
+        char text[MOVETEXTSIZE];
+        const int len = movetext(pos, list, i, text, 0);
+        if (start + 1 + len < PATHSIZE) {
+            path.text[start] = ' ';
+            memcpy(path.text + start + 1, text, size_t(len));
+            path.length = start + 1 + len;
+        } else {
+            path.length = start;
+        }
+        path.text[path.length] = '\0';
+        return true;
+    };
+    TreeCounts &c = ctx.counts;
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, pick, [&](uint32_t) {
+        if (split > 0) {
+            splitlevel(ctx, pos, path, split - 1, depth, startnum);
+            return WALK_NEXT;
+        }
+        c.countsdone++;
+        LeafReport leaf{};
+        leaf.number = c.countsdone;
+        leaf.path = path.text;
+        if (c.countsdone < startnum) {
+            leaf.skipped = true;
+            ctx.observer->leaf(ctx, leaf);
+            return WALK_NEXT;
+        }
+        const TreeCounts before = c;
+        if (depth >= 0) {
+            countbelow(ctx, pos, depth);
+        } else {
+            c.nnodes++;
+            c.enodes++;
+            splitnode(ctx);
+            stopcheck(ctx);
+        }
+        leaf.nnodes = c.nnodes - before.nnodes;
+        leaf.enodes = c.enodes - before.enodes;
+        leaf.illnodes = c.illnodes - before.illnodes;
+        leaf.termnodes = c.termnodes - before.termnodes;
+        leaf.whitewins = c.whitewins - before.whitewins;
+        leaf.blackwins = c.blackwins - before.blackwins;
+        leaf.stalew = c.stalew - before.stalew;
+        leaf.staleb = c.staleb - before.staleb;
+        ctx.observer->leaf(ctx, leaf);
+        c.sumnnodes += leaf.nnodes;
+        c.sumenodes += leaf.enodes;
+        c.sumtermnodes += leaf.termnodes;
+        c.sumillnodes += leaf.illnodes;
+        c.sumwwin += leaf.whitewins;
+        c.sumbwin += leaf.blackwins;
+        c.sumstalew += leaf.stalew;
+        c.sumstaleb += leaf.staleb;
+        return WALK_NEXT;
+    });
+    c.illnodes += walk.illegal;
+    c.Illoss += walk.illegal;
+    c.totmoves += walk.legal;
+    c.nnodes++;
+    c.Nodeloss++;
+    splitnode(ctx);
+    if (walk.legal == 0) {
+        const bool check = sidetomoveincheck(pos);
+        countterminal(c, pos, check);
+        c.Termloss++;
+        if (pos.blackmove) {
+            if (check) c.Whitewinloss++;
+            else c.stalelossb++;
+        } else {
+            if (check) c.Blackwinloss++;
+            else c.stalelossw++;
+        }
+    }
 }
 
 // Prints the move tree to level + 1 plies with the move numbers, and below
 // each last-level move the size of its subtree of depth + 1 plies, indented
-// by the levels below the top of the dump. Returns the number of nodes
-// listed and counted.
-uint32_t dumplevel(Position &pos, int level, int depth) {
+// by the levels below the top of the dump (base). Returns the number of
+// nodes listed and counted.
+uint32_t dumplevel(SearchContext &ctx, Position &pos, int base, int level, int depth) {
     uint32_t total = 0, n = 0;
     MoveList list;
     genmoves(pos, list);
@@ -226,31 +227,47 @@ uint32_t dumplevel(Position &pos, int level, int depth) {
             unmakemove(pos);
             continue;
         }
+        DumpLine line{};
+        line.index = int(i);
+        line.text = text;
         if (level > 0) {
-            indent(dumpbase - level);
-            printf("%2d: %s\n", int(i), text);
-            total += dumplevel(pos, level - 1, depth);
+            line.kind = DumpKind::MOVE;
+            line.indent = base - level;
+            ctx.observer->dumpline(ctx, line);
+            total += dumplevel(ctx, pos, base, level - 1, depth);
             n++;
         } else {
-            treecounts.enodes = 0;
-            treecounts.nnodes = 0;
+            ctx.counts.enodes = 0;
+            ctx.counts.nnodes = 0;
             n++;
-            counttree(pos, depth);
-            total += uint32_t(treecounts.nnodes);
-            indent(dumpbase);
-            printf("%2d: %s -> nnodes=%s\n", int(i), text, numstr(treecounts.nnodes));
+            countbelow(ctx, pos, depth);
+            total += uint32_t(ctx.counts.nnodes);
+            line.kind = DumpKind::COUNT;
+            line.indent = base;
+            line.nnodes = ctx.counts.nnodes;
+            ctx.observer->dumpline(ctx, line);
         }
         unmakemove(pos);
-        printfindings(checkposition(pos));
+        const CheckFindings findings = checkposition(pos);
+        if (findings.count > 0) ctx.observer->findings(ctx, findings);
     }
-    indent(dumpbase - level);
-    printf("Total %lu + %lu = %lu nodes\n", (unsigned long)total, (unsigned long)n, (unsigned long)uint32_t(total + n));
+    DumpLine line{};
+    line.kind = DumpKind::TOTAL;
+    line.indent = base - level;
+    line.total = total;
+    line.moves = n;
+    ctx.observer->dumpline(ctx, line);
     return total + n;
 }
 
 }  // namespace
 
-uint32_t dumpmoves(Position &pos, int level, int depth) {
-    dumpbase = level;
-    return dumplevel(pos, level, depth);
+TreeCounts countnodes(SearchContext &ctx, Position &pos, int split, int depth, uint32_t startnum) {
+    NodePath path;
+    path.length = 0;
+    path.text[0] = '\0';
+    splitlevel(ctx, pos, path, split, depth, startnum);
+    return ctx.counts;
 }
+
+uint32_t dumpmoves(SearchContext &ctx, Position &pos, int level, int depth) { return dumplevel(ctx, pos, level, level, depth); }

@@ -11,18 +11,12 @@
 #include <string>
 
 #include "frontend/countcommands.h"
-#include "frontend/filecommands.h"
-#include "frontend/hasheditor.h"
+#include "frontend/engines.h"
 #include "frontend/input.h"
-#include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
 #include "report/settings.h"
-#include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
-#include "search/transtable.h"
-#include "search/treecount.h"
+#include "search/context.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -31,6 +25,10 @@
 namespace {
 
 using namespace treecountref;
+
+// The counters of the session's context, which the commands reset and print.
+TreeCounts &treecounts = engines().context.counts;
+Counters readcounters() { return treecountref::readcounters(treecounts); }
 
 // Runs a command on its argument text and returns what it printed.
 Captured run(void (*command)(const char *), const char *arg) {
@@ -80,9 +78,9 @@ TEST(TreeCount, StartPositionReport) {
     // The first mates lie on ply 4: found above the last ply only from e 5 on.
     // The end nodes of a leaf parent are added at once, yet the progress line
     // must show the count at the multiple of 4,194,304 it crossed.
-    setclocksource(stoppedclock);
+    engines().context.clock = stoppedclock;
     const Captured e5 = run(treecountcommand, "5");
-    setclocksource(nullptr);
+    engines().context.clock = wallclock;
     EXPECT_EQ(readcounters(), (Counters{5072213, 4865609, 8, 15375, 5072212, 0, 8, 0, 0}));
     EXPECT_EQ(e5.err, "4194304 nodes in 0.00\r5072213 nodes in 0.00\r");
 }

@@ -1,5 +1,6 @@
 // The hash editor: the working value after each line, its messages, its line
-// reading, and the position's own key left alone.
+// reading, and the position's own key left alone; the i display of the
+// mate table's bucket, on keys set by hand in a fresh table.
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "frontend/searchcommands.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "search/transtable.h"
 #include "support/testpos.h"
 
 namespace {
@@ -152,6 +154,36 @@ TEST_F(HashEditorTest, EndOfInputEndsTheProgram) {
     fclose(f);
     remove(outfile.c_str());
     EXPECT_EQ(std::string(INTRO) + prompt(start) + prompt(start ^ zobrist.side) + "\n", out);
+}
+
+constexpr uint32_t BUCKET = 0x2A5C3;
+
+HashKey bucketkey(uint32_t check, uint32_t hi) { return HashKey{hi, (check << 19) | BUCKET}; }
+
+TEST(HashInfo, ShowsTheBucketUpToTheFirstEmptySlot) {
+    TranspositionTable table;
+    TableCounts counts{};
+    const auto probe = [&](HashKey key) {
+        uint32_t found = 0;
+        return hashprobe(table, counts, key, &found);
+    };
+    const auto store = [&](HashKey key, int res, uint32_t ply) { hashstore(table, probe(key), key, res, ply); };
+    store(bucketkey(0x1ABC, 0xDEADBEEF), 1, 3);
+    store(bucketkey(0x0001, 0x00000002), 3, 127);
+    const HashKey path = bucketkey(0x0003, 0x0000000A);
+    hashfix(table, probe(path), path);
+
+    const HashKey saved = position.hash;
+    position.hash = bucketkey(0x0001, 0x00000002);
+    const std::string out = capturestdout([&] { hashinfo(position, table); });
+    position.hash = saved;
+    EXPECT_EQ(out,
+              "Agepos=0, Agemask=F, Respos=4, Resmask=30\n"
+              "Fixpos=6, Fixmask=40, Plypos=7, Plymask=3F80\n"
+              "Current hash = 00000002000AA5C3\n"
+              " 1   DEADBEEFD5E2A5C3: Res=1, Fixed=0, Ply=3, Age=2\n"
+              " 2 * 00000002000AA5C3: Res=3, Fixed=0, Ply=127, Age=1\n"
+              " 3   0000000A001AA5C3: Res=0, Fixed=1, Ply=0, Age=0\n");
 }
 
 }  // namespace

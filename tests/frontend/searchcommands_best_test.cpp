@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/countcommands.h"
-#include "frontend/filecommands.h"
-#include "frontend/hasheditor.h"
+#include "frontend/engines.h"
 #include "frontend/input.h"
 #include "frontend/searchcommands.h"
 #include "frontend/session.h"
@@ -20,10 +18,7 @@
 #include "report/report.h"
 #include "report/settings.h"
 #include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
-#include "search/transtable.h"
-#include "search/treecount.h"
+#include "search/context.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -42,14 +37,20 @@ protected:
     void TearDown() override { enddeepening(); }
 };
 
+// One depth on the session's context, as the printer writes it.
+int sessionply(int d) {
+    EngineSession &e = engines();
+    return bestply(e.context, position, e.root, d).move;
+}
+
 TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
     setfen(STALEMATE);
-    initroot(position);
-    Captured c = capture([] { EXPECT_EQ(bestply(position, 0), -1); });
+    initroot(position, engines().root);
+    Captured c = capture([] { EXPECT_EQ(sessionply(0), -1); });
     EXPECT_EQ(c.out, "Draw !\n");
     setfen(CHECKMATE);
-    initroot(position);
-    c = capture([] { EXPECT_EQ(bestply(position, 0), -2); });
+    initroot(position, engines().root);
+    c = capture([] { EXPECT_EQ(sessionply(0), -2); });
     EXPECT_EQ(c.out, "You win !\n");
 
     // The commands add their own line, and b offers no move.
@@ -71,14 +72,15 @@ TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
     EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
 
     // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
-    treecounts.nnodes = 12345;
+    TreeCounts &counts = engines().context.counts;
+    counts.nnodes = 12345;
     deepening = 1;
     for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {
         Captured c = capture([&] { findbestcommand(arg); });
         EXPECT_EQ(c.out, "") << arg;
         EXPECT_EQ(c.err, "") << arg;
     }
-    EXPECT_EQ(treecounts.nnodes, 12345u);
+    EXPECT_EQ(counts.nnodes, 12345u);
     EXPECT_EQ(deepening, 1);
 }
 
@@ -104,7 +106,7 @@ TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
     position.omoves = MAXHISTORY - BESTRESERVE + 1;
     EXPECT_EQ(maxbestdepth(position), -1);
     EXPECT_EQ(capture([] { bestcommand(""); }).out, "");
-    EXPECT_EQ(capture([] { EXPECT_EQ(bestply(position, 0), -3); }).out, "");
+    EXPECT_EQ(capture([] { EXPECT_EQ(sessionply(0), -3); }).out, "");
     position.omoves = 0;
 }
 

@@ -1,7 +1,6 @@
-// The commands m and M.
-// The mate search and the avoid-mate search on set-up positions: root lines,
-// results, counts, table use across commands, the search report, and the
-// command texts. Each test starts on a cleared table.
+// The commands m and M: the root lines the session's printer writes, the
+// search report and the outcome texts. Each test starts on a cleared table
+// of the session.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,24 +8,58 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/countcommands.h"
-#include "frontend/filecommands.h"
+#include "frontend/engines.h"
 #include "frontend/hasheditor.h"
 #include "frontend/searchcommands.h"
 #include "moves/moves.h"
-#include "search/bestmove.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/materuns.h"
 #include "search/matesearch.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 #include "support/testpos.h"
 
 namespace {
 
 using namespace materuns;
 
-TEST_F(MateSearchTest, MateCommandCountsSeveralMatingMoves) {
+struct CommandRun {
+    int result = -1;
+    int move = -1;
+    int count = -1;
+    std::string out;
+};
+
+// The session's engines, their table cleared.
+class MateCommandTest : public testing::Test {
+protected:
+    EngineSession &e = engines();
+    void SetUp() override {
+        e.table.clear();
+        e.context.counts = TreeCounts{};
+    }
+    void TearDown() override { e.table.clear(); }
+    // The avoid-mate search on the session's context: its root lines as printed.
+    CommandRun runavoid(uint32_t n) {
+        CommandRun r;
+        e.context.counts.nnodes = e.context.counts.enodes = 0;
+        r.out = capturestdout([&] {
+            const MateResult m = avoidmate(e.context, position, n);
+            r.result = m.result;
+            r.move = m.move;
+            r.count = m.count;
+        });
+        return r;
+    }
+    // The root's own table entry as i shows it.
+    std::string rootline() {
+        const std::string out = capturestdout([&] { hashinfo(position, e.table); });
+        const size_t at = out.find(" * ");
+        return at == std::string::npos ? ""
+                                       : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
+    }
+};
+
+TEST_F(MateCommandTest, MateCommandCountsSeveralMatingMoves) {
     setfen("6rk/6pp/8/6N1/8/8/8/1Q4K1 w - - 0 1");  // Qxh7# and Nf7#
     const Captured c = capture([] { matecommand("1"); });
     EXPECT_NE(c.out.find("Qxh7# -> MATE !\n"), std::string::npos);
@@ -35,7 +68,7 @@ TEST_F(MateSearchTest, MateCommandCountsSeveralMatingMoves) {
     EXPECT_NE(c.err.find(" nodes in "), std::string::npos);
 }
 
-TEST_F(MateSearchTest, MateCommandNamesTheOneMateOrNone) {
+TEST_F(MateCommandTest, MateCommandNamesTheOneMateOrNone) {
     setfen(SCHOLAR);
     std::string out = capturestdout([] { matecommand("1"); });
     EXPECT_NE(out.find("\nMate in 1 moves from (4): Qxf7# !\nres = 1, nnodes="), std::string::npos) << out;
@@ -44,28 +77,28 @@ TEST_F(MateSearchTest, MateCommandNamesTheOneMateOrNone) {
     EXPECT_NE(out.find("\nNo mate in 1 moves found !\nres = 0, nnodes="), std::string::npos) << out;
 }
 
-TEST_F(MateSearchTest, AvoidMateInOneAfterQh5) {
+TEST_F(MateCommandTest, AvoidMateInOneAfterQh5) {
     setfen(BEFORENF6);
     const PositionSnapshot before = snapshot();
-    const SearchRun r = runavoid(1);
+    const CommandRun r = runavoid(1);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.count, 8);  // Ke7 Qe7 Qf6 Qg5 Qh4 Nh6 g6 d5
     EXPECT_NE(r.out.find("Nf6 -> Mated\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("g6 -> MATE avoided !\n"), std::string::npos);
     EXPECT_NE(r.out.find("Qe7 -> MATE avoided !\n"), std::string::npos);
     EXPECT_EQ(r.move, indexof("d5"));
-    EXPECT_EQ(numbersafter(r.out, "FPly statistics:"), 2);
-    EXPECT_EQ(numbersafter(r.out, "EPly statistics:"), 2);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(rootline(), "Res=0, Fixed=0, Ply=1, Age=0");
 
     const std::string out = capturestdout([] { avoidmatecommand("1"); });
     EXPECT_NE(out.find("\nAvoiding mate in 1 moves by 8 moves !\nres = 0, nnodes="), std::string::npos) << out;
+    EXPECT_EQ(numbersafter(out, "FPly statistics:"), 2);
+    EXPECT_EQ(numbersafter(out, "EPly statistics:"), 2);
 }
 
-TEST_F(MateSearchTest, MateThatCannotBeAvoided) {
+TEST_F(MateCommandTest, MateThatCannotBeAvoided) {
     setfen(AFTERRA6);
-    const SearchRun r = runavoid(1);
+    const CommandRun r = runavoid(1);
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.count, 0);
     EXPECT_EQ(r.move, -1);
@@ -75,7 +108,7 @@ TEST_F(MateSearchTest, MateThatCannotBeAvoided) {
     EXPECT_NE(out.find("\nMate in 1 moves couldn't be avoided !\nres = 1, nnodes="), std::string::npos) << out;
 }
 
-TEST_F(MateSearchTest, AvoidCommandNamesTheOneEscape) {
+TEST_F(MateCommandTest, AvoidCommandNamesTheOneEscape) {
     setfen("7k/8/8/8/8/8/8/K5R1 b - - 0 1");  // the rook leaves only Kh7
     const int kh7 = indexof("Kh7");
     const std::string out = capturestdout([] { avoidmatecommand("0"); });
@@ -84,7 +117,28 @@ TEST_F(MateSearchTest, AvoidCommandNamesTheOneEscape) {
     EXPECT_NE(out.find("res = 0, nnodes=2, enodes = 1\n"), std::string::npos) << out;
 }
 
-TEST_F(MateSearchTest, CommandsRefuseNumbersOutOfBounds) {
+// Roots without a legal move: m tests nothing; M names the root itself
+// before the report.
+TEST_F(MateCommandTest, RootWithoutLegalMovesIsNamedBeforeTheReport) {
+    const struct {
+        const char *fen;
+        void (*command)(const char *);
+        const char *arg;
+        const char *head;
+    } cases[] = {
+        {FOOLSMATE, matecommand, "1", "nhcheck = "},
+        {FOOLSMATE, avoidmatecommand, "0", "Mated\nnhcheck = "},
+        {STALEMATED, avoidmatecommand, "1", "Stalemate !\nnhcheck = "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + " " + c.arg);
+        setfen(c.fen);
+        const std::string out = capturestdout([&] { c.command(c.arg); });
+        EXPECT_EQ(out.rfind(c.head, 0), 0u) << out;
+    }
+}
+
+TEST_F(MateCommandTest, CommandsRefuseNumbersOutOfBounds) {
     setfen(SCHOLAR);
     const PositionSnapshot before = snapshot();
     const char *mate[] = {"0", "65", "x", "", "1x", "4294967296"};

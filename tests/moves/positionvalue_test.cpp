@@ -47,13 +47,13 @@ TEST(PositionValue, CopiesGoTheirOwnWay) {
     EXPECT_EQ(perft(3), startcount);
     ASSERT_EQ(makemove(position, listedword("e1d2/3")), 0);
     EXPECT_EQ(listed(position, BLACK), "e8 d5 ");
-    EXPECT_EQ(capturestdout([] { checkposition(position); }), "");
+    EXPECT_EQ(checkposition(position).faults, 0u);
     const Position kingmoved = position;
 
     // The capture's copy takes its move back: the record is relinked at its
     // place in that copy's list, by index.
     position = captured;
-    EXPECT_EQ(capturestdout([] { checkposition(position); }), "");
+    EXPECT_EQ(checkposition(position).faults, 0u);
     unmakemove(position);
     EXPECT_EQ(listed(position, BLACK), "e8 d5 ");
     EXPECT_EQ(comparesnapshots(startshot, snapshot()), "");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,10 +14,8 @@
 #include "report/report.h"
 #include "report/settings.h"
 #include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
-#include "search/transtable.h"
-#include "search/treecount.h"
+#include "search/context.h"
+#include "search/recorder.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
@@ -29,36 +28,29 @@ const char *const MATEIN2 = "k7/8/2K5/8/8/8/8/7R w - - 0 1";              // no 
 const char *const STALEMATE = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
 const char *const CHECKMATE = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 
-std::vector<std::string> lines(const std::string &text) {
-    std::vector<std::string> result;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        result.push_back(text.substr(at, end - at));
-        at = end + 1;
+// A context with a root order of its own.
+struct BestRun : recorder::Bench {
+    RootOrder root{};
+    // bestply from a fresh root order, what it reported kept in seen.
+    BestResult ply(int d) { return bestply(ctx, position, root, d); }
+    // The shown score and mate distance of a root move, as the tests read them.
+    std::string shown(const std::string &text) const {
+        const recorder::Root *r = seen.root(text);
+        if (r == nullptr) return "";
+        const int score = r->move.score;
+        std::string out = std::to_string(-score);
+        if (std::abs(score) >= MATESHOWN) {
+            char mate[16];
+            std::snprintf(mate, sizeof mate, score < 0 ? " Mate%02d" : " -Mate%02d",
+                          (r->move.depth - std::abs(score) + MATESCORE + 2) / 2);
+            out += mate;
+        }
+        if (!r->line.empty()) out += " " + r->line;
+        if (r->end == LineEnd::END) out += " END";
+        if (r->move.newbest) out += " New best";
+        return out;
     }
-    return result;
-}
-
-// The line of the root move with this text, or "" when it has none.
-std::string rootline(const std::string &out, const std::string &text) {
-    for (const std::string &line : lines(out))
-        if (line.rfind(text + " ", 0) == 0 && line.find(" -> ") != std::string::npos) return line;
-    return "";
-}
-
-// The MoveList indexes of the root lines, in the order they were printed.
-std::vector<int> printedorder(const std::string &out) {
-    std::vector<int> order;
-    for (const std::string &line : lines(out)) {
-        size_t open = line.find(") -> ");
-        if (open == std::string::npos || line.rfind("Depth", 0) == 0) continue;
-        size_t start = line.rfind('(', open);
-        order.push_back(std::stoi(line.substr(start + 1, open - start - 1)));
-    }
-    return order;
-}
+};
 
 class BestMove : public ::testing::Test {};
 
@@ -87,23 +79,28 @@ TEST_F(BestMove, MateScoresAndDistances) {
         const char *move;
         const char *shown;
     } cases[] = {
-        {MATEIN1, 0, "Ra8+", "-> 32000 Mate01 END New best !"},
-        {MATEIN1, 2, "Ra8+", "-> 32002 Mate01 END New best !"},
-        {MATEIN2, 2, "Kb6", "-> 32000 Mate02 Kb8 Rh8+ END"},
+        {MATEIN1, 0, "Ra8+", "32000 Mate01 END New best"},
+        {MATEIN1, 2, "Ra8+", "32002 Mate01 END New best"},
+        {MATEIN2, 2, "Kb6", "32000 Mate02 Kb8 Rh8+ END"},
     };
     for (const Case &c : cases) {
         setfen(c.fen);
-        initroot(position);
-        std::string out = capturestdout([&] { bestply(position, c.depth); });
-        std::string line = rootline(out, c.move);
-        EXPECT_NE(line.find(c.shown), std::string::npos) << c.fen << " depth " << c.depth << "\n"
-                                                         << out;
+        BestRun run;
+        initroot(position, run.root);
+        run.ply(c.depth);
+        EXPECT_EQ(run.shown(c.move), c.shown) << c.fen << " depth " << c.depth;
     }
     // With a mate on the board the best move is announced with its mate score.
     setfen(MATEIN1);
-    initroot(position);
-    std::string out = capturestdout([] { EXPECT_GE(bestply(position, 2), 0); });
-    EXPECT_NE(out.find("Depth 2 -> best move Ra8+ (11) = 32002 !\n"), std::string::npos) << out;
+    BestRun run;
+    initroot(position, run.root);
+    const BestResult r = run.ply(2);
+    EXPECT_EQ(r.move, 11);
+    EXPECT_STREQ(r.text, "Ra8+");
+    EXPECT_EQ(-r.score, 32002);
+    ASSERT_EQ(run.seen.depths.size(), 1u);
+    EXPECT_EQ(run.seen.depths[0].move, 11);
+    EXPECT_EQ(run.seen.depths[0].depth, 2);
 }
 
 TEST_F(BestMove, BareKingsCountedByHand) {
@@ -114,14 +111,13 @@ TEST_F(BestMove, BareKingsCountedByHand) {
     // already no better for black: 11 + 1 and 2 x 8 + 1 + 1. So 44 nodes, of
     // which 3 full-width; 5 static evaluations; quiescence depth 1 only.
     setfen("k7/8/8/8/8/8/8/K7 w - - 0 1");
-    treecounts.qmax = 0;
-    int r = -9;
-    capture([&] { r = findbest(position, 0); });
-    ASSERT_GE(r, 0);
-    EXPECT_EQ(treecounts.nnodes, 44u);
-    EXPECT_EQ(treecounts.qnodes, 41u);
-    EXPECT_EQ(treecounts.enodes, 5u);
-    EXPECT_EQ(treecounts.qmax, 1u);
+    BestRun run;
+    const BestResult r = findbest(run.ctx, position, run.root, 0);
+    ASSERT_GE(r.move, 0);
+    EXPECT_EQ(r.counts.nnodes, 44u);
+    EXPECT_EQ(r.counts.qnodes, 41u);
+    EXPECT_EQ(r.counts.enodes, 5u);
+    EXPECT_EQ(r.counts.qmax, 1u);
 }
 
 TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
@@ -135,62 +131,81 @@ TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
     ASSERT_LT(findword("e8e4/20"), findword("c3e4/16"));
     takeback(position);
     setfen(fen);
-    initroot(position);
-    std::string out = capturestdout([] { bestply(position, 0); });
-    EXPECT_NE(rootline(out, "Kg1").find("-> -820 Nxe4"), std::string::npos) << out;
+    BestRun run;
+    initroot(position, run.root);
+    run.ply(0);
+    EXPECT_EQ(run.shown("Kg1").rfind("-820 Nxe4", 0), 0u) << run.shown("Kg1");
 }
 
 TEST_F(BestMove, NextDepthSearchesInOrderOfScores) {
     setfen(START);
-    initroot(position);
-    std::string first = capturestdout([] { bestply(position, 0); });
-    std::vector<int> sorted(rootorder, rootorder + rootcount);
+    BestRun run;
+    initroot(position, run.root);
+    run.ply(0);
+    const RootOrder &root = run.root;
+    std::vector<int> sorted(root.order, root.order + root.count);
     ASSERT_EQ(sorted.size(), 20u);
-    for (size_t k = 1; k < sorted.size(); k++)
-        EXPECT_LE(rootscore[sorted[k - 1]], rootscore[sorted[k]]) << k;
+    for (size_t k = 1; k < sorted.size(); k++) EXPECT_LE(root.score[sorted[k - 1]], root.score[sorted[k]]) << k;
     // Equal scores keep the order in which they were searched.
-    std::vector<int> searched = printedorder(first);
+    std::vector<int> searched = run.seen.order();
     for (size_t k = 1; k < sorted.size(); k++)
-        if (rootscore[sorted[k - 1]] == rootscore[sorted[k]]) {
+        if (root.score[sorted[k - 1]] == root.score[sorted[k]]) {
             auto a = std::find(searched.begin(), searched.end(), sorted[k - 1]);
             auto b = std::find(searched.begin(), searched.end(), sorted[k]);
             EXPECT_LT(a, b) << k;
         }
 
-    std::string second = capturestdout([] { bestply(position, 1); });
-    EXPECT_EQ(printedorder(second), sorted);
-    EXPECT_NE(second.find("Depth 1 -> best move "), std::string::npos);
+    run.seen.clear();
+    const BestResult second = run.ply(1);
+    EXPECT_EQ(run.seen.order(), sorted);
+    EXPECT_EQ(second.depth, 1);
+    EXPECT_GE(second.move, 0);
 }
 
 TEST_F(BestMove, IllegalOrVanishedRootMovesDropOut) {
     // The pinned knight's six moves are in the list but not legal.
     setfen("4k3/4r3/8/8/8/8/4N3/4K3 w - - 0 1");
-    initroot(position);
-    ASSERT_EQ(rootcount, 10u);
-    rootorder[9] = int(movesof().moves) + 5;  // an index from a longer list
-    std::string out = capturestdout([] { bestply(position, 0); });
-    EXPECT_EQ(rootcount, 4u);
-    std::vector<int> printed = printedorder(out);
-    EXPECT_EQ(printed.size(), 4u) << out;
-    for (int idx : printed) EXPECT_EQ(position.pieces[WHITE][movepiece(movesof().move[idx])].type, KING);
-    EXPECT_NE(out.find(" 4/10 "), std::string::npos) << out;
+    BestRun run;
+    initroot(position, run.root);
+    ASSERT_EQ(run.root.count, 10u);
+    run.root.order[9] = int(movesof().moves) + 5;  // an index from a longer list
+    run.ply(0);
+    EXPECT_EQ(run.root.count, 4u);
+    std::vector<int> searched = run.seen.order();
+    ASSERT_EQ(searched.size(), 4u);
+    for (int idx : searched) EXPECT_EQ(position.pieces[WHITE][movepiece(movesof().move[idx])].type, KING);
+    EXPECT_EQ(run.seen.started[3].place, 4u);
+    EXPECT_EQ(run.seen.started[3].total, 10u);
 }
 
-TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
+// The texts of a line, blank-separated.
+std::string texts(const PrincipalLine &line) {
+    std::string out;
+    for (int k = 0; k < line.length; k++) out += (k ? " " : "") + std::string(line.text[k]);
+    return out;
+}
+
+TEST_F(BestMove, PrincipalLineNamesABrokenLineAndRestoresThePosition) {
     setfen(START);
     HashKey key = position.hash;
     struct Case {
         std::vector<int> line;  // pv[n] first
-        const char *out;
+        const char *texts;
+        LineEnd end;
     } cases[] = {
-        {{11, 11, -1}, " e4 e5 END"},
-        {{11, 11, 3}, " e4 e5 Qg4"},
-        {{11, 40}, " e4ZZZZZZZ ERROR in printbest !\n"},
+        {{11, 11, -1}, "e4 e5", LineEnd::END},
+        {{11, 11, 3}, "e4 e5 Qg4", LineEnd::DEPTH},
+        {{11, 40}, "e4", LineEnd::BADINDEX},
     };
+    BestRun run;
+    PrincipalLine line;
     for (const Case &c : cases) {
         int n = int(c.line.size()) - 1;
-        for (int k = 0; k <= n; k++) pv[n - k] = c.line[k];
-        EXPECT_EQ(capturestdout([&] { printbest(position, n); }), c.out);
+        for (int k = 0; k <= n; k++) run.ctx.pv[n - k] = c.line[k];
+        principalline(run.ctx, position, n, line);
+        EXPECT_EQ(texts(line), c.texts);
+        EXPECT_EQ(line.end, c.end);
+        EXPECT_FALSE(line.keychanged);
         EXPECT_EQ(position.hash, key);
         EXPECT_EQ(position.omoves, 0u);
     }
@@ -199,8 +214,10 @@ TEST_F(BestMove, PrintbestReportsABrokenLineAndRestoresThePosition) {
     key = position.hash;
     int bad = findword("e8d8/3");
     ASSERT_GE(bad, 0);
-    pv[0] = bad;
-    EXPECT_EQ(capturestdout([] { printbest(position, 0); }), " Kd8@XXXXXX ERROR in printbest !!!!\n");
+    run.ctx.pv[0] = bad;
+    principalline(run.ctx, position, 0, line);
+    EXPECT_EQ(texts(line), "Kd8@");
+    EXPECT_EQ(line.end, LineEnd::ILLEGAL);
     EXPECT_EQ(position.hash, key);
     EXPECT_EQ(position.omoves, 0u);
 }
@@ -228,9 +245,9 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
         std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
         std::vector<Move> list(movesof().move, movesof().move + movesof().moves);
-        treecounts.qmax = 0;
-        int r = -9;
-        capture([&] { r = findbest(position, c.p); });
+        BestRun run;
+        const BestResult best = findbest(run.ctx, position, run.root, c.p);
+        const int r = best.move;
         ASSERT_GE(r, 0) << c.fen;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen;
         EXPECT_EQ(std::vector<Move>(position.unmadelist, position.unmadelist + position.unmade), redo);
@@ -240,11 +257,30 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         EXPECT_EQ(checkposition(position).faults, 0u);
         char text[MOVETEXTSIZE];
         movetext(position, movesof(), unsigned(r), text, 0);
-        EXPECT_EQ(treecounts.nnodes, c.nnodes) << c.fen;
-        EXPECT_EQ(treecounts.qnodes, c.qnodes) << c.fen;
-        EXPECT_EQ(treecounts.enodes, c.enodes) << c.fen;
-        EXPECT_EQ(treecounts.qmax, c.qmax) << c.fen;
+        EXPECT_EQ(best.counts.nnodes, c.nnodes) << c.fen;
+        EXPECT_EQ(best.counts.qnodes, c.qnodes) << c.fen;
+        EXPECT_EQ(best.counts.enodes, c.enodes) << c.fen;
+        EXPECT_EQ(best.counts.qmax, c.qmax) << c.fen;
         EXPECT_STREQ(text, c.best) << c.fen;
+        EXPECT_STREQ(best.text, c.best) << c.fen;
+    }
+}
+
+// Two contexts side by side, each with its own root order: the same root
+// moves in the same order with the same scores, and the same counts.
+TEST_F(BestMove, TwoContextsSideBySide) {
+    setfen(ENDGAME);
+    BestRun one, two;
+    const BestResult a = findbest(one.ctx, position, one.root, 1);
+    const BestResult b = findbest(two.ctx, position, two.root, 1);
+    EXPECT_EQ(a.move, b.move);
+    EXPECT_EQ(a.score, b.score);
+    EXPECT_EQ(a.counts.nnodes, b.counts.nnodes);
+    EXPECT_EQ(one.seen.order(), two.seen.order());
+    ASSERT_EQ(one.seen.roots.size(), two.seen.roots.size());
+    for (size_t k = 0; k < one.seen.roots.size(); k++) {
+        EXPECT_EQ(one.seen.roots[k].move.score, two.seen.roots[k].move.score);
+        EXPECT_EQ(one.seen.roots[k].line, two.seen.roots[k].line);
     }
 }
 

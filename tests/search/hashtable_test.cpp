@@ -1,15 +1,12 @@
 // The probe of the transposition table (fill, hit, collision and age rules)
-// and the i display, on keys set by hand in a cleared table.
+// on keys set by hand in a fresh table.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "search/bestmove.h"
-#include "search/counters.h"
 #include "search/matesearch.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 #include "support/testpos.h"
 
 namespace {
@@ -21,19 +18,24 @@ HashKey bucketkey(uint32_t check, uint32_t hi) { return HashKey{hi, (check << 19
 
 class HashTableTest : public testing::Test {
 protected:
+    TranspositionTable transtable;
+    TableCounts tablecounts{};
     void SetUp() override {
-        std::memset(&transtable, 0, sizeof transtable);
-        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
-        tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
+        transtable.clear();
+        tablecounts = TableCounts{};
     }
-    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
+
+    uint32_t hashprobe(uint32_t *found) { return ::hashprobe(transtable, tablecounts, position.hash, found); }
+    void hashstore(uint32_t index, int res, uint32_t ply) { ::hashstore(transtable, index, position.hash, res, ply); }
+    void hashfix(uint32_t index) { ::hashfix(transtable, index, position.hash); }
+    const uint32_t *fillstat() const { return transtable.stats.fillstat; }
 
     // Probes as a node does, then writes the entry in its done form.
     uint32_t probeandstore(HashKey key, int res = 0, uint32_t ply = 0) {
         position.hash = key;
         uint32_t found = 0;
-        const uint32_t index = hashprobe(position, &found);
-        hashstore(position, index, res, ply);
+        const uint32_t index = hashprobe(&found);
+        hashstore(index, res, ply);
         return index;
     }
     // Fills all eight slots of BUCKET with keys 1..8 in the key check bits.
@@ -45,21 +47,21 @@ protected:
 
 // A probe reads one cache line only when the buckets start on line boundaries.
 TEST_F(HashTableTest, EachBucketIsOneCacheLine) {
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(&transtable) % 64, 0u);
-    EXPECT_EQ(sizeof transtable, size_t(HASHBUCKETS) * 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(transtable.entry) % 64, 0u);
+    EXPECT_EQ(sizeof(HashEntry) * HASHENTRIES, size_t(HASHBUCKETS) * 64);
 }
 
 TEST_F(HashTableTest, FirstProbePlacesThePositionInSlotZero) {
     position.hash = HashKey{0x89ABCDEF, 0xFFF80000 | BUCKET};
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(position, &found), BUCKET * 8);
+    EXPECT_EQ(hashprobe(&found), BUCKET * 8);
     EXPECT_EQ(found, 0u);
     EXPECT_EQ(tablecounts.nhcheck, 1u);
     EXPECT_EQ(tablecounts.newc1, 1u);
     EXPECT_EQ(tablecounts.hitc1, 0u);
     EXPECT_EQ(tablecounts.coll1, 0u);
-    EXPECT_EQ(tablecounts.fillstat[0], 1u);
-    EXPECT_EQ(tablecounts.fillstat[1], 0u);
+    EXPECT_EQ(fillstat()[0], 1u);
+    EXPECT_EQ(fillstat()[1], 0u);
 }
 
 TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
@@ -67,19 +69,19 @@ TEST_F(HashTableTest, HitReturnsTheFieldsWithoutKeyCheckAndNeverZero) {
     const uint32_t index = probeandstore(key);  // Res 0, Ply 0: a word of key check bits only
 
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(position, &found), index);
+    EXPECT_EQ(hashprobe(&found), index);
     EXPECT_EQ(found, FOUNDBIT);
     EXPECT_EQ(tablecounts.hitc1, 1u);
     EXPECT_EQ(tablecounts.newc1, 1u);
 
-    hashstore(position, index, RES_STALEMATE, 5);
+    hashstore(index, RES_STALEMATE, 5);
     found = 0;
-    hashprobe(position, &found);
+    hashprobe(&found);
     EXPECT_EQ(found, FOUNDBIT | (3u << 4) | (5u << 7));
 
-    hashfix(position, index);
+    hashfix(index);
     found = 0;
-    hashprobe(position, &found);
+    hashprobe(&found);
     EXPECT_EQ(found, FOUNDBIT | FIXMASK);
     EXPECT_EQ(tablecounts.hitc1, 3u);
     EXPECT_EQ(entryage(slot(0).word), 0);  // a hit does not age its entry
@@ -89,7 +91,7 @@ TEST_F(HashTableTest, FillingABucketAgesTheEntriesBeforeTheNewOne) {
     fillbucket();
     for (int s = 0; s < 8; s++) {
         EXPECT_EQ(entryage(slot(s).word), 7 - s) << "slot " << s;
-        EXPECT_EQ(tablecounts.fillstat[s], 1u) << "slot " << s;
+        EXPECT_EQ(fillstat()[s], 1u) << "slot " << s;
     }
     EXPECT_EQ(tablecounts.newc1, 8u);
     EXPECT_EQ(tablecounts.coll1, 0u);
@@ -119,14 +121,14 @@ TEST_F(HashTableTest, NinthPositionReplacesTheOldestEntryOffThePath) {
                            (c.fixed[s] ? FIXMASK : 0);
         }
         const HashEntry before = slot(3);
-        const uint32_t fillbefore = tablecounts.fillstat[0];
+        const uint32_t fillbefore = fillstat()[0];
 
         position.hash = bucketkey(0x100, 0x77);  // in no slot
         uint32_t found = 0;
-        EXPECT_EQ(hashprobe(position, &found), BUCKET * 8 + uint32_t(c.expected));
+        EXPECT_EQ(hashprobe(&found), BUCKET * 8 + uint32_t(c.expected));
         EXPECT_EQ(found, 0u);
         EXPECT_EQ(tablecounts.coll1, 1u);
-        EXPECT_EQ(tablecounts.fillstat[0], fillbefore);
+        EXPECT_EQ(fillstat()[0], fillbefore);
         for (int s = 0; s < 8; s++) {
             const int age = entryage(slot(s).word);
             EXPECT_EQ(age, c.fixed[s] ? c.age[s] : c.age[s] + 1) << "slot " << s;
@@ -136,13 +138,13 @@ TEST_F(HashTableTest, NinthPositionReplacesTheOldestEntryOffThePath) {
     }
 }
 
-TEST_F(HashTableTest, BucketOfFixedEntriesFallsBackToTheFirstEntry) {
+TEST_F(HashTableTest, BucketOfFixedEntriesIsReported) {
     fillbucket();
     for (int s = 0; s < 8; s++) slot(s).word |= FIXMASK;
     position.hash = bucketkey(0x100, 0x77);
     uint32_t found = 0;
-    const Captured c = capture([&] { EXPECT_EQ(hashprobe(position, &found), 0u); });
-    EXPECT_EQ(c.err, "All elements in bucket used by fixed elements !!!\n");
+    const Captured c = capture([&] { EXPECT_EQ(hashprobe(&found), BUCKETFIXED); });
+    EXPECT_EQ(c.err, "");
     EXPECT_EQ(c.out, "");
     EXPECT_EQ(found, 0u);
     EXPECT_EQ(tablecounts.coll1, 1u);
@@ -154,7 +156,7 @@ TEST_F(HashTableTest, AgeNeverCarriesIntoTheResult) {
     slot(1).word = (slot(1).word & ~AGEMASK) | AGEMASK | (uint32_t(RES_BLACKMATED) << RESPOS);
     position.hash = bucketkey(0x100, 0x77);
     uint32_t found = 0;
-    EXPECT_EQ(hashprobe(position, &found), BUCKET * 8 + 1);
+    EXPECT_EQ(hashprobe(&found), BUCKET * 8 + 1);
     EXPECT_EQ(entryage(slot(1).word), 15);
     EXPECT_EQ(entryres(slot(1).word), RES_BLACKMATED);
 }
@@ -174,32 +176,28 @@ TEST_F(HashTableTest, KeysAreToldApartByBucketKeyCheckAndHi) {
     EXPECT_EQ(probeandstore(HashKey{base.hi, base.lo ^ 0x80000}), first + 2);
     EXPECT_EQ(tablecounts.hitc1, 0u);
     EXPECT_EQ(tablecounts.newc1, 4u);
-    EXPECT_EQ(tablecounts.fillstat[0], 2u);
-    EXPECT_EQ(tablecounts.fillstat[1], 1u);
-    EXPECT_EQ(tablecounts.fillstat[2], 1u);
+    EXPECT_EQ(fillstat()[0], 2u);
+    EXPECT_EQ(fillstat()[1], 1u);
+    EXPECT_EQ(fillstat()[2], 1u);
 
     uint32_t found = 0;
     position.hash = base;
-    EXPECT_EQ(hashprobe(position, &found), first);
+    EXPECT_EQ(hashprobe(&found), first);
     EXPECT_NE(found, 0u);
 }
 
-TEST_F(HashTableTest, InfoShowsTheBucketUpToTheFirstEmptySlot) {
-    probeandstore(bucketkey(0x1ABC, 0xDEADBEEF), RES_WHITEMATED, 3);
-    probeandstore(bucketkey(0x0001, 0x00000002), RES_STALEMATE, 127);
-    position.hash = bucketkey(0x0003, 0x0000000A);
+// Two tables are two values: what one holds the other never sees.
+TEST_F(HashTableTest, TablesAreIndependentValues) {
+    const uint32_t index = probeandstore(bucketkey(0x1ABC, 0xDEADBEEF), RES_WHITEMATED, 3);
+    TranspositionTable other;
+    TableCounts counts{};
     uint32_t found = 0;
-    hashfix(position, hashprobe(position, &found));
-
-    position.hash = bucketkey(0x0001, 0x00000002);
-    const std::string out = capturestdout([] { hashinfo(position); });
-    EXPECT_EQ(out,
-              "Agepos=0, Agemask=F, Respos=4, Resmask=30\n"
-              "Fixpos=6, Fixmask=40, Plypos=7, Plymask=3F80\n"
-              "Current hash = 00000002000AA5C3\n"
-              " 1   DEADBEEFD5E2A5C3: Res=1, Fixed=0, Ply=3, Age=2\n"
-              " 2 * 00000002000AA5C3: Res=3, Fixed=0, Ply=127, Age=1\n"
-              " 3   0000000A001AA5C3: Res=0, Fixed=1, Ply=0, Age=0\n");
+    EXPECT_EQ(::hashprobe(other, counts, position.hash, &found), index);
+    EXPECT_EQ(found, 0u);
+    EXPECT_EQ(counts.newc1, 1u);
+    found = 0;
+    EXPECT_EQ(hashprobe(&found), index);
+    EXPECT_EQ(entryres(found), RES_WHITEMATED);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Shared by the mate search's tests and its commands': the test positions,
-// a fixture that starts on a cleared table, and helpers that run a search
-// and read its root lines and report.
+// a fixture with a context and a table of its own, helpers that run a
+// search and read what it reported, and the text helpers of the commands'
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +11,9 @@
 #include <string>
 
 #include "moves/moves.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/matesearch.h"
+#include "search/recorder.h"
 #include "search/transtable.h"
 #include "support/testpos.h"
 
@@ -28,38 +30,57 @@ inline constexpr const char *QUEENVSKING = "7k/8/6K1/8/8/8/8/5Q2 w - - 0 1";
 // Morphy's problem after its key 1.Ra6: every black reply is mated at once.
 inline constexpr const char *AFTERRA6 = "kbK5/pp6/RP6/8/8/8/8/8 b - - 1 1";
 
-class MateSearchTest : public testing::Test {
-protected:
-    void SetUp() override {
-        std::memset(&transtable, 0, sizeof transtable);
-        std::memset(tablecounts.fillstat, 0, sizeof tablecounts.fillstat);
-        std::memset(matecuts.fplystat, 0, sizeof matecuts.fplystat);
-        std::memset(matecuts.eplystat, 0, sizeof matecuts.eplystat);
-        treecounts.nnodes = treecounts.enodes = 0;
-    }
-    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
-};
-
 struct SearchRun {
     int result = -1;
     int move = -1;
     int count = -1;
-    std::string out;
+    MateResult r{};
 };
 
-inline SearchRun runmate(uint32_t n) {
-    SearchRun r;
-    treecounts.nnodes = treecounts.enodes = 0;
-    r.out = capturestdout([&] { r.result = matesearch(position, n, &r.move, &r.count); });
-    return r;
-}
-
-inline SearchRun runavoid(uint32_t n) {
-    SearchRun r;
-    treecounts.nnodes = treecounts.enodes = 0;
-    r.out = capturestdout([&] { r.result = avoidmate(position, n, &r.move, &r.count); });
-    return r;
-}
+class MateSearchTest : public testing::Test {
+protected:
+    recorder::Bench bench;
+    SearchContext &ctx = bench.ctx;
+    recorder::Recorder &seen = bench.seen;
+    // A fresh table, its statistics and the context's counters zero.
+    void SetUp() override {
+        bench.table->clear();
+        seen.clear();
+        ctx.counts = TreeCounts{};
+        ctx.probes = TableCounts{};
+        ctx.cuts = MateCuts{};
+    }
+    SearchRun run(const MateResult &r) {
+        SearchRun out;
+        out.result = r.result;
+        out.move = r.move;
+        out.count = r.count;
+        out.r = r;
+        return out;
+    }
+    // What the search reported is in seen, as it was at its end.
+    SearchRun runmate(uint32_t n) {
+        seen.clear();
+        ctx.counts.nnodes = ctx.counts.enodes = 0;
+        return run(matesearch(ctx, position, n));
+    }
+    SearchRun runavoid(uint32_t n) {
+        seen.clear();
+        ctx.counts.nnodes = ctx.counts.enodes = 0;
+        return run(avoidmate(ctx, position, n));
+    }
+    // The root's own table entry as its fields.
+    std::string rootentry() const {
+        const HashEntry *bucket = &bench.table->entry[bucketbase(position.hash)];
+        for (int s = 0; s < HASHSLOTS && !isempty(bucket[s]); s++) {
+            const HashEntry &e = bucket[s];
+            if ((e.word & KEYCHECKMASK) != keycheck(position.hash) || e.hi != position.hash.hi) continue;
+            return "Res=" + std::to_string(entryres(e.word)) + ", Fixed=" + std::to_string(entryfixed(e.word)) +
+                   ", Ply=" + std::to_string(entryply(e.word)) + ", Age=" + std::to_string(entryage(e.word));
+        }
+        return "";
+    }
+};
 
 inline std::string textof(int index) {
     char text[MOVETEXTSIZE];
@@ -88,13 +109,6 @@ inline int numbersafter(const std::string &out, const std::string &label) {
     int n = 0;
     for (unsigned long v; line >> v;) n++;
     return n;
-}
-
-// The root's own table entry as i shows it.
-inline std::string rootline() {
-    const std::string out = capturestdout([] { hashinfo(position); });
-    const size_t at = out.find(" * ");
-    return at == std::string::npos ? "" : out.substr(out.find(':', at) + 2, out.find('\n', at) - out.find(':', at) - 2);
 }
 
 }  // namespace materuns

@@ -1,6 +1,6 @@
-// The mate search and the avoid-mate search on set-up positions: root lines,
-// results, counts, table use across commands, the search report, and the
-// command texts. Each test starts on a cleared table.
+// The mate search and the avoid-mate search on set-up positions: the root
+// moves reported, results, counts, table use across searches, and the
+// statistics. Each test runs on a context with a fresh table of its own.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,12 +9,11 @@
 #include <string>
 
 #include "moves/moves.h"
-#include "search/bestmove.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/materuns.h"
 #include "search/matesearch.h"
+#include "search/recorder.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 #include "support/testpos.h"
 
 namespace {
@@ -28,27 +27,33 @@ TEST_F(MateSearchTest, ScholarsMateIsFoundOnlyByQxf7) {
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.move, indexof("Qxf7#"));
-    EXPECT_NE(r.out.find("Testing move 5 (5/43): Qxf7# -> MATE !\n"), std::string::npos) << r.out;
-    EXPECT_EQ(occurrences(r.out, "MATE !\n"), 1);
-    EXPECT_EQ(occurrences(r.out, "No mate\n"), 42);
+    const recorder::Root *qxf7 = seen.root("Qxf7#");
+    ASSERT_NE(qxf7, nullptr);
+    EXPECT_EQ(qxf7->move.verdict, Verdict::MATES);
+    EXPECT_EQ(qxf7->move.count, 5);
+    EXPECT_EQ(qxf7->move.index, 4u);
+    EXPECT_EQ(qxf7->move.total, 43u);
+    EXPECT_EQ(seen.count(Verdict::MATES), 1);
+    EXPECT_EQ(seen.count(Verdict::NOMATE), 42);
+    EXPECT_EQ(seen.started.size(), 43u);
+    EXPECT_EQ(r.r.legal, 43);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(checkposition(position).faults, 0u);
-    EXPECT_EQ(rootline(), "Res=2, Fixed=0, Ply=0, Age=0");
+    EXPECT_EQ(rootentry(), "Res=2, Fixed=0, Ply=0, Age=0");
 }
 
 TEST_F(MateSearchTest, RepeatingTheSearchUsesTheTable) {
     setfen(SCHOLAR);
     const SearchRun first = runmate(0);
-    const uint64_t firstnodes = treecounts.nnodes;
-    EXPECT_EQ(tablecounts.hitc1, 0u);
+    const uint64_t firstnodes = ctx.counts.nnodes;
+    EXPECT_EQ(ctx.probes.hitc1, 0u);
     const SearchRun again = runmate(0);
     EXPECT_EQ(again.result, first.result);
     EXPECT_EQ(again.move, first.move);
-    EXPECT_GT(tablecounts.hitc1, 0u);
-    EXPECT_GT(matecuts.plycut, 0u);
-    EXPECT_LT(treecounts.nnodes, firstnodes);
-    EXPECT_EQ(matecuts.eplystat[0], 43u);  // each root move's reply node was found at Ply 0
-    EXPECT_NE(again.out.find("hitc1 = 44,"), std::string::npos) << again.out;
+    EXPECT_EQ(ctx.probes.hitc1, 44u);
+    EXPECT_GT(ctx.cuts.plycut, 0u);
+    EXPECT_LT(ctx.counts.nnodes, firstnodes);
+    EXPECT_EQ(bench.table->stats.eplystat[0], 43u);  // each root move's reply node was found at Ply 0
 }
 
 // What a node does with the entry it finds for its own position: which cut
@@ -89,32 +94,33 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
         SetUp();
         setfen(QUEENVSKING);
         uint32_t unused = 0;
-        const uint32_t index = hashprobe(position, &unused);
-        HashEntry &e = transtable.entry[index];
+        const uint32_t index = hashprobe(*bench.table, ctx.probes, position.hash, &unused);
+        HashEntry &e = bench.table->entry[index];
         const uint32_t check = position.hash.lo & KEYCHECKMASK;
         e.hi = position.hash.hi;
         e.word = check | (c.fixed ? FIXMASK : 0) | uint32_t(c.res) << RESPOS | c.ply << PLYPOS |
                  ((c.defend ^ c.other) ? DEFENDMASK : 0);
         const HashEntry planted = e;
-        tablecounts.nhcheck = tablecounts.newc1 = tablecounts.hitc1 = tablecounts.coll1 = 0;
-        matecuts.repcut = matecuts.rescut = matecuts.plycut = matecuts.research = matecuts.deeper = 0;
+        ctx.probes = TableCounts{};
+        ctx.cuts = MateCuts{};
 
-        const int result = c.defend ? matedefend(position, c.a) : mateattack(position, c.a);
+        const int result = c.defend ? matedefend(ctx, position, c.a) : mateattack(ctx, position, c.a);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(tablecounts.hitc1, 1u);
-        EXPECT_EQ(matecuts.repcut, c.repcut);
-        EXPECT_EQ(matecuts.rescut, c.rescut);
-        EXPECT_EQ(matecuts.plycut, c.plycut);
-        EXPECT_EQ(matecuts.research, c.research);
-        EXPECT_EQ(matecuts.deeper, c.deeper);
-        const uint32_t *stat = c.defend ? matecuts.eplystat : matecuts.fplystat;
-        const uint32_t *other = c.defend ? matecuts.fplystat : matecuts.eplystat;
+        EXPECT_EQ(ctx.probes.hitc1, 1u);
+        EXPECT_EQ(ctx.cuts.repcut, c.repcut);
+        EXPECT_EQ(ctx.cuts.rescut, c.rescut);
+        EXPECT_EQ(ctx.cuts.plycut, c.plycut);
+        EXPECT_EQ(ctx.cuts.research, c.research);
+        EXPECT_EQ(ctx.cuts.deeper, c.deeper);
+        const TableStats &stats = bench.table->stats;
+        const uint32_t *stat = c.defend ? stats.eplystat : stats.fplystat;
+        const uint32_t *other = c.defend ? stats.fplystat : stats.eplystat;
         EXPECT_EQ(stat[c.ply], c.fixed ? 0u : 1u);
         EXPECT_EQ(other[c.ply], 0u);
         if (c.searched) {
-            EXPECT_GT(treecounts.nnodes, 1u);
+            EXPECT_GT(ctx.counts.nnodes, 1u);
         } else {
-            EXPECT_EQ(treecounts.nnodes, 1u);
+            EXPECT_EQ(ctx.counts.nnodes, 1u);
         }
         if (c.searched && !c.fixed) {
             EXPECT_EQ(e.word, check | uint32_t(c.result) << RESPOS | c.a << PLYPOS |
@@ -131,13 +137,15 @@ TEST_F(MateSearchTest, NodeEntryRulesForAFoundPosition) {
 TEST_F(MateSearchTest, EntriesOfTheOtherSidesSearchDoNotCutAsNoResult) {
     setfen("rnbqkbnr/pppp1ppp/8/4p3/8/5P2/PPPPP1PP/RNBQKBNR w KQkq - 0 2");  // 2.g4 Qh4#
     const SearchRun fresh = runavoid(1);
-    EXPECT_NE(fresh.out.find("g4 -> Mated\n"), std::string::npos) << fresh.out;
+    ASSERT_NE(seen.root("g4"), nullptr);
+    EXPECT_EQ(seen.root("g4")->move.verdict, Verdict::MATED);
     EXPECT_EQ(fresh.count, 18);
 
     SetUp();
     runmate(0);
     const SearchRun after = runavoid(1);
-    EXPECT_NE(after.out.find("g4 -> Mated\n"), std::string::npos) << after.out;
+    ASSERT_NE(seen.root("g4"), nullptr);
+    EXPECT_EQ(seen.root("g4")->move.verdict, Verdict::MATED);
     EXPECT_EQ(after.count, 18);
     EXPECT_EQ(after.result, fresh.result);
 
@@ -176,8 +184,6 @@ TEST_F(MateSearchTest, PublicProblemsAreSolvedWithTheirKey) {
         EXPECT_EQ(solved.result, 1);
         EXPECT_EQ(solved.count, 1);
         EXPECT_EQ(textof(solved.move), p.key);
-        EXPECT_EQ(numbersafter(solved.out, "FPly statistics:"), int(p.moves));
-        EXPECT_EQ(numbersafter(solved.out, "EPly statistics:"), int(p.moves));
         const SearchRun shorter = runmate(p.moves - 2);
         EXPECT_EQ(shorter.result, 0);
         EXPECT_EQ(shorter.count, 0);
@@ -196,16 +202,20 @@ TEST_F(MateSearchTest, CountsEveryMatingFirstMove) {
     EXPECT_EQ(four.count, 9);  // also Kg2, Kh1, Kh2, Qc2, Qd3, Qe4, Qf5
     EXPECT_EQ(four.move, indexof("Nf7#"));
     for (const char *key : {"Kg2", "Kh1", "Kh2", "Qc2", "Qd3", "Qe4", "Qf5"}) {
-        EXPECT_NE(four.out.find(std::string(" ") + key + " -> MATE !\n"), std::string::npos) << key;
+        ASSERT_NE(seen.root(key), nullptr) << key;
+        EXPECT_EQ(seen.root(key)->move.verdict, Verdict::MATES) << key;
     }
 }
 
 TEST_F(MateSearchTest, StalematingRootMoveIsReported) {
     setfen(QUEENVSKING);
     const SearchRun r = runmate(0);
-    EXPECT_NE(r.out.find("Qf7= -> Stalemate !\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Qc4= -> Stalemate !\n"), std::string::npos);
-    EXPECT_NE(r.out.find("Qf8# -> MATE !\n"), std::string::npos);
+    for (const char *stalemating : {"Qf7=", "Qc4="}) {
+        ASSERT_NE(seen.root(stalemating), nullptr);
+        EXPECT_EQ(seen.root(stalemating)->move.verdict, Verdict::STALEMATE);
+    }
+    ASSERT_NE(seen.root("Qf8#"), nullptr);
+    EXPECT_EQ(seen.root("Qf8#")->move.verdict, Verdict::MATES);
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(r.move, indexof("Qf8#"));
 }
@@ -217,16 +227,16 @@ TEST_F(MateSearchTest, RootWithoutLegalMoves) {
         uint32_t n;
         int avoid;
         int result;
-        const char *line;
+        int rootres;
         const char *entry;
     };
     const Case cases[] = {
-        {FOOLSMATE, 0, 0, 0, nullptr, "Res=0, Fixed=0, Ply=0, Age=0"},
-        {STALEMATED, 1, 0, 0, nullptr, "Res=0, Fixed=0, Ply=1, Age=0"},
-        {FOOLSMATE, 0, 1, 1, "Mated\n", "Res=1, Fixed=0, Ply=0, Age=0"},
-        {FOOLSMATE, 2, 1, 1, "Mated\n", "Res=1, Fixed=0, Ply=2, Age=0"},
-        {STALEMATED, 0, 1, 0, "Stalemate !\n", "Res=3, Fixed=0, Ply=0, Age=0"},
-        {STALEMATED, 1, 1, 0, "Stalemate !\n", "Res=3, Fixed=0, Ply=1, Age=0"},
+        {FOOLSMATE, 0, 0, 0, RES_NONE, "Res=0, Fixed=0, Ply=0, Age=0"},
+        {STALEMATED, 1, 0, 0, RES_NONE, "Res=0, Fixed=0, Ply=1, Age=0"},
+        {FOOLSMATE, 0, 1, 1, RES_WHITEMATED, "Res=1, Fixed=0, Ply=0, Age=0"},
+        {FOOLSMATE, 2, 1, 1, RES_WHITEMATED, "Res=1, Fixed=0, Ply=2, Age=0"},
+        {STALEMATED, 0, 1, 0, RES_STALEMATE, "Res=3, Fixed=0, Ply=0, Age=0"},
+        {STALEMATED, 1, 1, 0, RES_STALEMATE, "Res=3, Fixed=0, Ply=1, Age=0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + (c.avoid ? " M " : " m ") + std::to_string(c.n));
@@ -235,9 +245,11 @@ TEST_F(MateSearchTest, RootWithoutLegalMoves) {
         EXPECT_EQ(r.result, c.result);
         EXPECT_EQ(r.count, 0);
         EXPECT_EQ(r.move, -1);
-        EXPECT_EQ(r.out.find("Testing"), std::string::npos);
-        EXPECT_EQ(r.out.find("nhcheck"), c.line ? std::strlen(c.line) : 0) << r.out;
-        EXPECT_EQ(rootline(), c.entry);
+        EXPECT_EQ(r.r.legal, 0);
+        EXPECT_EQ(r.r.rootres, c.rootres);
+        EXPECT_TRUE(seen.started.empty());
+        EXPECT_TRUE(seen.roots.empty());
+        EXPECT_EQ(rootentry(), c.entry);
     }
 }
 
@@ -246,12 +258,15 @@ TEST_F(MateSearchTest, AvoidMateInZeroAcceptsEveryLegalMove) {
     const SearchRun r = runavoid(0);
     EXPECT_EQ(r.result, 0);
     EXPECT_EQ(r.count, 28);  // 30 moves, f6 and f5 expose the king
-    EXPECT_EQ(occurrences(r.out, " -> MATE avoided !\n"), 28);
-    EXPECT_NE(r.out.find("Move 23 (25/30): d6 -> MATE avoided !\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Testing"), std::string::npos);
-    EXPECT_EQ(treecounts.enodes, 28u);
-    EXPECT_EQ(treecounts.nnodes, 29u);
-    EXPECT_EQ(numbersafter(r.out, "FPly statistics:"), 1);
+    EXPECT_EQ(seen.count(Verdict::AVOIDS), 28);
+    const recorder::Root *d6 = seen.root("d6");
+    ASSERT_NE(d6, nullptr);
+    EXPECT_EQ(d6->move.kind, RootKind::LEGAL);
+    EXPECT_EQ(d6->move.count, 23);
+    EXPECT_EQ(d6->move.index, 24u);
+    EXPECT_EQ(d6->move.total, 30u);
+    EXPECT_EQ(ctx.counts.enodes, 28u);
+    EXPECT_EQ(ctx.counts.nnodes, 29u);
 }
 
 // Every node rewrites its entry as done when it leaves, whatever cut it took.
@@ -259,7 +274,7 @@ TEST_F(MateSearchTest, NoEntryStaysFixedAfterASearch) {
     setfen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
     runmate(1);
     for (uint32_t i = 0; i < HASHENTRIES; i++) {
-        if (entryfixed(transtable.entry[i].word)) {
+        if (entryfixed(bench.table->entry[i].word)) {
             ADD_FAILURE() << "entry " << i << " still Fixed";
             break;
         }
@@ -272,10 +287,37 @@ TEST_F(MateSearchTest, NodeCountSignature) {
     setfen("r3k2r/ppp2Npp/1b5n/4p2b/2B1P2q/BQP2P2/P5PP/RN5K w kq - 1 1");
     const SearchRun r = runmate(2);
     EXPECT_EQ(r.result, 1);
-    EXPECT_EQ(treecounts.nnodes, 50082u);
-    EXPECT_EQ(treecounts.enodes, 17010u);
+    EXPECT_EQ(ctx.counts.nnodes, 50082u);
+    EXPECT_EQ(ctx.counts.enodes, 17010u);
     // Every node probes the table once, except the end nodes of the last ply.
-    EXPECT_EQ(tablecounts.nhcheck, treecounts.nnodes - treecounts.enodes);
+    EXPECT_EQ(ctx.probes.nhcheck, ctx.counts.nnodes - ctx.counts.enodes);
+}
+
+// Two contexts side by side, each with its own table: the same verdicts in
+// the same order and the same counts; a table shared by two contexts in
+// turn serves the second from what the first stored.
+TEST_F(MateSearchTest, TwoContextsSideBySide) {
+    setfen("r3k2r/ppp2Npp/1b5n/4p2b/2B1P2q/BQP2P2/P5PP/RN5K w kq - 1 1");
+    recorder::Bench one, two;
+    const MateResult a = matesearch(one.ctx, position, 2);
+    const MateResult b = matesearch(two.ctx, position, 2);
+    EXPECT_EQ(a.result, 1);
+    EXPECT_EQ(b.result, a.result);
+    EXPECT_EQ(b.move, a.move);
+    EXPECT_EQ(b.count, a.count);
+    EXPECT_EQ(two.ctx.counts.nnodes, one.ctx.counts.nnodes);
+    EXPECT_EQ(two.ctx.probes.nhcheck, one.ctx.probes.nhcheck);
+    ASSERT_EQ(two.seen.roots.size(), one.seen.roots.size());
+    for (size_t k = 0; k < one.seen.roots.size(); k++) {
+        EXPECT_EQ(two.seen.roots[k].move.verdict, one.seen.roots[k].move.verdict);
+        EXPECT_EQ(two.seen.roots[k].move.index, one.seen.roots[k].move.index);
+    }
+
+    SearchContext shared(two.seen, *one.table);
+    const MateResult c = matesearch(shared, position, 2);
+    EXPECT_EQ(c.move, a.move);
+    EXPECT_LT(shared.counts.nnodes, one.ctx.counts.nnodes);
+    EXPECT_GT(shared.probes.hitc1, 0u);
 }
 
 }  // namespace

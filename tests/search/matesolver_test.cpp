@@ -10,8 +10,9 @@
 #include <string>
 
 #include "moves/moves.h"
-#include "search/counters.h"
+#include "search/context.h"
 #include "search/matesearch.h"
+#include "search/recorder.h"
 #include "search/transtable.h"
 #include "support/testpos.h"
 
@@ -24,7 +25,7 @@ bool mates(int moves);
 bool mated(int left) {
     const int side = position.blackmove;
     if (left == 0 && !incheck(position, side)) return false;  // a mate needs a check
-    const MoveList list = movesof();                          // makemove leaves the child's list behind
+    const MoveList list = movesof();                // makemove leaves the child's list behind
     bool legal = false;
     bool escaped = false;
     for (uint32_t i = 0; i < list.moves && !escaped; i++) {
@@ -66,32 +67,19 @@ std::set<std::string> solved(bool avoid, uint32_t n) {
     return marked;
 }
 
-// The root moves the search marks: "MATE !" for m, "Mated" for M. A verdict
-// may come after a progress line, so a root move's text runs to the next one.
-std::set<std::string> searched(bool avoid, uint32_t n) {
-    int move = -1;
-    int count = -1;
-    treecounts.nnodes = treecounts.enodes = 0;
-    const std::string out = capturestdout([&] {
-        if (avoid) {
-            avoidmate(position, n, &move, &count);
-        } else {
-            matesearch(position, n - 1, &move, &count);
-        }
-    });
-    const std::string verdict = avoid ? "Mated\n" : "MATE !\n";
+// The root moves the search marks: those that mate for m, those that are
+// mated for M, as the observer heard them.
+std::set<std::string> searched(recorder::Bench &b, bool avoid, uint32_t n) {
+    b.seen.clear();
+    b.ctx.counts.nnodes = b.ctx.counts.enodes = 0;
+    const MateResult r = avoid ? avoidmate(b.ctx, position, n) : matesearch(b.ctx, position, n - 1);
+    const Verdict verdict = avoid ? Verdict::MATED : Verdict::MATES;
     std::set<std::string> marked;
-    for (size_t at = out.find("Testing move "); at != std::string::npos;) {
-        const size_t next = out.find("Testing move ", at + 1);
-        const std::string line = out.substr(at, next - at);
-        const size_t from = line.find("): ") + 3;
-        if (line.find(verdict) != std::string::npos) {
-            marked.insert(line.substr(from, line.find(" -> ") - from));
-        }
-        at = next;
-    }
-    const size_t unmarked = avoid ? size_t(count) : legalcount(position) - size_t(count);
-    EXPECT_EQ(marked.size() + unmarked, legalcount(position)) << out;
+    for (const recorder::Root &root : b.seen.roots)
+        if (root.move.verdict == verdict) marked.insert(root.move.text);
+    const size_t unmarked = avoid ? size_t(r.count) : legalcount(position) - size_t(r.count);
+    EXPECT_EQ(marked.size() + unmarked, legalcount(position));
+    EXPECT_EQ(b.seen.roots.size(), legalcount(position));
     return marked;
 }
 
@@ -106,20 +94,17 @@ struct Case {
 // earlier ones.
 void expectsolved(const Case &c) {
     SCOPED_TRACE(std::string(c.fen) + (c.avoid ? " M " : " m ") + std::to_string(c.moves));
-    std::memset(&transtable, 0, sizeof transtable);
+    recorder::Bench b;
     setfen(c.fen);
     for (uint32_t n = 1; n <= c.moves; n++) {
         SCOPED_TRACE("at depth " + std::to_string(n));
         const std::set<std::string> expected = solved(c.avoid, n);
-        EXPECT_EQ(searched(c.avoid, n), expected);
+        EXPECT_EQ(searched(b, c.avoid, n), expected);
     }
     EXPECT_EQ(checkposition(position).faults, 0u);
 }
 
-class MateSolverTest : public testing::Test {
-protected:
-    void TearDown() override { std::memset(&transtable, 0, sizeof transtable); }
-};
+class MateSolverTest : public testing::Test {};
 
 TEST_F(MateSolverTest, MatingFirstMovesAreThoseOfTheSolver) {
     const Case cases[] = {

@@ -11,14 +11,12 @@
 
 #include "report/report.h"
 #include "report/settings.h"
-#include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
-#include "search/transtable.h"
+#include "search/context.h"
 #include "search/treecount.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 
+#include "search/recorder.h"
 #include "search/treecountref.h"
 
 namespace {
@@ -49,12 +47,10 @@ const char *const walkseeds[] = {
     "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
 };
 
-// counttree's counters from zero.
+// counttree's counters from zero, on a context of its own.
 Counters fastcount(int depth) {
-    treecounts.nnodes = treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
-    treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
-    counttree(position, depth);
-    return readcounters();
+    recorder::Bench b;
+    return readcounters(counttree(b.ctx, position, depth));
 }
 
 // Every position of many random games, counted to one and two plies, must
@@ -104,12 +100,10 @@ TEST(TreeCount, LastPlyMatchesMakeUnmakeAlongRandomGames) {
 }
 
 // The end nodes of a leaf parent are added at once: wherever a multiple of
-// 4,194,304 falls among them or on the parent itself, the progress line
-// must come once, with the count at the multiple.
-TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
+// 4,194,304 falls among them or on the parent itself, the progress must
+// come once, with the count at the multiple.
+TEST(TreeCount, ProgressWhereverTheMultipleFalls) {
     const char *const fens[] = {KIWIPETE, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1"};
-    setclocksource(stoppedclock);
-    starttime = readclock();
     for (const char *fen : fens) {
         setfen(fen);
         const uint64_t multiple = uint64_t(3) << 22;
@@ -117,54 +111,58 @@ TEST(TreeCount, ProgressLineWhereverTheMultipleFalls) {
             SCOPED_TRACE(std::string(fen) + " from " + std::to_string(multiple - back));
             Counters expected{};
             expected.nnodes = multiple - back;
-            progressshown = 0;
-            const Captured reference = capture([&] { referencecount(0, expected); });
-            treecounts.nnodes = multiple - back;
-            treecounts.enodes = treecounts.termnodes = treecounts.illnodes = treecounts.totmoves = 0;
-            treecounts.whitewins = treecounts.blackwins = treecounts.stalew = treecounts.staleb = 0;
-            progressshown = 0;
-            const Captured fast = capture([] { counttree(position, 0); });
-            EXPECT_EQ(fast.err, reference.err);
-            EXPECT_EQ(fast.out, reference.out);
-            EXPECT_EQ(readcounters(), expected);
+            std::vector<uint64_t> reference;
+            referencecount(0, expected, &reference);
+            recorder::Bench b;
+            b.ctx.counts.nnodes = multiple - back;
+            const TreeCounts got = counttree(b.ctx, position, 0);
+            EXPECT_EQ(b.seen.progressat, reference);
+            EXPECT_EQ(readcounters(got), expected);
         }
     }
-    setclocksource(nullptr);
 }
 
-// countnodes writes a progress line when its own increments reach a multiple
-// of 1,048,576 (besides the line after each leaf), but the counts below its
-// leaves keep to 4,194,304.
+// countnodes reports progress when its own increments reach a multiple of
+// 1,048,576 (the leaf reports aside), but the counts below its leaves keep
+// to 4,194,304.
 TEST(NodeCount, ProgressEveryMebinodeForItsOwnIncrementsOnly) {
     const uint64_t mebi = uint64_t(1) << 20;
     const struct {
         const char *name;
         int depth;
         uint64_t from;
-        size_t lines;
-        const char *segment;  // where the multiple is reached, or the first line
+        std::vector<uint64_t> progress;
     } rows[] = {
-        {"the twentieth leaf reaches it", -1, mebi - 20, 21,
-         "1048575 nodes in 0.00\r1048576 nodes in 0.00\r1048576 nodes in 0.00\r"},
-        {"the split root reaches it", -1, mebi - 21, 21, "1048575 nodes in 0.00\r1048576 nodes in 0.00\r"},
-        {"passed among the end nodes below the first leaf", 0, mebi - 5, 20, "1048592 nodes in 0.00\r"},
-        {"reached by the node below the first leaf", 0, mebi - 21, 20, "1048576 nodes in 0.00\r"},
+        {"the twentieth leaf reaches it", -1, mebi - 20, {mebi}},
+        {"the split root reaches it", -1, mebi - 21, {mebi}},
+        {"passed among the end nodes below the first leaf", 0, mebi - 5, {}},
+        {"reached by the node below the first leaf", 0, mebi - 21, {}},
     };
-    setclocksource(stoppedclock);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         setfen(STARTFEN);
-        treecounts.nnodes = row.from;
-        treecounts.countsdone = 0;
-        pathlength = 0;
-        starttime = readclock();
-        const Captured out = capture([&] { countnodes(position, 0, row.depth, 1); });
-        size_t lines = 0;
-        for (char ch : out.err) lines += ch == '\r';
-        EXPECT_EQ(lines, row.lines) << out.err;
-        EXPECT_NE(out.err.find(row.segment), std::string::npos) << out.err;
+        recorder::Bench b;
+        b.ctx.counts.nnodes = row.from;
+        countnodes(b.ctx, position, 0, row.depth, 1);
+        EXPECT_EQ(b.seen.progressat, row.progress);
+        ASSERT_EQ(b.seen.leaves.size(), 20u);
+        EXPECT_EQ(b.seen.leaves[0].report.number, 1u);
+        EXPECT_EQ(b.seen.leaves[19].report.number, 20u);
     }
-    setclocksource(nullptr);
+}
+
+// Two contexts side by side, each on its own copy of the counters: the
+// same count, and neither touches the other.
+TEST(TreeCount, TwoContextsSideBySide) {
+    setfen(KIWIPETE);
+    recorder::Bench one, two;
+    two.ctx.counts.nnodes = 7;
+    const TreeCounts a = counttree(one.ctx, position, 2);
+    const TreeCounts b = counttree(two.ctx, position, 2);
+    EXPECT_EQ(a.enodes, 97862u);
+    EXPECT_EQ(b.enodes, a.enodes);
+    EXPECT_EQ(b.nnodes, a.nnodes + 7);
+    EXPECT_EQ(one.ctx.counts.nnodes, a.nnodes);
 }
 
 }  // namespace

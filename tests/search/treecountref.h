@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "moves/moves.h"
 #include "position/position.h"
-#include "search/counters.h"
+#include "search/context.h"
 
 namespace treecountref {
 
@@ -22,8 +23,7 @@ struct Counters {
     bool operator==(const Counters &) const = default;
 };
 
-inline Counters readcounters() {
-    const TreeCounts &t = treecounts;
+inline Counters readcounters(const TreeCounts &t) {
     return Counters{t.nnodes, t.enodes, t.termnodes, t.illnodes, t.totmoves,
                     t.whitewins, t.blackwins, t.stalew, t.staleb};
 }
@@ -39,16 +39,16 @@ inline std::string describe(const Counters &c) {
 
 inline TimeStamp stoppedclock() { return TimeStamp{1000, 0}; }
 
-// The progress rule with the reference's own node count.
-inline void referenceprogress(const Counters &c) {
-    if ((c.nnodes & 0x3FFFFF) != 0) return;
-    treecounts.nnodes = c.nnodes;
-    showprogress();
+// The progress rule with the reference's own node count: the counts it
+// reports at, kept where asked for.
+inline void referenceprogress(const Counters &c, std::vector<uint64_t> *progress) {
+    if ((c.nnodes & 0x3FFFFF) != 0 || progress == nullptr) return;
+    progress->push_back(c.nnodes);
 }
 
 // The count of e, move by move with make and unmake at every ply, the leaf
 // moves included: what the fast last ply of counttree must reproduce.
-inline void referencecount(int depth, Counters &c) {
+inline void referencecount(int depth, Counters &c, std::vector<uint64_t> *progress = nullptr) {
     bool anylegal = false;
     const MoveList moves = movesof();
     for (uint32_t i = moves.moves; i-- > 0;) {
@@ -60,17 +60,17 @@ inline void referencecount(int depth, Counters &c) {
         c.totmoves++;
         anylegal = true;
         if (depth > 0) {
-            referencecount(depth - 1, c);
+            referencecount(depth - 1, c, progress);
             unmakemove(position);
         } else {
             unmakemove(position);
             c.nnodes++;
             c.enodes++;
-            referenceprogress(c);
+            referenceprogress(c, progress);
         }
     }
     c.nnodes++;
-    referenceprogress(c);
+    referenceprogress(c, progress);
     if (!anylegal) {
         c.termnodes++;
         const int side = sidetomove(position);

@@ -1,18 +1,23 @@
-// The search counters shared by the engines, the number text they are
-// printed with, the clock, and the progress line.
+// The context of a search: the counters it adds to, its clock, the stop
+// request it heeds, the observer it reports to, the mate table it probes
+// and the scratch of the search under way. The engines keep nothing of
+// their own between calls, so contexts can run side by side (one per
+// thread, each with its own position); the table is bound at construction
+// and may be a context's own or shared by several.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+
+#include "report/stop.h"
+#include "search/transtable.h"
 
 struct TimeStamp {
     uint32_t sec;  // whole seconds
     uint32_t ms;   // 0..999
 };
-extern TimeStamp starttime;  // when the current command began
-extern int progressshown;    // set by showprogress when it wrote a line
-// The wall clock; tests may replace the source to get fixed times.
-TimeStamp readclock();
-void setclocksource(TimeStamp (*source)());  // nullptr restores the wall clock
+// The wall clock, the clock a context reads unless told otherwise.
+TimeStamp wallclock();
 
 // The counts of the tree counts (e, c, T) and of the searches (m, M, b, g).
 // Each command resets the ones it prints, under these names; every count
@@ -44,25 +49,44 @@ struct TreeCounts {
     uint64_t sumnnodes, sumenodes, sumtermnodes, sumillnodes;
     uint32_t sumwwin, sumbwin, sumstalew, sumstaleb;
 };
-extern TreeCounts treecounts;
 
-const char *numstr(uint64_t value);
-void printnum(uint64_t value);
-void showprogress();
 constexpr uint64_t PROGRESSNODES = 4194304;       // nodes between progress lines (a power of two)
 constexpr uint64_t SPLITPROGRESSNODES = 1048576;  // the same for the one-node leaves of c and its split nodes
 constexpr uint64_t STOPNODES = 65536;             // nodes between looks at a stop request (divides the above)
+constexpr int PVSIZE = 64;                        // principal-variation entries, indexed by remaining depth
+
+class SearchObserver;
+
+struct SearchContext {
+    SearchContext(SearchObserver &observer, TranspositionTable &table) : observer(&observer), table(&table) {}
+
+    TreeCounts counts{};
+    TableCounts probes{};  // what the probes of m and M found
+    MateCuts cuts{};       // what the entries did for the nodes of m and M
+    TimeStamp start{};     // when the current command began
+    TimeStamp (*clock)() = wallclock;
+    const volatile sig_atomic_t *stop = &stoprequested;  // nonzero asks the search to stop
+    SearchObserver *observer;
+    TranspositionTable *table;
+    // The best-move search under way: the best line at each remaining depth
+    // (-1 ends it), and the current quiescence depth.
+    int pv[PVSIZE]{};
+    unsigned qdepth = 0;
+
+    TimeStamp now() const { return clock(); }
+    void startclock() { start = clock(); }
+};
 
 // Thrown out of a count or a search asked to stop (Ctrl-C); the command
 // that started it puts the position back.
 struct SearchStopped {};
-// At every multiple of STOPNODES: the progress line at multiples of
+// At every multiple of STOPNODES: the observer's progress at multiples of
 // PROGRESSNODES, and a stop request acted on.
-void nodecheckpoint();
+void nodecheckpoint(SearchContext &ctx);
 // Throws SearchStopped when a stop was requested.
-void stopcheck();
+void stopcheck(const SearchContext &ctx);
 
-// One more node, with the progress line at every multiple of PROGRESSNODES.
-inline void countnode() {
-    if ((++treecounts.nnodes & (STOPNODES - 1)) == 0) nodecheckpoint();
+// One more node, with the progress at every multiple of PROGRESSNODES.
+inline void countnode(SearchContext &ctx) {
+    if ((++ctx.counts.nnodes & (STOPNODES - 1)) == 0) nodecheckpoint(ctx);
 }

@@ -1,15 +1,14 @@
-// The number text and the timing line, with the clock replaced by fixed times.
+// The number text and the timing line of the console printer, with the
+// context's clock replaced by fixed times.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "search/bestmove.h"
-#include "search/counters.h"
-#include "search/matesearch.h"
+#include "frontend/engineprinter.h"
+#include "search/context.h"
 #include "search/transtable.h"
-#include "search/treecount.h"
 #include "support/testpos.h"
 
 namespace {
@@ -17,24 +16,25 @@ namespace {
 TimeStamp fixednow;
 TimeStamp fixedclock() { return fixednow; }
 
-Captured runprogress() {
-    return capture([] { showprogress(); });
-}
-
 class ProgressTest : public testing::Test {
 protected:
-    void SetUp() override { setclocksource(fixedclock); }
-    void TearDown() override { setclocksource(nullptr); }
+    TranspositionTable table;
+    ConsolePrinter printer;
+    SearchContext ctx{printer, table};
+    void SetUp() override { ctx.clock = fixedclock; }
+    Captured runprogress() {
+        return capture([&] { printer.progressnow(ctx); });
+    }
 };
 
 }  // namespace
 
 TEST(NumstrTest, ZeroAndExtremes) {
-    EXPECT_STREQ(numstr(0), "0");
-    EXPECT_STREQ(numstr(7), "7");
-    EXPECT_STREQ(numstr(10), "10");
-    EXPECT_STREQ(numstr(4294967296ULL), "4294967296");
-    EXPECT_STREQ(numstr(UINT64_MAX), "18446744073709551615");
+    EXPECT_STREQ(numstr(0).text, "0");
+    EXPECT_STREQ(numstr(7).text, "7");
+    EXPECT_STREQ(numstr(10).text, "10");
+    EXPECT_STREQ(numstr(4294967296ULL).text, "4294967296");
+    EXPECT_STREQ(numstr(UINT64_MAX).text, "18446744073709551615");
 }
 
 struct TimingCase {
@@ -65,30 +65,34 @@ TEST_F(ProgressTest, TimingLine) {
     };
     for (const TimingCase &c : cases) {
         SCOPED_TRACE(c.name);
-        treecounts.nnodes = c.nodes;
-        starttime = c.start;
+        ctx.counts.nnodes = c.nodes;
+        ctx.start = c.start;
         fixednow = c.now;
-        progressshown = 1;
+        printer.shown = true;
         EXPECT_EQ(runprogress().err, c.expected);
     }
 }
 
 TEST_F(ProgressTest, LineEndOnStdoutOnlyForTheFirstLine) {
-    treecounts.nnodes = 1;
-    starttime = {0, 0};
+    ctx.counts.nnodes = 1;
+    ctx.start = {0, 0};
     fixednow = {0, 0};
-    progressshown = 0;
+    printer.shown = false;
     EXPECT_EQ(runprogress().out, "\n");
-    EXPECT_EQ(progressshown, 1);
+    EXPECT_TRUE(printer.shown);
     EXPECT_EQ(runprogress().out, "");
 }
 
-TEST(ClockTest, WallClockRestored) {
-    setclocksource(fixedclock);
-    fixednow = {5, 6};
-    EXPECT_EQ(readclock().sec, 5u);
-    setclocksource(nullptr);
-    const TimeStamp t = readclock();
-    EXPECT_GT(t.sec, 1600000000u);  // a wall clock, not the fixed one
+TEST(ClockTest, WallClockByDefault) {
+    TranspositionTable table;
+    SearchObserver silent;
+    SearchContext ctx(silent, table);
+    const TimeStamp t = ctx.now();
+    EXPECT_GT(t.sec, 1600000000u);  // a wall clock, not a fixed one
     EXPECT_LT(t.ms, 1000u);
+    ctx.clock = fixedclock;
+    fixednow = {5, 6};
+    ctx.startclock();
+    EXPECT_EQ(ctx.start.sec, 5u);
+    EXPECT_EQ(ctx.start.ms, 6u);
 }

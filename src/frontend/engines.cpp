@@ -1,0 +1,7 @@
+// The engines' state of the session.
+#include "frontend/engines.h"
+
+EngineSession &engines() {
+    static EngineSession session;
+    return session;
+}

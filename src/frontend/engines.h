@@ -1,0 +1,19 @@
+// The engines' state of the session: the mate table, which m and M keep
+// filling from one command to the next; the context every count and search
+// runs on, with its counters (each command resets the ones it prints); the
+// printer that context reports to; and the root order b deepens over.
+#pragma once
+
+#include "frontend/engineprinter.h"
+#include "search/bestmove.h"
+#include "search/context.h"
+#include "search/transtable.h"
+
+struct EngineSession {
+    TranspositionTable table;
+    ConsolePrinter printer;
+    SearchContext context{printer, table};
+    RootOrder root{};
+};
+// The session's one set, made on first use.
+EngineSession &engines();
