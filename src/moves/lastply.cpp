@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "moves/attacktable.h"
+#include "moves/castling.h"
 #include "moves/moves.h"
 
 namespace {
@@ -88,19 +89,34 @@ bool castlelegal(Position &pos, const LeafState &s, const PieceRecord *king, int
                                setattackers(pos, bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
 }
 
+// Chess960 castlings, each judged by makemove.
+void castle960count(Position &pos, Tally &n, const PieceRecord *king) {
+    Move castlings[2];
+    const Move *end = castlings960(pos, castlings, sidetomove(pos), king->num, king->pos);
+    for (const Move *m = castlings; m != end; m++) {
+        n.pseudo++;
+        n.legal += makemove(pos, *m) == 0;
+        unmakemove(pos);
+    }
+}
+
 // The king's moves: castling, then its steps, each legal when the target
 // is not attacked with the king off its square (a ray through it counts).
 ALWAYSINLINE void countking(Position &pos, Tally &n, const LeafState &s, const PieceRecord *king) {
     const uint8_t *board = pos.board;
     const int home = KINGHOME[s.mover];
-    if (pos.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
-        n.pseudo++;
-        if (castlelegal(pos, s, king, KIND_SHORT)) n.legal++;
-    }
-    if (pos.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
-        board[home + 3 * LEFT] == EMPTY) {
-        n.pseudo++;
-        if (castlelegal(pos, s, king, KIND_LONG)) n.legal++;
+    if (pos.chess960) [[unlikely]] {
+        castle960count(pos, n, king);
+    } else {
+        if (pos.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
+            n.pseudo++;
+            if (castlelegal(pos, s, king, KIND_SHORT)) n.legal++;
+        }
+        if (pos.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
+            board[home + 3 * LEFT] == EMPTY) {
+            n.pseudo++;
+            if (castlelegal(pos, s, king, KIND_LONG)) n.legal++;
+        }
     }
     const Bitboard targets = settables.king[s.kingbit] & ~s.own;
     n.pseudo += bits(targets);

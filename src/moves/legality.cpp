@@ -6,6 +6,7 @@
 // where the king heads its side alone), and one move on its own for the move
 // parser. The moves whose test is unusual are still made.
 #include "moves/attacktable.h"
+#include "moves/castling.h"
 #include "moves/moves.h"
 #include "moves/squaresets.h"
 
@@ -328,11 +329,17 @@ uint32_t kingmoves(Position &pos, const Sides &s, const PieceRecord *king, int n
     const int mover = s.mover;
     const int home = mover == WHITE ? 0 : 7;
     uint32_t n = 0;
-    if (pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
-        n += castlingmove(pos, s, king, nchecks, KIND_SHORT);
-    if (pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
-        board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
-        n += castlingmove(pos, s, king, nchecks, KIND_LONG);
+    if (pos.chess960) [[unlikely]] {
+        Move castlings[2];
+        const Move *end = castlings960(pos, castlings, mover, king->num, king->pos);
+        for (const Move *m = castlings; m != end; m++) n += makesure(pos, *m);
+    } else {
+        if (pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY && board[makesquare(6, home)] == EMPTY)
+            n += castlingmove(pos, s, king, nchecks, KIND_SHORT);
+        if (pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+            board[makesquare(2, home)] == EMPTY && board[makesquare(1, home)] == EMPTY)
+            n += castlingmove(pos, s, king, nchecks, KIND_LONG);
+    }
     const int kingbit = setindex(king->pos);
     const Set lifted = s.occupied & ~(Set(1) << kingbit);
     for (Set steps = tables.king[kingbit] & ~s.own; steps != 0; steps &= steps - 1) {

@@ -2,6 +2,7 @@
 // updates, and the command-level moves on top (play by number, take back,
 // redo) that also keep the halfmove clock and the redo stack. makemove is the
 // legality test of the whole tool; searches use only makemove/unmakemove.
+#include "moves/castling.h"
 #include "moves/moves.h"
 
 namespace {
@@ -75,10 +76,10 @@ int makemove(Position &pos, Move m) {
     if (iscapture(m)) {
         PieceRecord *X = recordat(pos, o, t);
         if (X->type == ROOK) {
-            if (pos.castle[o][SHORTSIDE] && X->pos == SHORTCORNER[o]) {
+            if (pos.castle[o][SHORTSIDE] && X->pos == pos.castlerook[o][SHORTSIDE]) {
                 dropflag(pos, o, SHORTSIDE);
                 entry |= histbit(HIST_ROOKCAPT_BIT);
-            } else if (pos.castle[o][LONGSIDE] && X->pos == LONGCORNER[o]) {
+            } else if (pos.castle[o][LONGSIDE] && X->pos == pos.castlerook[o][LONGSIDE]) {
                 dropflag(pos, o, LONGSIDE);
                 entry |= histbit(HIST_ROOKCAPT_BIT);
             }
@@ -88,11 +89,19 @@ int makemove(Position &pos, Move m) {
         entry |= HistoryEntry(X->num) << HIST_CAPTNUM_SHIFT;
     }
 
-    // Step 3. The piece itself, then what its kind adds.
-    shiftpiece(pos, R, t);
+    // Step 3. The piece itself, then what its kind adds. A Chess960
+    // castling moves king and rook together (castling.cpp).
+    const bool castle960move = iscastlekind(kind) && pos.chess960;
+    if (!castle960move) shiftpiece(pos, R, t);
     int castleresult = 0;
     switch (kind) {
     case KIND_SHORT: {
+        if (castle960move) {
+            castleresult = castle960(pos, R, t, SHORTSIDE);
+            dropflag(pos, c, SHORTSIDE);
+            dropflag(pos, c, LONGSIDE);
+            break;
+        }
         PieceRecord *rook = recordat(pos, c, SHORTCORNER[c]);
         shiftpiece(pos, rook, SHORTROOK[c]);
         xorpiecekey(pos, c, ROOK, SHORTCORNER[c]);
@@ -103,6 +112,12 @@ int makemove(Position &pos, Move m) {
         break;
     }
     case KIND_LONG: {
+        if (castle960move) {
+            castleresult = castle960(pos, R, t, LONGSIDE);
+            dropflag(pos, c, LONGSIDE);
+            dropflag(pos, c, SHORTSIDE);
+            break;
+        }
         PieceRecord *rook = recordat(pos, c, LONGCORNER[c]);
         shiftpiece(pos, rook, LONGROOK[c]);
         xorpiecekey(pos, c, ROOK, LONGCORNER[c]);
@@ -117,8 +132,8 @@ int makemove(Position &pos, Move m) {
         dropflag(pos, c, LONGSIDE);
         break;
     case KIND_ROOK:
-        if (pos.castle[c][SHORTSIDE] && f == SHORTCORNER[c]) dropflag(pos, c, SHORTSIDE);
-        else if (pos.castle[c][LONGSIDE] && f == LONGCORNER[c]) dropflag(pos, c, LONGSIDE);
+        if (pos.castle[c][SHORTSIDE] && f == pos.castlerook[c][SHORTSIDE]) dropflag(pos, c, SHORTSIDE);
+        else if (pos.castle[c][LONGSIDE] && f == pos.castlerook[c][LONGSIDE]) dropflag(pos, c, LONGSIDE);
         break;
     case KIND_DOUBLE: {
         // Set only when an enemy pawn stands beside the arrival square,
@@ -186,7 +201,8 @@ void unmakemove(Position &pos) {
     xorkey(pos.hash, zobrist.side);
     xorpiecekey(pos, c, R->type, t);
     xorpiecekey(pos, c, R->type, f);
-    shiftpiece(pos, R, f);
+    const bool castle960move = iscastlekind(kind) && pos.chess960;
+    if (!castle960move) shiftpiece(pos, R, f);
 
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
@@ -195,7 +211,7 @@ void unmakemove(Position &pos) {
         relinkpiece(pos, X, o);
         putcell(pos, X, o);
         if (e & histbit(HIST_ROOKCAPT_BIT)) {
-            if (t == LONGCORNER[o]) restoreflag(pos, o, LONGSIDE);
+            if (t == pos.castlerook[o][LONGSIDE]) restoreflag(pos, o, LONGSIDE);
             else restoreflag(pos, o, SHORTSIDE);
         }
         xorpiecekey(pos, o, X->type, t);
@@ -204,6 +220,10 @@ void unmakemove(Position &pos) {
     // Step 3. What the kind added.
     switch (kind) {
     case KIND_SHORT: {
+        if (castle960move) {
+            uncastle960(pos, R, f, SHORTSIDE);
+            break;
+        }
         PieceRecord *rook = recordat(pos, c, SHORTROOK[c]);
         shiftpiece(pos, rook, SHORTCORNER[c]);
         xorpiecekey(pos, c, ROOK, SHORTROOK[c]);
@@ -211,6 +231,10 @@ void unmakemove(Position &pos) {
         break;
     }
     case KIND_LONG: {
+        if (castle960move) {
+            uncastle960(pos, R, f, LONGSIDE);
+            break;
+        }
         PieceRecord *rook = recordat(pos, c, LONGROOK[c]);
         shiftpiece(pos, rook, LONGCORNER[c]);
         xorpiecekey(pos, c, ROOK, LONGROOK[c]);

@@ -2,6 +2,7 @@
 // user (moves are chosen by their index), so it is fixed: the piece list from
 // its head, and within each piece the direction orders below. Legality is
 // left to makemove.
+#include "moves/castling.h"
 #include "moves/moves.h"
 
 namespace {
@@ -65,7 +66,7 @@ inline Move *genstep(Move *out, const uint8_t *board, Move base, int from, int s
 // Castling needs only the flag and empty squares between king and rook; the
 // attacked squares are tested by makemove after the move.
 template <int C>
-inline Move *genking(const Position &pos, Move *out, const uint8_t *board, Move base, int from) {
+inline Move *gencastling(const Position &pos, Move *out, const uint8_t *board, Move base) {
     const int home = C == WHITE ? 0 : 7;  // rank of the back row
     const bool shortright = pos.castle[C][SHORTSIDE];
     const bool longright = pos.castle[C][LONGSIDE];
@@ -75,6 +76,16 @@ inline Move *genking(const Position &pos, Move *out, const uint8_t *board, Move 
     if (longright && board[makesquare(3, home)] == EMPTY && board[makesquare(2, home)] == EMPTY &&
         board[makesquare(1, home)] == EMPTY) {
         *out++ = word(base, makesquare(2, home), KIND_LONG);
+    }
+    return out;
+}
+
+template <int C>
+inline Move *genking(const Position &pos, Move *out, const uint8_t *board, Move base, int from) {
+    if (pos.chess960) [[unlikely]] {
+        out = castlings960(pos, out, C, movepiece(base), Square(from));
+    } else {
+        out = gencastling<C>(pos, out, board, base);
     }
     out = genstep<C>(out, board, base, from, UP, KIND_KING);
     out = genstep<C>(out, board, base, from, DOWN, KIND_KING);

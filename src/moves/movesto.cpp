@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "moves/attacktable.h"
+#include "moves/castling.h"
 #include "moves/moves.h"
 
 using namespace attackdetail;
@@ -90,11 +91,15 @@ int kingto(const Position &pos, Move *out, const PieceRecord *r, Square t, int m
     const uint8_t *board = pos.board;
     const int home = mover == WHITE ? 0 : 7;
     int n = 0;
-    if (t == makesquare(6, home) && pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY &&
+    if (pos.chess960) [[unlikely]] {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            if (t == castlekingtarget(mover, side) && castlingopen(pos, mover, side, r->pos))
+                out[n++] = makemoveword(r->num, t, castlekind(side));
+        }
+    } else if (t == makesquare(6, home) && pos.castle[mover][SHORTSIDE] && board[makesquare(5, home)] == EMPTY &&
         board[t] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_SHORT);
-    }
-    if (t == makesquare(2, home) && pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
+    } else if (t == makesquare(2, home) && pos.castle[mover][LONGSIDE] && board[makesquare(3, home)] == EMPTY &&
         board[t] == EMPTY && board[makesquare(1, home)] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_LONG);
     }

@@ -83,6 +83,18 @@ uint64_t keyvalue(HashKey k) { return uint64_t(k.hi) << 32 | k.lo; }
 
 }  // namespace
 
+bool castlingsound(const Position &pos, int colour, int side) {
+    const Square rook = pos.castlerook[colour][side];
+    if (!holds(pos, rook, colour, ROOK)) return false;
+    if (!pos.chess960) return holds(pos, KINGHOME[colour], colour, KING);
+    for (int file = 0; file < 8; file++) {
+        if (holds(pos, makesquare(file, ranknum(rook)), colour, KING)) {
+            return side == SHORTSIDE ? filenum(rook) > file : filenum(rook) < file;
+        }
+    }
+    return false;
+}
+
 CheckFindings checkposition(const Position &pos) {
     CheckFindings f;
 
@@ -140,9 +152,7 @@ CheckFindings checkposition(const Position &pos) {
     // Step 10. A castling flag needs its king and rook at home.
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!pos.castle[colour][side]) continue;
-            const Square corner = side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour];
-            if (!holds(pos, KINGHOME[colour], colour, KING) || !holds(pos, corner, colour, ROOK)) {
+            if (pos.castle[colour][side] && !castlingsound(pos, colour, side)) {
                 fault(f, Fault::CASTLEFLAG, colour, unsigned(side));
             }
         }

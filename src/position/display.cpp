@@ -39,7 +39,7 @@ void showboard(const Position &pos) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
             if (!pos.castle[colour][side]) continue;
-            putchar(CASTLELETTER[colour][side]);
+            putchar(castlingletter(pos, colour, side));
             anyright = true;
         }
     }

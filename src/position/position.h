@@ -34,7 +34,9 @@ constexpr int BLACK = 1;
 constexpr int SHORTSIDE = 0;  // towards the h-file
 constexpr int LONGSIDE = 1;   // towards the a-file
 
-// Home squares by colour, for castling.
+// Home squares by colour, for standard castling. A Chess960 position names
+// its castling rooks' squares in Position::castlerook; the king and rook
+// targets (g and f, c and d) are the same in both.
 constexpr Square KINGHOME[2] = {0x40, 0x47};
 constexpr Square SHORTCORNER[2] = {0x70, 0x77};  // rook before short castling
 constexpr Square SHORTROOK[2] = {0x50, 0x57};    // rook after short castling
@@ -210,6 +212,8 @@ struct Position {
     uint8_t list[2];       // index of each list's head, NOPIECE for none; the king is always first
     int32_t blackmove;     // 1 when Black is to move
     int32_t castle[2][2];  // [colour][side]: 1 while that castling right is held
+    Square castlerook[2][2];  // [colour][side]: the square of the rook a right castles with; the corners but in Chess960
+    bool chess960;            // castling by Chess960 rules: a castling king or rook stands off its standard square
     Square enpassant;      // square skipped by the last double step, 0 for none
     HashKey hash;          // always equal to fullhash()
     HistoryEntry history[MAXHISTORY];
@@ -230,6 +234,13 @@ extern Position position;
 // blackmove is only ever 0 or 1, so it is the colour index itself.
 static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
 inline int sidetomove(const Position &pos) { return pos.blackmove; }
+
+// A held right's letter as FEN and the status line write it: K Q k q, or in
+// Chess960 the file of its rook (Shredder-FEN: H A h a for the corners).
+inline char castlingletter(const Position &pos, int colour, int side) {
+    if (!pos.chess960) return CASTLELETTER[colour][side];
+    return char(('A' + filenum(pos.castlerook[colour][side])) | (colour == BLACK ? LOWERCASEBIT : 0));
+}
 
 // ---- the colour's list, walked from its head:
 //   for (const PieceRecord *r = firstpiece(pos, c); r != nullptr; r = nextpiece(pos, c, r))
@@ -365,6 +376,10 @@ struct CheckFindings {
 };
 // Every redundant part of the position against the rest; nothing changes.
 [[nodiscard]] CheckFindings checkposition(const Position &pos);
+// Whether a held right's king and rook stand where it castles from: at
+// home, or in Chess960 the rook on its square and the king on its rank
+// between it and the other side.
+bool castlingsound(const Position &pos, int colour, int side);
 // A finding when the key differs from the saved one.
 [[nodiscard]] CheckFindings hashcheck(const Position &pos, HashKey saved);
 

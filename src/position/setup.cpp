@@ -21,7 +21,10 @@ void clearposition(Position &pos, uint32_t seed) {
         pos.npieces[colour] = 0;
         pos.list[colour] = NOPIECE;
         pos.castle[colour][SHORTSIDE] = pos.castle[colour][LONGSIDE] = 0;
+        pos.castlerook[colour][SHORTSIDE] = SHORTCORNER[colour];
+        pos.castlerook[colour][LONGSIDE] = LONGCORNER[colour];
     }
+    pos.chess960 = false;
     pos.enpassant = 0;
     pos.hash = HashKey{0, 0};
 }
