@@ -38,7 +38,7 @@ void appendcut(char *buffer, int capacity, const char *text) {
 
 }  // namespace
 
-int fentail(Position &pos, const char *text, int length, int report) {
+int fentail(Position &pos, const char *text, int length, int report, bool chess960) {
     char word[FENWORDSIZE];
     int at = 0;
     int size = FENWORDSIZE;
@@ -64,33 +64,7 @@ int fentail(Position &pos, const char *text, int length, int report) {
     found = fenword(text, length, &at, word, &size);
     if (found == 1) return tailerror(5, report);
     if (found < 0) return tailerror(6, report, FENTOOBIG);
-    if (strcmp(word, "-") != 0) {
-        for (const char *c = word; *c != '\0'; c++) {
-            int32_t *flag;
-            int twice;
-            switch (*c) {
-            case 'K':
-                flag = &pos.castle[WHITE][SHORTSIDE];
-                twice = 7;
-                break;
-            case 'Q':
-                flag = &pos.castle[WHITE][LONGSIDE];
-                twice = 8;
-                break;
-            case 'k':
-                flag = &pos.castle[BLACK][SHORTSIDE];
-                twice = 9;
-                break;
-            case 'q':
-                flag = &pos.castle[BLACK][LONGSIDE];
-                twice = 10;
-                break;
-            default: return tailerror(11, report);
-            }
-            if (*flag) return tailerror(twice, report);
-            *flag = 1;
-        }
-    }
+    if (const int error = readcastlingfield(pos, word, chess960); error != 0) return tailerror(error, report);
 
     // En passant square: its rank must fit the side to move.
     size = FENWORDSIZE;

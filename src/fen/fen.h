@@ -34,8 +34,16 @@ int readfentext(Position &pos, const char *bytes, int length, const char *path, 
 void fenopenfailure(const InStream *in, const char *path);
 
 // ---- epd.cpp
-// Side, castling, en passant, counters or EPD operations; 0 accepted, 1 rejected.
-int fentail(Position &pos, const char *text, int length, int report);
+// Side, castling, en passant, counters or EPD operations; 0 accepted, 1
+// rejected. With chess960 (a game of that variant, or a record read alone)
+// K Q k q castle by Chess960 rules wherever the king stands on its back rank.
+int fentail(Position &pos, const char *text, int length, int report, bool chess960 = false);
+
+// ---- castlingfield.cpp
+// The castling word (K Q k q, X-FEN or Shredder-FEN file letters) read into
+// the rights, their rooks' squares and Position::chess960, against the
+// placement on the board. 0 read, else fentail's error number.
+int readcastlingfield(Position &pos, const char *word, bool chess960);
 
 // ---- fenwrite.cpp
 constexpr int FENSTRSIZE = 128;  // longest record, line end and terminator, with room to spare

@@ -127,6 +127,8 @@ int readfentext(Position &pos, const char *bytes, int length, const char *path, 
         return 1;
     }
     if (checkfen(pos, word, report, seed) != 0) return 1;
-    if (fentail(pos, bytes + at, length - at, report) != 0) return 1;
+    // A record alone has no Variant tag to go by: its K Q k q castle by
+    // Chess960 rules wherever the king stands on its back rank.
+    if (fentail(pos, bytes + at, length - at, report, true) != 0) return 1;
     return finishsetup(pos) != 0 ? 1 : 0;
 }

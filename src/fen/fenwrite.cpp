@@ -59,7 +59,7 @@ int makefenstr(const Position &pos, char *buffer, int size) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
             if (!pos.castle[colour][side]) continue;
-            fen.put(CASTLELETTER[colour][side]);
+            fen.put(castlingletter(pos, colour, side));
             anyright = true;
         }
     }
