@@ -95,6 +95,8 @@ Match matchmoves(int promo, int castle, int type, Square target, int sfile, int 
             if (movekind(m) != promo) continue;
         } else if (castle != 0) {
             if (movekind(m) != castle) continue;
+        } else if (position.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) {
+            continue;  // a Chess960 king step (Kg1 from f1) is no castling to the same square
         }
         pick.move[pick.n++] = m;
     }
@@ -139,6 +141,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
             const Move m = c.move[j];
             if (movepiece(m) != p->num) continue;
             if (promo != 0 && movekind(m) != promo) continue;
+            if (position.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) continue;
             pick.move[pick.n++] = m;
         }
     }
@@ -355,9 +358,8 @@ int parsetext(const char *text, Match *result) {
     if (iscastlechar(last)) {
         int castle = castlingkind(b, e);
         if (castle == 0 || promo != 0) return 1;
-        // The king's two steps from its home square.
-        const Square home = KINGHOME[sidetomove(position)];
-        const Square target = Square(home + (castle == KIND_SHORT ? 2 * RIGHT : 2 * LEFT));
+        // The king's target, g or c on its back rank (in Chess960 too).
+        const Square target = makesquare(castle == KIND_SHORT ? 6 : 2, position.blackmove ? 7 : 0);
         r = matchmoves(0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {
         r = parsesquare(b, e, promo);

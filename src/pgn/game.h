@@ -35,6 +35,7 @@ struct PgnGame {
     Move lastmove;
     uint32_t verbose;
     char variant[VARIANTSIZE];  // the variant a Variant tag names, when not chess
+    int chess960;               // a Variant tag names Chess960: a FEN tag read after it castles by its rules
     int32_t numbershift;        // the text's move numbers less ours, after the one report
     int numberwarned;           // a move number that does not fit was reported
     int depth;                  // variations open

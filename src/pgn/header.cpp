@@ -60,25 +60,17 @@ int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
     return *p == '"' ? VALUE_OK : VALUE_NOEND;
 }
 
-// Whether the square holds a piece of the colour and type.
-bool holdsat(Square sq, int colour, int type) {
-    const uint8_t cell = position.board[sq];
-    return ispiece(cell, colour) && celltype(cell) == type;
-}
-
-// Castling rights whose king or rook is not at home, as study files write
-// them: dropped with one warning that names them, and the game is checked.
+// Castling rights whose king or rook is not where they castle from, as
+// study files write them: dropped with one warning that names them, and the
+// game is checked.
 void dropcastling() {
-    static const char LETTER[2][2] = {{'K', 'Q'}, {'k', 'q'}};
     char dropped[5];
     int n = 0;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!position.castle[colour][side]) continue;
-            const Square corner = side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour];
-            if (holdsat(KINGHOME[colour], colour, KING) && holdsat(corner, colour, ROOK)) continue;
+            if (!position.castle[colour][side] || castlingsound(position, colour, side)) continue;
             position.castle[colour][side] = 0;
-            dropped[n++] = LETTER[colour][side];
+            dropped[n++] = castlingletter(position, colour, side);
         }
     }
     dropped[n] = '\0';
@@ -118,7 +110,7 @@ int fentag(PgnGame *g, uint32_t seed) {
         if (startposition(position, seed) != 0) return -1;
         return pgnskipgame(g, 1);
     }
-    if (fentail(position, g->fentext + plen, n - plen, 1) != 0 || (dropcastling(), finishsetup(position) != 0)) {
+    if (fentail(position, g->fentext + plen, n - plen, 1, g->chess960 != 0) != 0 || (dropcastling(), finishsetup(position) != 0)) {
         // As above: the game is given up, and a sound board replaces the half-built one.
         pgnfatal(g);
         if (startposition(position, seed) != 0) return -1;
@@ -166,21 +158,32 @@ bool sameword(const char *a, const char *b) {
     return *a == *b;
 }
 
-// The values that name chess itself, as the servers write them, and the
-// Chess960 family, which is checked as chess for now.
-bool ischess(const char *value) {
-    static const char *const CHESS[] = {"",        "Standard",     "Chess",      "Normal",       "Classical",
-                                        "From Position", "Chess960", "Chess 960", "Fischerandom", "Fischer Random",
-                                        "960"};
-    for (const char *name : CHESS)
-        if (sameword(value, name)) return true;
+bool isnamed(const char *value, const char *const *names, size_t count) {
+    for (size_t i = 0; i < count; i++)
+        if (sameword(value, names[i])) return true;
     return false;
+}
+
+// The values that name chess itself, as the servers write them.
+bool ischess(const char *value) {
+    static const char *const CHESS[] = {"", "Standard", "Chess", "Normal", "Classical", "From Position"};
+    return isnamed(value, CHESS, sizeof CHESS / sizeof CHESS[0]);
+}
+
+// The Chess960 family: chess whose FEN castles by Chess960 rules.
+bool ischess960(const char *value) {
+    static const char *const CHESS960[] = {"Chess960", "Chess 960", "Fischerandom", "Fischer Random", "960"};
+    return isnamed(value, CHESS960, sizeof CHESS960 / sizeof CHESS960[0]);
 }
 
 int varianttag(PgnGame *g) {
     char value[VARIANTSIZE];
     int n = 0;
     if (quotedvalue(7, value, VARIANTSIZE, false, &n) != VALUE_OK || ischess(value)) return HEADER_GOON;
+    if (ischess960(value)) {
+        g->chess960 = 1;
+        return HEADER_GOON;
+    }
     memcpy(g->variant, value, size_t(n) + 1);
     return HEADER_GOON;
 }
