@@ -14,6 +14,7 @@
 #include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
+#include "pgn/tokens.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
@@ -184,22 +185,23 @@ int afterskip(PgnGame *g, int rc, bool own) {
     return pgnfatal(g);
 }
 
-// '(': a variation that stands for the move before it in the line being
+// A '(' read: a variation that stands for the move before it in the line being
 // followed, played from the position before that move. Nested deeper than
 // the lines kept, it is passed over unchecked.
 int openvariation(PgnGame *g) {
-    if (g->depth == MAXVARIATIONS) return afterskip(g, pgnskipblock(')', '(', 0), false);
+    if (g->depth == MAXVARIATIONS) {
+        rd.cursor--;  // the skip starts on the '('
+        return afterskip(g, pgnskipblock(')', '(', 0), false);
+    }
     const Move before = g->depth == 0 ? (g->plies > 0 ? g->lastmove : 0) : g->lines[g->depth].last;
     if (before != 0) takegamemove();
     g->lines[++g->depth] = PgnLine{before, 0, 0, rd.line};
-    rd.cursor++;
     return GOON;
 }
 
 // A word inside a variation: its move made, or the rest of the variation
 // passed over after one warning. Variation moves count nowhere.
 int variationword(PgnGame *g) {
-    if (isannotationword(rd.token, rd.toklen) || isresulttoken(rd.token, rd.toklen)) return GOON;
     PgnLine &l = g->lines[g->depth];
     Move move = 0;
     const int parsed = parsemovetomake(rd.token, &move);
@@ -224,11 +226,10 @@ int variationword(PgnGame *g) {
 
 // A move number: checked against the position's, shifted to the text's
 // numbering after the one report a game gets.
-int movenumber(PgnGame *g) {
-    const int number = pgnnumber();
-    if (number < 0) return pgnskipgame(g, 0);
-    if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] != '.') pgnsay(Diag::MISSING_DOT);
-    while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
+int movenumber(PgnGame *g, const PgnToken &t) {
+    if (t.value < 0) return pgnskipgame(g, 0);
+    if (!t.dotted) pgnsay(Diag::MISSING_DOT);
+    const int number = t.value;
     const int64_t expected = int64_t(position.movenum) + g->numbershift;
     if (number != expected && !g->numberwarned) {
         pgnsay(Diag::MOVE_NUMBER, number, long(position.movenum));
@@ -238,21 +239,8 @@ int movenumber(PgnGame *g) {
     return GOON;
 }
 
-// Whether only blanks follow the cursor in its line: a '?' standing last in
-// its line is the result '?', elsewhere the glyph.
-bool restblank() {
-    for (size_t i = rd.cursor; i < rd.linelen; i++)
-        if (!blankchar(rd.linebuf[i])) return false;
-    return true;
-}
-
-// A word of the main line: an annotation, a move played, or (NOMOVE) the
-// end token.
-int mainword(PgnGame *g, uint32_t start) {
-    if (isannotationword(rd.token, rd.toklen) && !(rd.toklen == 1 && rd.token[0] == '?' && restblank())) return GOON;
-    const size_t bare = withoutevalglyph(rd.token, rd.toklen);
-    rd.token[bare] = '\0';
-    rd.toklen = bare;
+// A word of the main line: a move played, or (NOMOVE) the end token.
+int mainword(PgnGame *g, size_t start) {
     Move move;
     int parsed = parsemovetomake(rd.token, &move);
     if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(position, move) ? 0 : 1;
@@ -320,44 +308,54 @@ int readgame(uint32_t verbose, uint32_t seed) {
         }
     }
 
-    // Step 3. The move text, element by element; the cursor stands on a
-    // visible character each time round.
+    // Step 3. The move text, token by token; the cursor stands on a visible
+    // character each time round.
     for (;;) {
         if (rd.overlong) return giveup(g, 0);
-        const char c = rd.linebuf[rd.cursor];
-        const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
+        PgnToken t;
+        if (pgntoken(&t) < 0) return pgnfatal(g);
         int rc = GOON;
-        if (c == '$') {
-            rd.cursor++;
-            if (pgnnumber() < 0) return pgnskipgame(g, 0);
-        } else if (c >= '1' && c <= '9' && after != '-' && after != '/') {
-            rc = movenumber(g);
-        } else if (c == ';') {
-            rd.cursor = rd.linelen;
-        } else if (c == '{') {
-            rc = pgnskipblock('}', 0, 0);
-            if (rc == BLOCK_OPEN) return 0;  // never closed: the game ends where the next one starts
-            if (rc == BLOCK_ATEOF) return pgnskipgame(g, 0);
-            if (rc < 0) return pgnfatal(g);
-            rc = GOON;
-        } else if (c == '(') {
-            rc = openvariation(g);
-        } else if (c == ')' && g->depth > 0) {
-            rd.cursor++;
-            closevariation(g);
-        } else if (c == '[' && g->depth == 0) {
+        switch (t.kind) {
+        case PgnTokenKind::NAG:
+            if (t.value < 0) return pgnskipgame(g, 0);
             break;
-        } else if (c == '[' && rd.cursor == 0 && pgntagline()) {
-            pgnsay(Diag::BLOCK_UNCLOSED, long(g->lines[1].startline), long(rd.line), ")");
-            return 0;
-        } else {
-            const uint32_t start = rd.cursor;
-            rc = pgnword();
-            if (rc == 1) break;
-            if (rc < 0) return pgnfatal(g);
-            rc = g->depth > 0 ? variationword(g) : mainword(g, start);
-            if (rc == NOMOVE) break;
+        case PgnTokenKind::MOVENUMBER: rc = movenumber(g, t); break;
+        case PgnTokenKind::LINECOMMENT:
+        case PgnTokenKind::GLYPH: break;
+        case PgnTokenKind::COMMENT:
+            if (t.value == BLOCK_OPEN) return 0;  // never closed: the game ends where the next one starts
+            if (t.value == BLOCK_ATEOF) return pgnskipgame(g, 0);
+            if (t.value < 0) return pgnfatal(g);
+            break;
+        case PgnTokenKind::VARSTART: rc = openvariation(g); break;
+        case PgnTokenKind::VAREND:
+            if (g->depth == 0) {
+                rd.cursor = t.start;  // a stray close is read as the end token
+                rc = NOMOVE;
+            } else {
+                closevariation(g);
+            }
+            break;
+        case PgnTokenKind::RESULT:
+            if (g->depth == 0) {
+                rd.cursor = t.start;  // read again as the end token
+                rc = NOMOVE;
+            }
+            break;
+        case PgnTokenKind::BRACKET:
+            if (g->depth == 0) {
+                rc = NOMOVE;
+            } else if (rd.cursor == 0 && pgntagline()) {
+                pgnsay(Diag::BLOCK_UNCLOSED, long(g->lines[1].startline), long(rd.line), ")");
+                return 0;
+            } else {
+                if (pgnword() < 0) return pgnfatal(g);
+                rc = variationword(g);
+            }
+            break;
+        case PgnTokenKind::WORD: rc = g->depth > 0 ? variationword(g) : mainword(g, t.start); break;
         }
+        if (rc == NOMOVE) break;
         if (rc != GOON) return rc;
         rc = pgnskipws();
         if (rc == 1) break;

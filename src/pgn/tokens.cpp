@@ -1,0 +1,72 @@
+// The move text cut into tokens by the lexical rules of lexis.h.
+#include "pgn/tokens.h"
+
+#include "pgn/lexis.h"
+#include "pgn/reader.h"
+#include "pgn/skip.h"
+
+namespace {
+
+PgnReader &rd = pgnreader;
+
+// Whether only blanks follow the cursor in its line.
+bool restblank() {
+    for (size_t i = rd.cursor; i < rd.linelen; i++)
+        if (!blankchar(rd.linebuf[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+int pgntoken(PgnToken *t) {
+    const char c = rd.linebuf[rd.cursor];
+    const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
+    *t = PgnToken{PgnTokenKind::WORD, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
+    switch (c) {
+    case '$':
+        t->kind = PgnTokenKind::NAG;
+        rd.cursor++;
+        t->value = pgnnumber();
+        return 0;
+    case ';':
+        t->kind = PgnTokenKind::LINECOMMENT;
+        rd.cursor = rd.linelen;
+        return 0;
+    case '{':
+        t->kind = PgnTokenKind::COMMENT;
+        t->value = pgnskipblock('}', 0, 0);
+        return 0;
+    case '(':
+        t->kind = PgnTokenKind::VARSTART;
+        rd.cursor++;
+        return 0;
+    case ')':
+        t->kind = PgnTokenKind::VAREND;
+        rd.cursor++;
+        return 0;
+    case '[': t->kind = PgnTokenKind::BRACKET; return 0;
+    default: break;
+    }
+    if (c >= '1' && c <= '9' && after != '-' && after != '/') {
+        t->kind = PgnTokenKind::MOVENUMBER;
+        t->value = pgnnumber();
+        if (t->value < 0) return 0;
+        t->dotted = rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.';
+        while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
+        return 0;
+    }
+    const int rc = pgnword();
+    if (rc < 0) return -1;
+    if (isresulttoken(rd.token, rd.toklen)) {
+        t->kind = PgnTokenKind::RESULT;
+    } else if (isannotationword(rd.token, rd.toklen)) {
+        // A '?' standing last in its line is the result '?'.
+        t->kind = rd.toklen == 1 && rd.token[0] == '?' && restblank() ? PgnTokenKind::RESULT : PgnTokenKind::GLYPH;
+    } else {
+        const size_t bare = withoutevalglyph(rd.token, rd.toklen);
+        rd.cursor -= rd.toklen - bare;
+        rd.token[bare] = '\0';
+        rd.toklen = bare;
+    }
+    return 0;
+}
