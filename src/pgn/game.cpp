@@ -150,8 +150,6 @@ int pgnskipgame(const PgnGame *game, int inheader) {
 
 namespace {
 
-PgnGame game;
-
 // Takes back the last move makegamemove made, the halfmove clock with it.
 void takegamemove() {
     unmakemove(position);
@@ -264,11 +262,10 @@ int variantgame(PgnGame *g) {
     return rc < 0 ? pgnfatal(g) : 0;
 }
 
-int readgame(uint32_t verbose, uint32_t seed) {
+int readgame(PgnGame *g, uint32_t verbose, uint32_t seed) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     if (verbose & VERBOSE_ECHO) printf("\n");
 
-    PgnGame *g = &game;
     memset(g, 0, sizeof *g);
     g->verbose = verbose;
 
@@ -375,7 +372,10 @@ int readgame(uint32_t verbose, uint32_t seed) {
 }  // namespace
 
 int pgngame(uint32_t verbose, uint32_t seed) {
-    const int rc = readgame(verbose, seed);
+    // The record of the game being read lives while it is read.
+    PgnGame game;
+    game.depth = 0;  // readgame clears the rest once it reads
+    const int rc = readgame(&game, verbose, seed);
     // A game left inside a variation leaves the main line's position.
     closevariations(&game);
     return rc;
