@@ -17,9 +17,15 @@ namespace {
 constexpr int UCITEXTSIZE = 6;  // from, to, promotion letter, terminator
 
 // A move of the position's list in coordinate notation: origin, target and the letter
-// of a promotion; castling is the king's move.
+// of a promotion; castling is the king's move, in Chess960 onto its own rook
+// (as engines write it there: the king may not move at all).
 void ucitext(Move m, char *text) {
-    const Square from = movingpiece(position, m).pos, to = moveto(m);
+    const Square from = movingpiece(position, m).pos;
+    const int kind = movekind(m);
+    const bool castling = kind == KIND_SHORT || kind == KIND_LONG;
+    const Square to = castling && position.chess960
+                          ? position.castlerook[sidetomove(position)][kind == KIND_SHORT ? SHORTSIDE : LONGSIDE]
+                          : moveto(m);
     int n = 0;
     text[n++] = char('a' + filenum(from));
     text[n++] = char('1' + ranknum(from));
