@@ -76,6 +76,7 @@ void fenopenfailure(const InStream *in, const char *path) {
         fprintf(stderr, "Got error from %s decompression of FEN file: %s: %s !\n", streamformatname(streamformat(in)),
                 path, streamerror(in));
         break;
+    case StreamFault::STOPPED: break;  // Ctrl-C: the stopped work reports it
     default: filefailure("Got error from read from FEN file: %s !\n", path, "read"); break;
     }
 }
