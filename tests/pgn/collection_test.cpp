@@ -165,4 +165,21 @@ TEST(Collection, GameWithoutTagsAndBytesThatAreNoText) {
     EXPECT_EQ(tagged.report[0]["tags"]["Event"].text, decoded);
 }
 
+TEST(Collection, AVariantGameIsReportedButGood) {
+    // The note on a game of another variant is reported under its kind, and
+    // the game stays in the good file; an illegal move in a variation is a
+    // fault of its game.
+    const std::string variant = "[Event \"zh\"]\n[Variant \"Crazyhouse\"]\n\n1. e4 d5 2. exd5 Qxd5 3. P@e4 1-0\n\n";
+    const std::string variation = "[Event \"v\"]\n\n1. e4 e5 (1... c5 2. Qxh8) 2. Nf3 *\n\n";
+    const std::string clean = "[Event \"c\"]\n\n1. d4 d5 *\n";
+    const Outputs o = scanwithoutputs(variant + variation + clean, VERBOSE_LEGAL | VERBOSE_WARNALL);
+    EXPECT_EQ(o.good, variant + clean);
+    EXPECT_EQ(o.bad, variation);
+    ASSERT_EQ(o.report.size(), 3u);
+    EXPECT_EQ(o.report[0]["messages"].items[0]["kind"].text, "variant");
+    EXPECT_EQ(o.report[1]["messages"].items[0]["kind"].text, "variation");
+    EXPECT_EQ(o.report[2]["summary"]["games"].number, 3);
+    EXPECT_EQ(o.report[2]["summary"]["faulty"].number, 1);
+}
+
 }  // namespace
