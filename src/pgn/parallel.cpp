@@ -128,6 +128,12 @@ bool hunt() {
     const RingState state = ringstate(&S.ring);
     if (findcut(&S.hunt, ringat(&S.ring, S.hunt.pos), S.hunt.pos, state.head, state.finished != 0, &S.target) != 1)
         return false;
+    // The reader may have passed the cut while the hunt went on (a block
+    // read up to a tag further on): the hunt begins again where it stands.
+    if (S.target.start < rd.linestart) {
+        S.hunting = 0;
+        return hunt();
+    }
     S.targetline = rd.line + countlineends(ringat(&S.ring, rd.linestart), size_t(S.target.start - rd.linestart));
     S.havetarget = 1;
     return true;
