@@ -17,6 +17,7 @@
 #include "pgn/reader.h"
 #include "pgn/ring.h"
 #include "pgn/verbose.h"
+#include "position/position.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ struct PieceEnd {
     uint64_t confirmed;
     PgnTotals totals;
     PgnStats stats;
+    // The position the piece's games left, which the command loop goes on
+    // from when the piece is the last one merged; none when no game of the
+    // piece changed the position this worker had (each failed before its
+    // set-up), so that the parent keeps the one of the games before.
+    uint64_t moved;
+    Position final;
 };
 
 constexpr size_t PIPEREAD = 65536;  // bytes taken from a pipe at a time
@@ -119,6 +126,8 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     const uint32_t verbose = pool.verbose;
     const bool figures = (verbose & (VERBOSE_LEGAL | VERBOSE_PROGRESS)) != 0;
     int confirmed = 0;
+    static Position before;
+    before = position;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
             const int rc = pgngame(verbose, pool.seed);
@@ -144,6 +153,8 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     end.confirmed = uint64_t(confirmed && !ranout);
     end.totals = tot;
     end.stats = pgnstats;
+    end.moved = uint64_t(memcmp(&before, &position, sizeof position) != 0);
+    end.final = position;
     captureadd(PIECE_END, &end, sizeof end);
 }
 
@@ -393,6 +404,7 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
             memcpy(&end, r.data, sizeof end);
             addtotals(&tot, end.totals);
             addstats(&pgnstats, end.stats);
+            if (end.moved) position = end.final;
         }
     }
 }

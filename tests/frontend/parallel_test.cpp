@@ -196,4 +196,18 @@ TEST(ParallelScan, TheCommandLoopGoesOnFromTheLastGame) {
     unlink(path.c_str());
 }
 
+// Two findings of the -j fuzz target: a block read on up to a tag past the
+// cut a hunt had found (the hunt then measured a negative span and the scan
+// crashed), and a last game given up before its set-up, after which the
+// command loop went on from another position than -j1 left.
+TEST(ParallelScan, FuzzFindingsHold) {
+    const std::string path = tempname("games.pgn");
+    writefile(path, "t\n[t\"\n{\n[E\"\n1\n[s\"\n1.");
+    expectsameoutput("block past the hunted cut", {path, "-q", "-v6"}, {"16", "300", "1048576"});
+    writefile(path, "[E\n\n1*\n\n[Event \"glued\"]\n1. e4{g} e5 1-0\n1 d4 d5 0-0 junk\n"
+                    "[Event \"stalemate\"]\n[FEN \"7k\n");
+    expectsameoutput("last game without set-up", {path}, {"16", "64"}, "p\nd\nq\n");
+    unlink(path.c_str());
+}
+
 }  // namespace
