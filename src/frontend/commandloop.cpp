@@ -21,49 +21,42 @@
 
 namespace {
 
-void displaycommand(const char *) {
-    showboard(position);
-    listmoves(position);
+void displaycommand(Session &s, const char *) {
+    showboard(s.pos);
+    listmoves(s.pos);
 }
 
-void checkcommand(const char *) {
-    if (printfindings(checkposition(position)) == 0) printf("Check OK !\n");
+void checkcommand(Session &s, const char *) {
+    if (printfindings(checkposition(s.pos)) == 0) printf("Check OK !\n");
 }
 
-void dumpcommand(const char *) {
+void dumpcommand(Session &s, const char *) {
     MoveList list;
-    genmoves(position, list);
-    dumpposition(position, list.moves);
+    genmoves(s.pos, list);
+    dumpposition(s.pos, list.moves, s.redocount);
     printf("Movelist:\n");
     unsigned n = list.moves;
     if (n > unsigned(MOVESTORE)) n = MOVESTORE;
     for (unsigned j = 0; j < n; j++) printf("%2d: %X\n", int(j), unsigned(list.move[j]));
 }
 
-void takebackcommand(const char *) { takeback(position); }
+void takebackcommand(Session &s, const char *) { sessiontakeback(s); }
 
-void redocommand(const char *) {
-    // With the history full no move can be made, the redone one included:
-    // refused like any other move then, not a fault that ends the run.
-    if (position.unmade != 0 && position.omoves >= unsigned(MAXHISTORY)) {
-        printf("***** Illegal move ! *****\n");
-        return;
-    }
-    if (redomove(position) != 0) {
-        printf("Illegal move !?\n");
-        errorexit();
-    }
+// A redo refused (the history full, or a word that is no legal move here) is
+// refused like any other move, never a fault that ends the run.
+void redocommand(Session &s, const char *) {
+    if (sessionredo(s) != 0) printf("***** Illegal move ! *****\n");
 }
 
-void quitcommand(const char *) { quitprogram(); }
+void quitcommand(Session &, const char *) { quitprogram(); }
 
-void helpcommand(const char *);
+void helpcommand(Session &, const char *);
 
-void hashinfowrapper(const char *) { hashinfo(position, engines().table); }
-void hasheditorwrapper(const char *) { hasheditor(); }
+void hashinfowrapper(Session &s, const char *) { hashinfo(s.pos, engines().table); }
+void hasheditorwrapper(Session &s, const char *) { hasheditor(s.pos); }
 
-void pgncommand(const char *) {
-    if (printpgn() != 0) printf("Got error from printpgn !!!!\n");
+void pgncommand(Session &s, const char *) {
+    if (printpgn(s.pos) != 0) printf("Got error from printpgn !!!!\n");
 }
 
 // In the order of the help text; H shares h's line. The counting and search
@@ -96,7 +89,7 @@ const Command commands[] = {
     {'?', ArgForm::NONE, 1, 0, helpcommand, "?        = Display help"},
 };
 
-void helpcommand(const char *) {
+void helpcommand(Session &, const char *) {
     printf("<move>   = Do <move>\n");
     printf("<num>    = Do move number <num>\n");
     for (const Command &c : commands)
@@ -119,26 +112,26 @@ unsigned leadingnumber(const char *line) {
 
 // Makes move number i of the list, remembering its text for the display of
 // the next pass. Returns 0 when made, 1 when not (already reported).
-int domove(const MoveList &list, unsigned i, char *text) {
-    movetext(position, list, i, text, 1);
-    if (playmove(position, list, i) != 0) {
+int domove(Session &s, const MoveList &list, unsigned i, char *text) {
+    movetext(s.pos, list, i, text, 1);
+    if (sessionmove(s, list, i) != 0) {
         printf("***** Illegal move ! *****\n");
         return 1;
     }
-    enddeepening();
-    announcemove(i, text);
+    enddeepening(s);
+    announcemove(s, i, text);
     return 0;
 }
 
-void showmoved() {
-    movedflag = 0;
-    enddeepening();
-    showboard(position);
-    listmoves(position);
-    if (position.blackmove)
-        printf("Moved %u: %s (%u) !\n", unsigned(position.movenum), lastmovetext, lastmovenum);
+void showmoved(Session &s) {
+    s.moved = 0;
+    enddeepening(s);
+    showboard(s.pos);
+    listmoves(s.pos);
+    if (s.pos.blackmove)
+        printf("Moved %u: %s (%u) !\n", unsigned(s.pos.movenum), s.lastmovetext, s.lastmovenum);
     else
-        printf("Moved %u: ... %s (%u) !\n", unsigned(position.movenum), lastmovetext, lastmovenum);
+        printf("Moved %u: ... %s (%u) !\n", unsigned(s.pos.movenum), s.lastmovetext, s.lastmovenum);
 }
 
 }  // namespace
@@ -170,12 +163,12 @@ LineClass classifyline(const char *line, int length) {
     return result;
 }
 
-int commandloop() {
+int commandloop(Session &s) {
     char text[MOVETEXTSIZE];
     for (;;) {
-        if (movedflag) showmoved();
-        printf(position.blackmove ? "Black %u (%u): " : "White %u (%u): ", unsigned(position.movenum),
-               unsigned(position.Hmove));
+        if (s.moved) showmoved(s);
+        printf(s.pos.blackmove ? "Black %u (%u): " : "White %u (%u): ", unsigned(s.pos.movenum),
+               unsigned(s.pos.Hmove));
         fflush(stdout);
 
         // A negative length is a line too long to hold, dropped by the reader.
@@ -186,13 +179,13 @@ int commandloop() {
             break;
         case LineKind::NUMBER: {
             MoveList list;
-            genmoves(position, list);
-            domove(list, line.number, text);
+            genmoves(s.pos, list);
+            domove(s, list, line.number, text);
             break;
         }
         case LineKind::COMMAND:
-            if (line.command->endsdeepening) enddeepening();
-            line.command->run(line.command->form == ArgForm::NONE ? cmdline + length : cmdline + 2);
+            if (line.command->endsdeepening) enddeepening(s);
+            line.command->run(s, line.command->form == ArgForm::NONE ? cmdline + length : cmdline + 2);
             break;
         case LineKind::BADCOMMAND:
             printf("Illegal command: <%s> !\n", cmdline);
@@ -200,12 +193,12 @@ int commandloop() {
         case LineKind::MOVE: {
             unsigned index;
             MoveList list;
-            genmoves(position, list);
+            genmoves(s.pos, list);
             if (parsemove(list, cmdline, &index) != 0) {
                 printf("Illegal move: %s !\n", cmdline);
                 break;
             }
-            if (domove(list, index, text) == 0) printf("Move %s -> %s OK !\n", cmdline, text);
+            if (domove(s, list, index, text) == 0) printf("Move %s -> %s OK !\n", cmdline, text);
             break;
         }
         }

@@ -2,6 +2,8 @@
 // classification of a command line and the table that dispatches it.
 #pragma once
 
+#include "frontend/session.h"
+
 // How a command takes its argument, which starts at the line's third
 // character (after the letter and one blank).
 enum class ArgForm {
@@ -15,7 +17,7 @@ struct Command {
     ArgForm form;
     int minlength;      // shortest line that is this command
     int endsdeepening;  // the loop ends the deepening of b first
-    void (*run)(const char *arg);
+    void (*run)(Session &s, const char *arg);
     const char *help;  // its line of the help text, null for none
 };
 
@@ -37,4 +39,4 @@ struct LineClass {
 LineClass classifyline(const char *line, int length);
 
 // Reads and carries out commands until q (status 0) or an error exit.
-int commandloop();
+int commandloop(Session &s);

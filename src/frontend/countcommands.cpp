@@ -19,7 +19,7 @@
 namespace {
 
 // Room left on the history for a count that makes plies moves deep.
-bool historyroom(uint64_t plies) { return uint64_t(position.omoves) + plies <= uint64_t(MAXHISTORY); }
+bool historyroom(Session &s, uint64_t plies) { return uint64_t(s.pos.omoves) + plies <= uint64_t(MAXHISTORY); }
 
 // The text behind a number just read: its digits are skipped.
 const char *afterdigits(const char *text) {
@@ -54,29 +54,29 @@ void printtotals(const TreeCounts &c) {
 }  // namespace
 
 // e <ply>
-void treecountcommand(const char *arg) {
+void treecountcommand(Session &s, const char *arg) {
     uint32_t ply;
-    if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(ply)) return;
-    const HashKey saved = position.hash;
+    if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(s, ply)) return;
+    const HashKey saved = s.pos.hash;
     EngineSession &e = engines();
     TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
-    enddeepening();
+    enddeepening(s);
     e.context.startclock();
     TreeCounts result;
-    if (!stoppable([&] { result = counttree(e.context, position, int(ply) - 1); })) return;
+    if (!stoppable(s, [&] { result = counttree(e.context, s.pos, int(ply) - 1); })) return;
     printtotals(result);
     e.printer.progressnow(e.context);
     printf("\n");
-    printfindings(checkposition(position));
-    printfindings(hashcheck(position, saved));
+    printfindings(checkposition(s.pos));
+    printfindings(hashcheck(s.pos, saved));
 }
 
 // c <initply> [<totply> [<startnum>]]
-void nodecountcommand(const char *arg) {
+void nodecountcommand(Session &s, const char *arg) {
     uint32_t initply;
-    if (readnumber(arg, &initply) != 0 || initply < 1 || !historyroom(initply)) return;
+    if (readnumber(arg, &initply) != 0 || initply < 1 || !historyroom(s, initply)) return;
     uint32_t totply = 1, startnum = 1;
     const char *rest = afterdigits(arg);
     if (readnext(rest, &totply)) {
@@ -86,13 +86,13 @@ void nodecountcommand(const char *arg) {
     }
     const int split = int(initply - 1);
     const int depth = int(totply - initply - 1);  // wraps below zero as a 32-bit int would
-    if (depth >= 0 && !historyroom(uint64_t(initply) + uint64_t(depth) + 1)) return;
+    if (depth >= 0 && !historyroom(s, uint64_t(initply) + uint64_t(depth) + 1)) return;
 
-    const HashKey saved = position.hash;
+    const HashKey saved = s.pos.hash;
     EngineSession &e = engines();
     TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
-    enddeepening();
+    enddeepening(s);
     printf("Got initply=%d, totply=%d, startnum=%lu\n", int(initply), int(totply), (unsigned long)startnum);
     printf("Calling countnodes( %d, %d, %lu )\n", split, depth, (unsigned long)startnum);
     c.countsdone = 0;
@@ -102,7 +102,7 @@ void nodecountcommand(const char *arg) {
     c.sumnnodes = c.sumenodes = c.sumtermnodes = c.sumillnodes = 0;
     c.sumwwin = c.sumbwin = c.sumstalew = c.sumstaleb = 0;
     e.context.startclock();
-    if (!stoppable([&] { countnodes(e.context, position, split, depth, startnum); })) return;
+    if (!stoppable(s, [&] { countnodes(e.context, s.pos, split, depth, startnum); })) return;
     e.printer.progressnow(e.context);
     printtotals(c);
     printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
@@ -124,18 +124,18 @@ void nodecountcommand(const char *arg) {
     printf(", sumstale = %lu\n", (unsigned long)uint32_t(c.sumstalew + c.sumstaleb));
     printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.sumstalew,
            (unsigned long)c.sumstaleb);
-    printfindings(checkposition(position));
-    printfindings(hashcheck(position, saved));
+    printfindings(checkposition(s.pos));
+    printfindings(hashcheck(s.pos, saved));
 }
 
 // T <first> <last>
-void dumpmovescommand(const char *arg) {
+void dumpmovescommand(Session &s, const char *arg) {
     uint32_t first, last;
     if (readnumber(arg, &first) != 0 || first < 1) return;
-    if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(last)) return;
+    if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(s, last)) return;
     EngineSession &e = engines();
     e.context.startclock();
     uint32_t total = 0;
-    if (!stoppable([&] { total = dumpmoves(e.context, position, int(first) - 1, int(last - first) - 1); })) return;
+    if (!stoppable(s, [&] { total = dumpmoves(e.context, s.pos, int(first) - 1, int(last - first) - 1); })) return;
     printf("Total %lu nodes !\n", (unsigned long)total);
 }

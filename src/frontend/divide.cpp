@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
+#include "frontend/engines.h"
 #include "moves/moves.h"
 #include "position/position.h"
-#include "frontend/engines.h"
 #include "search/context.h"
 #include "search/treecount.h"
 
@@ -19,12 +19,12 @@ constexpr int UCITEXTSIZE = 6;  // from, to, promotion letter, terminator
 // A move of the position's list in coordinate notation: origin, target and the letter
 // of a promotion; castling is the king's move, in Chess960 onto its own rook
 // (as engines write it there: the king may not move at all).
-void ucitext(Move m, char *text) {
-    const Square from = movingpiece(position, m).pos;
+void ucitext(const Position &pos, Move m, char *text) {
+    const Square from = movingpiece(pos, m).pos;
     const int kind = movekind(m);
     const bool castling = kind == KIND_SHORT || kind == KIND_LONG;
-    const Square to = castling && position.chess960
-                          ? position.castlerook[sidetomove(position)][kind == KIND_SHORT ? SHORTSIDE : LONGSIDE]
+    const Square to = castling && pos.chess960
+                          ? pos.castlerook[sidetomove(pos)][kind == KIND_SHORT ? SHORTSIDE : LONGSIDE]
                           : moveto(m);
     int n = 0;
     text[n++] = char('a' + filenum(from));
@@ -37,14 +37,14 @@ void ucitext(Move m, char *text) {
 
 }  // namespace
 
-int dividecommand(uint32_t plies) {
-    if (uint64_t(position.omoves) + plies > uint64_t(MAXHISTORY)) {
+int dividecommand(Session &s, uint32_t plies) {
+    if (uint64_t(s.pos.omoves) + plies > uint64_t(MAXHISTORY)) {
         fflush(stdout);
         fprintf(stderr, "--divide=%u: the history holds %u more plies at most !\n", unsigned(plies),
-                unsigned(MAXHISTORY - position.omoves));
+                unsigned(MAXHISTORY - s.pos.omoves));
         return 1;
     }
-    const HashKey saved = position.hash;
+    const HashKey saved = s.pos.hash;
     EngineSession &e = engines();
     TreeCounts &c = e.context.counts;
     c = TreeCounts{};
@@ -56,19 +56,19 @@ int dividecommand(uint32_t plies) {
     uint64_t total = 0;
     char text[UCITEXTSIZE];
     MoveList list;
-    genmoves(position, list);
+    genmoves(s.pos, list);
     forlegalmoves<MoveOrder::FIRST_TO_LAST>(
-        position,
+        s.pos,
         list,
         [&](uint32_t i) {
-            ucitext(list.move[i], text);
+            ucitext(s.pos, list.move[i], text);
             return true;
         },
         [&](uint32_t) {
             uint64_t count = 1;
             if (plies > 1) {
                 const uint64_t before = c.enodes;
-                counttree(e.context, position, int(plies) - 2);
+                counttree(e.context, s.pos, int(plies) - 2);
                 count = c.enodes - before;
             }
             if (c.nnodes / PROGRESSNODES != lines) {
@@ -80,7 +80,7 @@ int dividecommand(uint32_t plies) {
             return WALK_NEXT;
         });
     printf("\nNodes searched: %lu\n", (unsigned long)total);
-    printfindings(checkposition(position));
-    printfindings(hashcheck(position, saved));
+    printfindings(checkposition(s.pos));
+    printfindings(hashcheck(s.pos, saved));
     return 0;
 }

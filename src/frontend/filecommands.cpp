@@ -12,45 +12,38 @@
 #include "position/position.h"
 #include "report/settings.h"
 
-namespace {
-
-// The position from before a command that may fail partway. The record's
-// pointers lead into the global position's own arrays, so a copy put back
-// into it is whole again.
-Position saved;
-
-}  // namespace
-
 // A file that cannot be read, or that is no position, is reported and the
 // session goes on as it was: the game played so far is not lost.
-void readfencommand(const char *arg) {
-    saved = position;
-    if (readfen(position, arg, 1, settings.seed) != 0) {
-        position = saved;
+void readfencommand(Session &s, const char *arg) {
+    const Position saved = s.pos;
+    if (readfen(s.pos, arg, 1, settings.seed) != 0) {
+        s.pos = saved;
         return;
     }
-    enddeepening();
+    sessionsetup(s);
+    enddeepening(s);
 }
 
 // A failure is reported by writefen, which leaves no file behind.
-void writefencommand(const char *arg) { writefen(position, arg); }
+void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 
 // A scan leaves the final position of the file's last game, so the root
 // moves and scores that b keeps belong to another position: the deepening
 // starts afresh, as after r. A scan that fails leaves the position of
 // before the command.
-void scanpgncommand(const char *arg) {
-    saved = position;
+void scanpgncommand(Session &s, const char *arg) {
+    const Position saved = s.pos;
     armstop();
     const int rc = scanpgn(arg, settings.verbose, settings.seed);
     disarmstop();
     if (rc != 0) {
-        position = saved;
+        s.pos = saved;
         if (rc == SCANSTOPPED) reportinterrupted();
         return;
     }
     notecheck();
-    enddeepening();
+    sessionsetup(s);
+    enddeepening(s);
 }
 
 void notecheck() {

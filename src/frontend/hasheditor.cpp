@@ -42,8 +42,8 @@ void notdefined(const char *line) { printf("Not define or implemented: %s !\n", 
 
 }  // namespace
 
-void hasheditor() {
-    HashKey work = position.hash;
+void hasheditor(const Position &pos) {
+    HashKey work = pos.hash;
     char line[HASHLINESIZE];
     printf("Modify current hash value by typing a move: e2e4 etc., by typing side\n");
     printf("to move: W or B, by typing en en passant target square Ee3 or by typing\n");

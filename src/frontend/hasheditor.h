@@ -5,6 +5,6 @@
 #include "search/transtable.h"
 
 // Reads editor lines from stdin until its quit line; the position is never changed.
-void hasheditor();
+void hasheditor(const Position &pos);
 // Prints the table's layout and the entries of the current position's bucket (i).
 void hashinfo(const Position &pos, const TranspositionTable &table);

@@ -4,6 +4,8 @@
 // the prompt, or twice within a second, it ends the program as before.
 #pragma once
 
+#include "frontend/session.h"
+
 #include "position/position.h"
 #include "search/context.h"
 
@@ -19,12 +21,11 @@ void reportinterrupted();
 [[noreturn]] void endinterrupted();
 
 // Runs work with Ctrl-C armed. When the work was stopped, the position from
-// before (key, history and redo list included) is set up again, the stop is
-// reported, and the result is false.
+// before (key and history included) is set up again, the stop is reported,
+// and the result is false. The engines leave the redo list alone.
 template <typename Fn>
-bool stoppable(Fn work) {
-    static Position before;
-    before = position;
+bool stoppable(Session &s, Fn work) {
+    const Position before = s.pos;
     armstop();
     bool finished = true;
     try {
@@ -34,7 +35,7 @@ bool stoppable(Fn work) {
     }
     disarmstop();
     if (!finished) {
-        position = before;
+        s.pos = before;
         reportinterrupted();
     }
     return finished;

@@ -228,14 +228,14 @@ bool takerunoption(const char *program, const char *arg) {
 // read, NOGAME when it holds neither a record nor a game (each reported).
 constexpr int NOGAME = 2;
 
-int readargument(const char *arg) {
+int readargument(Session &s, const char *arg) {
     // "-" names standard input, which the program reads as any other stream.
     const char *path = strcmp(arg, "-") == 0 ? "/dev/stdin" : arg;
     static InStream in;
     if (streamopen(&in, path) != 0 && streamfault(&in) != StreamFault::DECODE) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
-        if (startposition(position, settings.seed) != 0) errorexit();
+        if (startposition(s.pos, settings.seed) != 0) errorexit();
         const int rc = scanpgn(path, settings.verbose, settings.seed);
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
@@ -249,21 +249,21 @@ int readargument(const char *arg) {
     // A start that cannot be decompressed is the scan's to report, once,
     // with the lines R prints; the FEN probe stays silent about it.
     const bool undecodable = got < 0 && streamfault(&in) == StreamFault::DECODE;
-    if (!undecodable && readfenstream(position, &in, arg, 0, settings.seed) == 0) {
+    if (!undecodable && readfenstream(s.pos, &in, arg, 0, settings.seed) == 0) {
         streamclose(&in);
         return 0;
     }
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
-    if (startposition(position, settings.seed) != 0) errorexit();
+    if (startposition(s.pos, settings.seed) != 0) errorexit();
     const int rc = scanpgnstream(&in, arg, settings.verbose, settings.seed);
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (pgntotals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
-        if (got > 0) readfentext(position, head, int(got), arg, 1, settings.seed);
-        if (startposition(position, settings.seed) != 0) errorexit();
+        if (got > 0) readfentext(s.pos, head, int(got), arg, 1, settings.seed);
+        if (startposition(s.pos, settings.seed) != 0) errorexit();
         return NOGAME;
     }
     notecheck();
@@ -329,6 +329,7 @@ void takeoption(const char *program, const char *arg) {
 
 int main(int argc, char *argv[]) {
     const char *program = argc > 0 ? argv[0] : "chesscheck";
+    static Session s{position};
     // A failed write ends the run with a message; a file-size limit is a
     // failed write (EFBIG), not a silent death.
     signal(SIGXFSZ, SIG_IGN);
@@ -349,9 +350,9 @@ int main(int argc, char *argv[]) {
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 
-    if (startposition(position, settings.seed) != 0) errorexit();
+    if (startposition(s.pos, settings.seed) != 0) errorexit();
 
-    if (startfen != nullptr && readfentext(position, startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
+    if (startfen != nullptr && readfentext(s.pos, startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
         errorexit();
 
     // Without -q a file that cannot be read ends the run at once; with -q
@@ -365,14 +366,14 @@ int main(int argc, char *argv[]) {
         if (isoption(argv[i])) continue;
         files++;
         armstop();
-        const int rc = readargument(argv[i]);
+        const int rc = readargument(s, argv[i]);
         disarmstop();
         if (rc == 1 && !settings.quit && divideplies == 0) errorexit();
         if (rc != 0) failed = true;
     }
     if (divideplies != 0) {
         if (failed) errorexit();
-        if (dividecommand(divideplies) != 0) errorexit();
+        if (dividecommand(s, divideplies) != 0) errorexit();
         quitprogram();
     }
     if (settings.quit && files > 0) {
@@ -380,5 +381,5 @@ int main(int argc, char *argv[]) {
         quitprogram();
     }
 
-    return commandloop();
+    return commandloop(s);
 }

@@ -28,14 +28,14 @@ constexpr uint32_t MAXAVOIDMOVES = PLYSTATSIZE - 1;
 
 // Whether a search that makes up to plies moves beyond the current history
 // still fits the history stack.
-bool historyfits(uint32_t plies) { return position.omoves + plies <= uint32_t(MAXHISTORY); }
+bool historyfits(Session &s, uint32_t plies) { return s.pos.omoves + plies <= uint32_t(MAXHISTORY); }
 
 // What m and M do before the root search: node counters cleared, the
 // deepening of b ended, the clock started.
-void startcommand(SearchContext &ctx) {
+void startcommand(Session &s, SearchContext &ctx) {
     ctx.counts.nnodes = 0;
     ctx.counts.enodes = 0;
-    enddeepening();
+    enddeepening(s);
     ctx.startclock();
 }
 
@@ -61,21 +61,21 @@ void printreport(const SearchContext &ctx, uint32_t n) {
     printf("\n");
 }
 
-void printtotals(EngineSession &e, int result) {
+void printtotals(Session &s, EngineSession &e, int result) {
     printf("res = %d, nnodes=", result);
     printnum(e.context.counts.nnodes);
     printf(", enodes = ");
     printnum(e.context.counts.enodes);
     printf("\n");
     e.printer.progressnow(e.context);
-    printfindings(checkposition(position));
+    printfindings(checkposition(s.pos));
     printf("\n");
 }
 
 // The outcome of b and g: for a best move (true) the counter line and the
 // move, whose text is left in text; else the draw or the win. A depth that
 // did not fit cannot come here, so it is a fault.
-bool reportbest(EngineSession &e, const MoveList &list, const BestResult &r, char *text) {
+bool reportbest(Session &s, EngineSession &e, const MoveList &list, const BestResult &r, char *text) {
     if (r.move < 0) {
         if (r.move == -1) printf("Draw !\n");
         else if (r.move == -2) printf("You won !\n");
@@ -83,7 +83,7 @@ bool reportbest(EngineSession &e, const MoveList &list, const BestResult &r, cha
         return false;
     }
     e.printer.progressnow(e.context);
-    movetext(position, list, unsigned(r.move), text, 1);
+    movetext(s.pos, list, unsigned(r.move), text, 1);
     const TreeCounts &c = r.counts;
     printf("nnodes=%s", numstr(c.nnodes).text);
     printf(", qnodes=%s", numstr(c.qnodes).text);
@@ -95,15 +95,15 @@ bool reportbest(EngineSession &e, const MoveList &list, const BestResult &r, cha
 
 }  // namespace
 
-void matecommand(const char *arg) {
+void matecommand(Session &s, const char *arg) {
     uint32_t mvs;
     if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
-    if (!historyfits(2 * mvs)) return;
+    if (!historyfits(s, 2 * mvs)) return;
     EngineSession &e = engines();
-    startcommand(e.context);
+    startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable([&] { r = matesearch(e.context, position, mvs - 1); })) {
+    if (!stoppable(s, [&] { r = matesearch(e.context, s.pos, mvs - 1); })) {
         e.table.clearfixed();
         return;
     }
@@ -113,27 +113,27 @@ void matecommand(const char *arg) {
     } else if (r.count == 1) {
         char text[MOVETEXTSIZE];
         MoveList list;
-        genmoves(position, list);
-        movetext(position, list, unsigned(r.move), text, 1);
+        genmoves(s.pos, list);
+        movetext(s.pos, list, unsigned(r.move), text, 1);
         printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, r.move, text);
     } else {
         printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, r.count);
     }
-    printtotals(e, r.result);
+    printtotals(s, e, r.result);
 }
 
-void avoidmatecommand(const char *arg) {
+void avoidmatecommand(Session &s, const char *arg) {
     uint32_t mvs;
     if (readnumber(arg, &mvs) != 0 || mvs > MAXAVOIDMOVES) return;
     // The root move and the defender's last reply come on top of the attacker's
     // moves; the text of a root move looks one reply ahead.
     const uint32_t plies = 2 * mvs + 1;
-    if (!historyfits(plies < 2 ? 2 : plies)) return;
+    if (!historyfits(s, plies < 2 ? 2 : plies)) return;
     EngineSession &e = engines();
-    startcommand(e.context);
+    startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable([&] { r = avoidmate(e.context, position, mvs); })) {
+    if (!stoppable(s, [&] { r = avoidmate(e.context, s.pos, mvs); })) {
         e.table.clearfixed();
         return;
     }
@@ -144,32 +144,32 @@ void avoidmatecommand(const char *arg) {
     } else if (r.count == 1) {
         char text[MOVETEXTSIZE];
         MoveList list;
-        genmoves(position, list);
-        movetext(position, list, unsigned(r.move), text, 1);
+        genmoves(s.pos, list);
+        movetext(s.pos, list, unsigned(r.move), text, 1);
         printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, r.move, text);
     } else {
         printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, r.count);
     }
-    printtotals(e, r.result);
+    printtotals(s, e, r.result);
 }
 
-void bestcommand(const char *) {
+void bestcommand(Session &s, const char *) {
     EngineSession &e = engines();
     // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
-    int deepest = maxbestdepth(position);
+    int deepest = maxbestdepth(s.pos);
     if (deepest < 0) return;
-    if (!deepening || !samerootlist(position, e.root)) {
-        initroot(position, e.root);
-        deepply = 0;
-        deepening = 1;
-    } else if (int(deepply) < deepest) {
-        deepply++;
+    if (!s.deepening || !samerootlist(s.pos, e.root)) {
+        initroot(s.pos, e.root);
+        s.deepply = 0;
+        s.deepening = 1;
+    } else if (int(s.deepply) < deepest) {
+        s.deepply++;
     } else {
-        deepply = unsigned(deepest);
+        s.deepply = unsigned(deepest);
     }
 
     // Step 2. Counters and clock for this depth, and the key it must leave.
-    HashKey saved = position.hash;
+    HashKey saved = s.pos.hash;
     TreeCounts &c = e.context.counts;
     c.nnodes = 0;
     c.enodes = 0;
@@ -179,8 +179,8 @@ void bestcommand(const char *) {
 
     // Step 3. One depth: the one the deepening has reached.
     BestResult r{};
-    if (!stoppable([&] { r = bestply(e.context, position, e.root, int(deepply)); })) {
-        enddeepening();  // the root order of this depth was left half sorted
+    if (!stoppable(s, [&] { r = bestply(e.context, s.pos, e.root, int(s.deepply)); })) {
+        enddeepening(s);  // the root order of this depth was left half sorted
         return;
     }
 
@@ -188,16 +188,16 @@ void bestcommand(const char *) {
     bool moved = false;
     char text[MOVETEXTSIZE];
     MoveList list;
-    genmoves(position, list);
-    if (reportbest(e, list, r, text)) {
+    genmoves(s.pos, list);
+    if (reportbest(s, e, list, r, text)) {
         printf("Type M to make move: ");
         fflush(stdout);
         readcmdline();
         if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
-            if (playmove(position, list, unsigned(r.move)) != 0) {
+            if (sessionmove(s, list, unsigned(r.move)) != 0) {
                 printf("***** Illegal move ! *****\n");
             } else {
-                announcemove(unsigned(r.move), text);
+                announcemove(s, unsigned(r.move), text);
                 printf("Move %s -> %s OK !\n", cmdline, text);
                 moved = true;
             }
@@ -205,27 +205,27 @@ void bestcommand(const char *) {
     }
 
     // Step 5. After the move was made the key belongs to the new position.
-    printfindings(checkposition(position));
-    if (!moved) printfindings(hashcheck(position, saved));
+    printfindings(checkposition(s.pos));
+    if (!moved) printfindings(hashcheck(s.pos, saved));
 }
 
-void findbestcommand(const char *arg) {
+void findbestcommand(Session &s, const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 3) return;
-    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth(position)) return;
+    if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth(s.pos)) return;
     EngineSession &e = engines();
 
     // Step 1. qmax runs over all depths; g ends the deepening of b.
     e.context.counts.qmax = 0;
-    enddeepening();
+    enddeepening(s);
 
     // Step 2. Every depth up to ply - 3.
     BestResult r{};
-    if (!stoppable([&] { r = findbest(e.context, position, e.root, int(ply - 3)); })) return;
+    if (!stoppable(s, [&] { r = findbest(e.context, s.pos, e.root, int(ply - 3)); })) return;
 
     // Step 3. The outcome of the deepest depth.
     char text[MOVETEXTSIZE];
     MoveList list;
-    genmoves(position, list);
-    reportbest(e, list, r, text);
+    genmoves(s.pos, list);
+    reportbest(s, e, list, r, text);
 }

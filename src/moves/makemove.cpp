@@ -1,7 +1,7 @@
-// Making and unmaking a move on the one position with incremental key
-// updates, and the command-level moves on top (play by number, take back,
-// redo) that also keep the halfmove clock and the redo stack. makemove is the
-// legality test of the whole tool; searches use only makemove/unmakemove.
+// Making and unmaking a move on a position with incremental key updates and
+// the halfmove clock, and the command-level moves on top (play by number,
+// take back); the redo list is the session's. makemove is the legality test
+// of the whole tool; searches use only makemove/unmakemove.
 #include "moves/castling.h"
 #include "moves/moves.h"
 
@@ -28,19 +28,6 @@ inline PieceRecord *recordat(Position &pos, int colour, Square sq) { return &pos
 
 inline void xorep(Position &pos, Square sq) { xorkey(pos.hash, zobrist.ep[sq & SQUAREMASK]); }
 
-inline bool movesapawn(const Position &pos, Move m) { return movingpiece(pos, m).type == PAWN; }
-
-// The halfmove clock after a command-level move: a capture or any pawn move
-// resets it.
-inline void advanceclock(Position &pos, Move m, bool pawnmove) {
-    pos.hmovestack[pos.hmovedepth++] = pos.Hmove;
-    pos.Hmove = (iscapture(m) || pawnmove) ? 0 : pos.Hmove + 1;
-}
-
-inline bool historyfull(const Position &pos) {
-    return pos.omoves >= unsigned(MAXHISTORY) || pos.hmovedepth >= unsigned(MAXHISTORY);
-}
-
 }  // namespace
 
 // The move is made even when it is illegal (result 1); the caller unmakes it
@@ -58,6 +45,7 @@ int makemove(Position &pos, Move m) {
     const int kind = movekind(m);
     PieceRecord *R = &pos.pieces[c][n];
     const Square f = R->pos;
+    const bool pawnmove = R->type == PAWN;
     HistoryEntry entry = HistoryEntry(n) << HIST_NUM_SHIFT | HistoryEntry(f) << HIST_FROM_SHIFT |
                          HistoryEntry(moveflags(m)) |
                          HistoryEntry(pos.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
@@ -171,7 +159,10 @@ int makemove(Position &pos, Move m) {
         break;
     }
 
-    // Step 4. History, move number, side; then the legality test.
+    // Step 4. History, halfmove clock (a capture or any pawn move resets
+    // it), move number, side; then the legality test.
+    pos.clockbefore[pos.omoves] = pos.Hmove;
+    pos.Hmove = (iscapture(m) || pawnmove) ? 0 : pos.Hmove + 1;
     pos.history[pos.omoves++] = entry;
     if (c == BLACK) pos.movenum++;
     pos.blackmove = o;
@@ -188,6 +179,7 @@ void unmakemove(Position &pos) {
     }
     if (pos.omoves == 0) return;
     const HistoryEntry e = pos.history[--pos.omoves];
+    pos.Hmove = pos.clockbefore[pos.omoves];
     const int c = sidetomove(pos) ^ 1;  // the side that made the top move
     const int o = c ^ 1;
     const int n = histnum(e);
@@ -274,62 +266,38 @@ void unmakemove(Position &pos) {
     if (pos.enpassant != 0) xorep(pos, pos.enpassant);
 }
 
-// Rebuilds the top move's word (its target is the piece's current square)
-// for redo; must run before the move is unmade. A full redo stack keeps what
-// it has.
-void pushunmade(Position &pos) {
-    if (pos.omoves == 0 || pos.unmade >= unsigned(MAXHISTORY)) return;
+// The word of the top move of the history as the list of the position
+// before it held it (its target is the piece's current square); 0 when the
+// history is empty. Must run before the move is unmade.
+Move lastmoveword(const Position &pos) {
+    if (pos.omoves == 0) return 0;
     const HistoryEntry e = pos.history[pos.omoves - 1];
     const int n = histnum(e);
     const int c = sidetomove(pos) ^ 1;  // the side that made the top move
-    pos.unmadelist[pos.unmade++] = makemoveword(n, pos.pieces[c][n].pos, histflags(e));
+    return makemoveword(n, pos.pieces[c][n].pos, histflags(e));
 }
 
 // Refuses (1, nothing changed) a number outside the list, an illegal move and
-// a move that would overflow the history or halfmove stack.
+// a move the full history has no room for.
 int playmove(Position &pos, const MoveList &list, unsigned i) {
-    if (i >= list.moves || historyfull(pos)) return 1;
+    if (i >= list.moves || pos.omoves >= unsigned(MAXHISTORY)) return 1;
     const Move m = list.move[i];
-    const bool pawnmove = movesapawn(pos, m);
     if (makemove(pos, m)) {
         unmakemove(pos);
         return 1;
     }
-    advanceclock(pos, m, pawnmove);
     return 0;
 }
 
-int takeback(Position &pos) {
-    if (pos.omoves == 0) return 0;
-    pushunmade(pos);
-    unmakemove(pos);
-    if (pos.hmovedepth != 0) pos.Hmove = pos.hmovestack[--pos.hmovedepth];
-    return 0;
-}
-
-// The redo word may come from another position (playmove does not empty the
-// redo stack), so it is played only when it is a move of this list. With the
-// history full the word is kept for later and nothing changes.
-int redomove(Position &pos) {
-    if (pos.unmade == 0) return 0;
-    if (historyfull(pos)) return 1;
-    const Move w = pos.unmadelist[--pos.unmade];
+// Whether the word is a move of the position's list that makemove accepts.
+bool islistedlegal(Position &pos, Move w) {
     MoveList list;
     genmoves(pos, list);
-    bool found = false;
     for (uint32_t i = 0; i < list.moves && i < unsigned(MOVESTORE); i++) {
-        if (list.move[i] == w) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) return 1;
-    const bool pawnmove = movesapawn(pos, w);
-    if (makemove(pos, w)) {
+        if (list.move[i] != w) continue;
+        const int illegal = makemove(pos, w);
         unmakemove(pos);
-        return 1;
+        return illegal == 0;
     }
-    if (printfindings(checkposition(pos)) != 0) return 1;
-    advanceclock(pos, w, pawnmove);
-    return 0;
+    return false;
 }

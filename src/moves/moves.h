@@ -82,11 +82,12 @@ void lastplycount(Position &pos, LeafCount &n);
 // ---- makemove.cpp
 int makemove(Position &pos, Move m);  // 0 legal, 1 illegal (made all the same: unmake it)
 void unmakemove(Position &pos);
-void pushunmade(Position &pos);
+// The top move's word as the list before it held it, 0 for none.
+Move lastmoveword(const Position &pos);
+// Whether the word is a move of the position's list that makemove accepts.
+bool islistedlegal(Position &pos, Move w);
 // Plays move i of the position's list.
 int playmove(Position &pos, const MoveList &list, unsigned i);
-int takeback(Position &pos);
-int redomove(Position &pos);
 
 // ---- the legal-move walk (a template here, so that each body is compiled
 // into its loop: the walk costs no call and allocates nothing)

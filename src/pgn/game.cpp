@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "moves/moves.h"
+#include "moves/san.h"
 #include "pgn/diagnose.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "pgn/header.h"
 #include "pgn/lexis.h"
-#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
 #include "pgn/tokens.h"
@@ -44,17 +44,13 @@ constexpr int NOMOVE = 3;
 // finds a word without it and the legal count does not read it, so a list is
 // built only where it is read (our move text for the echo and the check).
 
-// playmove's work on a word, without the list it builds after the move: the
-// same refusals, and the halfmove clock and its stack kept the same way.
+// playmove's work on a word: the same refusals.
 int makegamemove(Move m) {
-    if (position.omoves >= unsigned(MAXHISTORY) || position.hmovedepth >= unsigned(MAXHISTORY)) return 1;
-    const bool pawnmove = movingpiece(position, m).type == PAWN;
+    if (position.omoves >= unsigned(MAXHISTORY)) return 1;
     if (makemove(position, m)) {
         unmakemove(position);
         return 1;
     }
-    position.hmovestack[position.hmovedepth++] = position.Hmove;
-    position.Hmove = (iscapture(m) || pawnmove) ? 0 : position.Hmove + 1;
     return 0;
 }
 
@@ -72,8 +68,7 @@ void wordtext(Move m, char *text) {
 // Where something comes between parse and make (our move text, the warning
 // about the game's length, a refusal for the history) the parser judges.
 bool makejudges(uint32_t verbose) {
-    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && position.omoves < MAXGAMEPLIES &&
-           position.hmovedepth < unsigned(MAXHISTORY);
+    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && position.omoves < MAXGAMEPLIES;
 }
 
 // Plays the move the word named; unjudged, a move makemove refuses is none.
@@ -151,10 +146,7 @@ int pgnskipgame(const PgnGame *game, int inheader) {
 namespace {
 
 // Takes back the last move makegamemove made, the halfmove clock with it.
-void takegamemove() {
-    unmakemove(position);
-    if (position.hmovedepth != 0) position.Hmove = position.hmovestack[--position.hmovedepth];
-}
+void takegamemove() { unmakemove(position); }
 
 // A variation ends: its moves taken back and the move it stood for made
 // again, which was made in this very position before.
@@ -206,7 +198,7 @@ int variationword(PgnGame *g) {
     bool made = false;
     if (parsed == 0 || parsed == PARSE_UNJUDGED) {
         // With the history full the variation is passed over unchecked.
-        if (position.omoves >= MAXGAMEPLIES || position.hmovedepth >= unsigned(MAXHISTORY)) {
+        if (position.omoves >= MAXGAMEPLIES) {
             rd.cursor--;
             return afterskip(g, pgnskipblock(')', '(', 1), true);
         }

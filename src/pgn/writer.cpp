@@ -38,15 +38,15 @@ constexpr StartPiece STARTLIST[MAXPIECES] = {
     {PAWN, 0},
 };
 
-bool isstartlist(int colour) {
+bool isstartlist(const Position &pos, int colour) {
     const int backrank = ranknum(KINGHOME[colour]);
     const int pawnrank = colour == WHITE ? backrank + UP : backrank + DOWN;
-    const PieceRecord *r = firstpiece(position, colour);
+    const PieceRecord *r = firstpiece(pos, colour);
     for (int i = 0; i < MAXPIECES; i++) {
         const StartPiece &p = STARTLIST[i];
         const Square home = makesquare(p.file, p.type == PAWN ? pawnrank : backrank);
         if (r == nullptr || r->type != p.type || r->pos != home) return false;
-        r = nextpiece(position, colour, r);
+        r = nextpiece(pos, colour, r);
     }
     return r == nullptr;
 }
@@ -56,34 +56,35 @@ constexpr uint32_t STARTMOVES = 20;  // words in the start position's MoveList
 }  // namespace
 
 // Hmove is not looked at: the clock does not change what the game is.
-int isstartpos() {
+int isstartpos(const Position &pos) {
     for (int colour = WHITE; colour <= BLACK; colour++) {
-        if (!position.castle[colour][SHORTSIDE] || !position.castle[colour][LONGSIDE]) return 0;
+        if (!pos.castle[colour][SHORTSIDE] || !pos.castle[colour][LONGSIDE]) return 0;
     }
-    if (position.enpassant != 0 || position.blackmove != 0) return 0;
+    if (pos.enpassant != 0 || pos.blackmove != 0) return 0;
     MoveList list;
-    genmoves(position, list);
-    if (list.moves != STARTMOVES || position.movenum != 1 || position.omoves != 0) return 0;
-    return isstartlist(WHITE) && isstartlist(BLACK) ? 1 : 0;
+    genmoves(pos, list);
+    if (list.moves != STARTMOVES || pos.movenum != 1 || pos.omoves != 0) return 0;
+    return isstartlist(pos, WHITE) && isstartlist(pos, BLACK) ? 1 : 0;
 }
 
-int printpgn() {
-    HashKey expected = position.hash;
-    if (printfindings(checkposition(position)) != 0) return 1;
+// The game is taken back and replayed on a copy, so the game itself and its
+// redo list stay as they are.
+int printpgn(const Position &game) {
+    Position pos = game;
+    HashKey expected = pos.hash;
+    if (printfindings(checkposition(pos)) != 0) return 1;
 
-    // Every move taken back goes onto the redo list on top of what it holds;
-    // refuse at once rather than let the walk overrun it.
-    uint32_t n = position.omoves;
-    if (n > uint32_t(MAXHISTORY) || position.unmade > uint32_t(MAXHISTORY) - n) return 1;
-
-    while (position.omoves > 0) {
-        takeback(position);
-        if (printfindings(checkposition(position)) != 0) return 1;
+    const uint32_t n = pos.omoves;
+    Move line[MAXHISTORY];  // the game's moves, as the lists held them
+    while (pos.omoves > 0) {
+        line[pos.omoves - 1] = lastmoveword(pos);
+        unmakemove(pos);
+        if (printfindings(checkposition(pos)) != 0) return 1;
     }
 
-    if (!isstartpos()) {
+    if (!isstartpos(pos)) {
         char fen[FENSTRSIZE];
-        makefenstr(position, fen, FENSTRSIZE);
+        makefenstr(pos, fen, FENSTRSIZE);
         // The tag pair PGN readers look for, this tool's R included.
         printf("[SetUp \"1\"]\n[FEN \"%s\"]\n", fen);
     }
@@ -94,31 +95,33 @@ int printpgn() {
     // promotion), and a result token, the real one after mate or stalemate.
     bool first = true;
     const char *result = "*";
-    while (position.omoves < n) {
-        if (position.unmade == 0) return 1;
-        Move next = position.unmadelist[position.unmade - 1];
+    for (uint32_t k = 0; k < n; k++) {
+        const Move next = line[k];
         MoveList list;
-        genmoves(position, list);
+        genmoves(pos, list);
         uint32_t index = 0;
         while (index < list.moves && index < uint32_t(MOVESTORE) && list.move[index] != next) index++;
         if (index >= list.moves || index >= uint32_t(MOVESTORE)) return 1;
 
         char text[MOVETEXTSIZE];
-        const int length = movetext(position, list, index, text, 1);
+        const int length = movetext(pos, list, index, text, 1);
         const char mark = length > 0 ? text[length - 1] : '\0';
-        result = mark == '#' ? (position.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2"
-                                                                                  : "*";
+        result = mark == '#' ? (pos.blackmove ? "0-1" : "1-0") : mark == '=' ? "1/2-1/2"
+                                                                             : "*";
         if (mark == '=') text[length - 1] = '\0';
-        if (!position.blackmove) printf(" %u. %s", position.movenum, text);
-        else if (first) printf(" %u... %s", position.movenum, text);
+        if (!pos.blackmove) printf(" %u. %s", pos.movenum, text);
+        else if (first) printf(" %u... %s", pos.movenum, text);
         else printf(" %s", text);
         first = false;
 
-        if (redomove(position) != 0) return 1;
-        if (printfindings(checkposition(position)) != 0) return 1;
+        if (makemove(pos, next) != 0) {
+            unmakemove(pos);
+            return 1;
+        }
+        if (printfindings(checkposition(pos)) != 0) return 1;
     }
     printf(" %s\n", result);
 
-    printfindings(hashcheck(position, expected));
+    printfindings(hashcheck(pos, expected));
     return 0;
 }

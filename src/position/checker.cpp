@@ -181,9 +181,9 @@ CheckFindings checkposition(const Position &pos) {
     }
 
     // Step 12. Counters within their limits.
-    if (pos.omoves > unsigned(MAXHISTORY) || pos.unmade > unsigned(MAXHISTORY) ||
+    if (pos.omoves > unsigned(MAXHISTORY) ||
         pos.movenum > MAXMOVENUM) {
-        fault(f, Fault::COUNTERS, 0, pos.omoves, pos.unmade, pos.movenum);
+        fault(f, Fault::COUNTERS, 0, pos.omoves, pos.movenum);
     }
 
     // Step 13. The stored key against the key from scratch. A difference of

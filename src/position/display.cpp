@@ -54,7 +54,7 @@ void showboard(const Position &pos) {
            (unsigned long)pos.hash.hi, (unsigned long)pos.hash.lo);
 }
 
-void dumpposition(const Position &pos, unsigned listed) {
+void dumpposition(const Position &pos, unsigned listed, unsigned redo) {
     printf("\nDumping all data:\nBoard:\n");
     for (int rank = 7; rank >= 0; rank--) {
         printf("%d:", rank + 1);
@@ -82,7 +82,7 @@ void dumpposition(const Position &pos, unsigned listed) {
            pos.castle[WHITE][SHORTSIDE], pos.castle[WHITE][LONGSIDE], pos.castle[BLACK][SHORTSIDE],
            pos.castle[BLACK][LONGSIDE]);
     printf("enpassant=%02X, ", unsigned(pos.enpassant));
-    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", listed, pos.omoves, pos.unmade,
+    printf("moves=%u, omoves=%u, unmade=%u, movenum=%u\n", listed, pos.omoves, redo,
            pos.movenum);
 }
 

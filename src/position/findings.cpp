@@ -11,8 +11,18 @@ const char *const Colourname[2] = {"White", "Black"};
 const char *const sidename[2] = {"short", "long"};
 // The piece tables in the order checkposition searches them.
 const char *const keytablename[12] = {
-    "White pawn", "White knight", "White bishop", "White rook", "White queen", "White king",
-    "Black pawn", "Black knight", "Black bishop", "Black rook", "Black queen", "Black king",
+    "White pawn",
+    "White knight",
+    "White bishop",
+    "White rook",
+    "White queen",
+    "White king",
+    "Black pawn",
+    "Black knight",
+    "Black bishop",
+    "Black rook",
+    "Black queen",
+    "Black king",
 };
 
 HashKey keyof(uint64_t value) { return HashKey{uint32_t(value >> 32), uint32_t(value)}; }
@@ -75,7 +85,7 @@ void printline(const Finding &f) {
         printf("Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
         break;
     case Fault::COUNTERS:
-        printf("Illegal value: omoves=%u, unmade=%u, movenum=%u !\n", a, b, f.c);
+        printf("Illegal value: omoves=%u, movenum=%u !\n", a, b);
         break;
     case Fault::HASHVALUE: {
         const HashKey stored = keyof(f.a), correct = keyof(f.b);

@@ -114,7 +114,7 @@ constexpr int BOARDSIZE = 128;                // 0x88 cells: every Square below 
 constexpr int MAXPIECES = 1 << PIECENUMBITS;  // records per colour: 16
 constexpr int MAXMOVES = 256;                 // moves a MoveList may report
 constexpr int MOVESTORE = 512;                // room in the array: more than any 16-piece side can generate
-constexpr int MAXHISTORY = 1024;              // history, redo and halfmove stacks
+constexpr int MAXHISTORY = 1024;              // plies of the history; moves of a redo list
 // The largest move number a FEN or EPD record holds, and the largest the
 // checker admits: such a record's number plus the moves the history can add.
 constexpr unsigned MAXRECORDMOVENUM = 9999;
@@ -216,15 +216,13 @@ struct Position {
     bool chess960;            // castling by Chess960 rules: a castling king or rook stands off its standard square
     Square enpassant;      // square skipped by the last double step, 0 for none
     HashKey hash;          // always equal to fullhash()
+    // The per-ply undo record: makemove pushes, unmakemove pops.
     HistoryEntry history[MAXHISTORY];
-    uint32_t omoves;              // entries in history
-    Move unmadelist[MAXHISTORY];  // moves taken back that can be redone
-    uint32_t unmade;
-    uint32_t movenum;                 // full-move number, 1 after a clear
-    uint32_t Hmove;                   // halfmove clock
-    uint32_t hmovestack[MAXHISTORY];  // Hmove before each command-level move (full value, not a byte)
-    uint32_t hmovedepth;
-    uint32_t refused;  // moves makemove turned away with history full; unmakemove drops these first
+    uint32_t clockbefore[MAXHISTORY];  // Hmove before each ply (full value, not a byte)
+    uint32_t omoves;                   // entries in history and clockbefore
+    uint32_t refused;                  // moves makemove turned away with history full; unmakemove drops these first
+    uint32_t movenum;                  // full-move number, 1 after a clear
+    uint32_t Hmove;                    // halfmove clock
 };
 
 // The position of the command loop and of the layers above moves/ that do
@@ -350,7 +348,7 @@ enum class Fault : uint8_t {
     CASTLEFLAG,    // a: side
     EPSQUARE,      // a: the en passant square
     EPPAWN,        // a: the square of the missing pawn
-    COUNTERS,      // a: omoves, b: unmade, c: movenum
+    COUNTERS,      // a: omoves, b: movenum
     HASHVALUE,     // a: the stored key, b: the key from scratch (hi in the upper half)
     HASHPIECE,     // the difference is one piece key: a: table (colour * 6 + KING..PAWN order), b: square
     HASHCASTLE,    // one castling key: a: side
@@ -388,7 +386,8 @@ unsigned printfindings(const CheckFindings &findings);
 
 // ---- display.cpp
 void showboard(const Position &pos);
-// Everything, with the number of moves of the caller's list of the position.
-void dumpposition(const Position &pos, unsigned listed);
+// Everything, with the number of moves of the caller's list of the position
+// and the number of moves its redo list holds.
+void dumpposition(const Position &pos, unsigned listed, unsigned redo);
 // Prints a key on stdout as 16 upper-case hex digits, hi first.
 void printkey(HashKey key);

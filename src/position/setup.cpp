@@ -12,9 +12,7 @@ void clearposition(Position &pos, uint32_t seed) {
     for (int s = 0; s < BOARDSIZE; s++) pos.board[s] = onboard(s) ? EMPTY : OFFBOARD;
     rebuildsets(pos);
     pos.omoves = 0;
-    pos.unmade = 0;
     pos.Hmove = 0;
-    pos.hmovedepth = 0;
     pos.refused = 0;
     pos.movenum = 1;
     for (int colour = WHITE; colour <= BLACK; colour++) {

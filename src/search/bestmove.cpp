@@ -7,8 +7,8 @@
 // are frontend/searchcommands.cpp's. Moves are ordered by two passes over the same list, forcing moves first, instead of
 // sorting; at the root the order of the previous depth's scores is kept.
 // It does not use the transposition table.
-#include "moves/moves.h"
 #include "search/bestmove.h"
+#include "moves/moves.h"
 #include "search/context.h"
 #include "search/observer.h"
 
@@ -315,10 +315,7 @@ BestResult bestply(SearchContext &ctx, Position &pos, RootOrder &root, int d) {
         int r = bestsearch(ctx, pos, d, -min);
         principalline(ctx, pos, d, line);
 
-        // Take the root move back without leaving it to be redone.
-        uint32_t unmade = pos.unmade;
-        takeback(pos);
-        pos.unmade = unmade;
+        unmakemove(pos);
 
         m.verdict = Verdict::SCORED;
         m.score = r;

@@ -19,6 +19,7 @@
 #include "search/context.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 #include "search/treecountref.h"
 
@@ -31,8 +32,8 @@ TreeCounts &treecounts = engines().context.counts;
 Counters readcounters() { return treecountref::readcounters(treecounts); }
 
 // Runs a command on its argument text and returns what it printed.
-Captured run(void (*command)(const char *), const char *arg) {
-    return capture([&] { command(arg); });
+Captured run(void (*command)(Session &, const char *), const char *arg) {
+    return capture([&] { command(testsession(), arg); });
 }
 
 class TreeCountPerft : public testing::TestWithParam<PerftRow> {};
@@ -249,7 +250,7 @@ TEST(DumpMoves, TwoLevelsIndented) {
 // A number that cannot be read or is out of bounds: nothing at all happens.
 TEST(TreeCountCommands, BadArgumentsDoNothing) {
     const struct {
-        void (*command)(const char *);
+        void (*command)(Session &, const char *);
         const char *arg;
     } rows[] = {
         {treecountcommand, ""},

@@ -8,6 +8,7 @@
 #include "frontend/divide.h"
 #include "position/position.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ std::string divide(const char *fen, uint32_t plies) {
     setfen(fen);
     const HashKey before = position.hash;
     std::string out;
-    Captured c = capture([&] { EXPECT_EQ(dividecommand(plies), 0); });
+    Captured c = capture([&] { EXPECT_EQ(dividecommand(testsession(), plies), 0); });
     EXPECT_EQ(c.err, "") << fen;
     EXPECT_EQ(position.hash.hi, before.hi) << fen;
     EXPECT_EQ(position.hash.lo, before.lo) << fen;
@@ -41,7 +42,8 @@ TEST(Divide, CoordinateNotationOfEveryKind) {
     };
     for (const auto &c : cases) {
         const std::string out = divide(c.fen, c.plies);
-        for (const std::string &line : c.lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+        for (const std::string &line : c.lines) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n"
+                                                                                                    << out;
         const std::string tail = std::string("\nNodes searched: ") + c.total + "\n";
         ASSERT_GE(out.size(), tail.size());
         EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
@@ -50,7 +52,7 @@ TEST(Divide, CoordinateNotationOfEveryKind) {
 
 TEST(Divide, RefusesACountTheHistoryCannotHold) {
     setfen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
-    Captured c = capture([] { EXPECT_EQ(dividecommand(MAXHISTORY + 1), 1); });
+    Captured c = capture([] { EXPECT_EQ(dividecommand(testsession(), MAXHISTORY + 1), 1); });
     EXPECT_EQ(c.out, "");
     EXPECT_NE(c.err.find("--divide=1025: the history holds 1024 more plies at most !"), std::string::npos) << c.err;
 }

@@ -18,9 +18,9 @@
 #include "frontend/input.h"
 #include "frontend/searchcommands.h"
 #include "frontend/session.h"
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/pgnrun.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
@@ -30,6 +30,7 @@
 #include "report/report.h"
 #include "report/settings.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ const std::string MIXED = std::string(TEST_DATA_DIR) + "/pgn/mixed.pgn";
 TEST(PgnScan, RCommandUsesTheRunsSettings) {
     uint32_t saved = settings.verbose;
     settings.verbose = VERBOSE_LEGAL;
-    Captured c = capture([] { scanpgncommand(MIXED.c_str()); });
+    Captured c = capture([] { scanpgncommand(testsession(), MIXED.c_str()); });
     settings.verbose = saved;
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
@@ -48,7 +49,7 @@ TEST(PgnScan, RCommandUsesTheRunsSettings) {
     // A scan that fails leaves the position of before the command.
     setfen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     const PositionSnapshot before = snapshot();
-    capture([] { scanpgncommand("/nonexistent/games.pgn"); });
+    capture([] { scanpgncommand(testsession(), "/nonexistent/games.pgn"); });
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
 }
 

@@ -16,6 +16,7 @@
 #include "report/settings.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -24,13 +25,13 @@ TEST(FullHistory, RedoIsRefusedWithoutEndingTheRun) {
         setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
         for (int i = 0; i < 255; i++) playline("Nf3 Nf6 Ng1 Ng8");
         playtext("Nf3");
-        takeback(position);  // Nf3 waits on the redo list
+        sessiontakeback(testsession());  // Nf3 waits on the redo list
         playline("Nc3 Nc6 Nb1 Nb8");
-        if (position.omoves != unsigned(MAXHISTORY) || position.unmade != 1) exit(3);
+        if (position.omoves != unsigned(MAXHISTORY) || testsession().redocount != 1) exit(3);
         static char input[] = "f\nq\n";
         stdin = fmemopen(input, strlen(input), "r");
         freopen("/dev/null", "w", stdout);
-        exit(commandloop());
+        exit(commandloop(testsession()));
     };
     EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
 }

@@ -16,6 +16,7 @@
 #include "position/position.h"
 #include "search/transtable.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
     }
     std::string run(const std::string &input) {
         feed(input);
-        std::string out = capturestdout([] { hasheditor(); });
+        std::string out = capturestdout([] { hasheditor(position); });
         EXPECT_EQ(start, position.hash);
         return out;
     }
@@ -144,7 +145,7 @@ TEST_F(HashEditorTest, EndOfInputEndsTheProgram) {
     EXPECT_EXIT(
         {
             if (freopen(outfile.c_str(), "w", stdout) == nullptr) _exit(2);
-            hasheditor();
+            hasheditor(position);
         },
         testing::ExitedWithCode(0), "");
     FILE *f = fopen(outfile.c_str(), "r");

@@ -21,6 +21,7 @@
 #include "search/context.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ const char *const CHECKMATE = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 
 class BestMove : public ::testing::Test {
 protected:
-    void SetUp() override { enddeepening(); }
-    void TearDown() override { enddeepening(); }
+    void SetUp() override { enddeepening(testsession()); }
+    void TearDown() override { enddeepening(testsession()); }
 };
 
 // One depth on the session's context, as the printer writes it.
@@ -55,57 +56,57 @@ TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
 
     // The commands add their own line, and b offers no move.
     setfen(STALEMATE);
-    EXPECT_EQ(capture([] { bestcommand(""); }).out, "Draw !\nDraw !\n");
+    EXPECT_EQ(capture([] { bestcommand(testsession(), ""); }).out, "Draw !\nDraw !\n");
     setfen(CHECKMATE);
-    EXPECT_EQ(capture([] { findbestcommand("4"); }).out, "You win !\nYou win !\nYou won !\n");
+    EXPECT_EQ(capture([] { findbestcommand(testsession(), "4"); }).out, "You win !\nYou win !\nYou won !\n");
 }
 
 TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
     setfen(START);
-    std::string out = capturestdout([] { findbestcommand("3"); });
+    std::string out = capturestdout([] { findbestcommand(testsession(), "3"); });
     EXPECT_NE(out.find("Depth 0 -> "), std::string::npos) << out;
     EXPECT_EQ(out.find("Depth 1 -> "), std::string::npos) << out;
     EXPECT_NE(out.find("\nBest move: "), std::string::npos) << out;
 
-    out = capturestdout([] { findbestcommand("4"); });
+    out = capturestdout([] { findbestcommand(testsession(), "4"); });
     EXPECT_NE(out.find("Depth 0 -> "), std::string::npos);
     EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
 
     // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
     TreeCounts &counts = engines().context.counts;
     counts.nnodes = 12345;
-    deepening = 1;
+    testsession().deepening = 1;
     for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {
-        Captured c = capture([&] { findbestcommand(arg); });
+        Captured c = capture([&] { findbestcommand(testsession(), arg); });
         EXPECT_EQ(c.out, "") << arg;
         EXPECT_EQ(c.err, "") << arg;
     }
     EXPECT_EQ(counts.nnodes, 12345u);
-    EXPECT_EQ(deepening, 1);
+    EXPECT_EQ(testsession().deepening, 1);
 }
 
 TEST_F(BestMove, CommandBDeepensByOnePlyUpToTheDeepestThatFits) {
     // In a stalemate each b ends at once, so the depth can be watched to its limit.
     setfen(STALEMATE);
-    capture([] { bestcommand(""); });
-    EXPECT_EQ(deepening, 1);
-    EXPECT_EQ(deepply, 0u);
-    capture([] { bestcommand(""); });
-    EXPECT_EQ(deepply, 1u);
-    deepply = unsigned(MAXBESTDEPTH) - 1;
-    capture([] { bestcommand(""); });
-    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
-    capture([] { bestcommand(""); });
-    EXPECT_EQ(deepply, unsigned(MAXBESTDEPTH));
+    capture([] { bestcommand(testsession(), ""); });
+    EXPECT_EQ(testsession().deepening, 1);
+    EXPECT_EQ(testsession().deepply, 0u);
+    capture([] { bestcommand(testsession(), ""); });
+    EXPECT_EQ(testsession().deepply, 1u);
+    testsession().deepply = unsigned(MAXBESTDEPTH) - 1;
+    capture([] { bestcommand(testsession(), ""); });
+    EXPECT_EQ(testsession().deepply, unsigned(MAXBESTDEPTH));
+    capture([] { bestcommand(testsession(), ""); });
+    EXPECT_EQ(testsession().deepply, unsigned(MAXBESTDEPTH));
 
     // A long history leaves less room for the search's own moves.
     position.omoves = MAXHISTORY - BESTRESERVE - 3;
     EXPECT_EQ(maxbestdepth(position), 3);
-    capture([] { bestcommand(""); });
-    EXPECT_EQ(deepply, 3u);
+    capture([] { bestcommand(testsession(), ""); });
+    EXPECT_EQ(testsession().deepply, 3u);
     position.omoves = MAXHISTORY - BESTRESERVE + 1;
     EXPECT_EQ(maxbestdepth(position), -1);
-    EXPECT_EQ(capture([] { bestcommand(""); }).out, "");
+    EXPECT_EQ(capture([] { bestcommand(testsession(), ""); }).out, "");
     EXPECT_EQ(capture([] { EXPECT_EQ(sessionply(0), -3); }).out, "");
     position.omoves = 0;
 }

@@ -17,6 +17,7 @@
 #include "search/matesearch.h"
 #include "search/transtable.h"
 #include "support/testpos.h"
+#include "testsession.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
 
 TEST_F(MateCommandTest, MateCommandCountsSeveralMatingMoves) {
     setfen("6rk/6pp/8/6N1/8/8/8/1Q4K1 w - - 0 1");  // Qxh7# and Nf7#
-    const Captured c = capture([] { matecommand("1"); });
+    const Captured c = capture([] { matecommand(testsession(), "1"); });
     EXPECT_NE(c.out.find("Qxh7# -> MATE !\n"), std::string::npos);
     EXPECT_NE(c.out.find("Nf7# -> MATE !\n"), std::string::npos);
     EXPECT_NE(c.out.find("\nMate in 1 moves from 2 moves !\nres = 1, nnodes="), std::string::npos) << c.out;
@@ -70,10 +71,10 @@ TEST_F(MateCommandTest, MateCommandCountsSeveralMatingMoves) {
 
 TEST_F(MateCommandTest, MateCommandNamesTheOneMateOrNone) {
     setfen(SCHOLAR);
-    std::string out = capturestdout([] { matecommand("1"); });
+    std::string out = capturestdout([] { matecommand(testsession(), "1"); });
     EXPECT_NE(out.find("\nMate in 1 moves from (4): Qxf7# !\nres = 1, nnodes="), std::string::npos) << out;
     setfen("kbK5/pp6/1P6/8/8/8/8/R7 w - - 0 1");
-    out = capturestdout([] { matecommand("1"); });
+    out = capturestdout([] { matecommand(testsession(), "1"); });
     EXPECT_NE(out.find("\nNo mate in 1 moves found !\nres = 0, nnodes="), std::string::npos) << out;
 }
 
@@ -90,7 +91,7 @@ TEST_F(MateCommandTest, AvoidMateInOneAfterQh5) {
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(rootline(), "Res=0, Fixed=0, Ply=1, Age=0");
 
-    const std::string out = capturestdout([] { avoidmatecommand("1"); });
+    const std::string out = capturestdout([] { avoidmatecommand(testsession(), "1"); });
     EXPECT_NE(out.find("\nAvoiding mate in 1 moves by 8 moves !\nres = 0, nnodes="), std::string::npos) << out;
     EXPECT_EQ(numbersafter(out, "FPly statistics:"), 2);
     EXPECT_EQ(numbersafter(out, "EPly statistics:"), 2);
@@ -104,14 +105,14 @@ TEST_F(MateCommandTest, MateThatCannotBeAvoided) {
     EXPECT_EQ(r.move, -1);
     EXPECT_EQ(occurrences(r.out, " -> Mated\n"), 7);  // six bishop moves and bxa6
     EXPECT_EQ(rootline(), "Res=2, Fixed=0, Ply=1, Age=0");
-    const std::string out = capturestdout([] { avoidmatecommand("1"); });
+    const std::string out = capturestdout([] { avoidmatecommand(testsession(), "1"); });
     EXPECT_NE(out.find("\nMate in 1 moves couldn't be avoided !\nres = 1, nnodes="), std::string::npos) << out;
 }
 
 TEST_F(MateCommandTest, AvoidCommandNamesTheOneEscape) {
     setfen("7k/8/8/8/8/8/8/K5R1 b - - 0 1");  // the rook leaves only Kh7
     const int kh7 = indexof("Kh7");
-    const std::string out = capturestdout([] { avoidmatecommand("0"); });
+    const std::string out = capturestdout([] { avoidmatecommand(testsession(), "0"); });
     const std::string line = "\nAvoiding mate in 0 moves by move (" + std::to_string(kh7) + "): Kh7 !\n";
     EXPECT_NE(out.find(line), std::string::npos) << out;
     EXPECT_NE(out.find("res = 0, nnodes=2, enodes = 1\n"), std::string::npos) << out;
@@ -122,7 +123,7 @@ TEST_F(MateCommandTest, AvoidCommandNamesTheOneEscape) {
 TEST_F(MateCommandTest, RootWithoutLegalMovesIsNamedBeforeTheReport) {
     const struct {
         const char *fen;
-        void (*command)(const char *);
+        void (*command)(Session &, const char *);
         const char *arg;
         const char *head;
     } cases[] = {
@@ -133,7 +134,7 @@ TEST_F(MateCommandTest, RootWithoutLegalMovesIsNamedBeforeTheReport) {
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.arg);
         setfen(c.fen);
-        const std::string out = capturestdout([&] { c.command(c.arg); });
+        const std::string out = capturestdout([&] { c.command(testsession(), c.arg); });
         EXPECT_EQ(out.rfind(c.head, 0), 0u) << out;
     }
 }
@@ -144,24 +145,24 @@ TEST_F(MateCommandTest, CommandsRefuseNumbersOutOfBounds) {
     const char *mate[] = {"0", "65", "x", "", "1x", "4294967296"};
     for (const char *arg : mate) {
         SCOPED_TRACE(std::string("m ") + arg);
-        const Captured c = capture([&] { matecommand(arg); });
+        const Captured c = capture([&] { matecommand(testsession(), arg); });
         EXPECT_EQ(c.out, "");
         EXPECT_EQ(c.err, "");
     }
     const char *avoid[] = {"64", "x", "", "-1"};
     for (const char *arg : avoid) {
         SCOPED_TRACE(std::string("M ") + arg);
-        const Captured c = capture([&] { avoidmatecommand(arg); });
+        const Captured c = capture([&] { avoidmatecommand(testsession(), arg); });
         EXPECT_EQ(c.out, "");
         EXPECT_EQ(c.err, "");
     }
 
     // A search whose moves would not fit the history is refused as well.
     position.omoves = MAXHISTORY - 1;
-    EXPECT_EQ(capture([] { matecommand("1"); }).out, "");
-    EXPECT_EQ(capture([] { avoidmatecommand("0"); }).out, "");
+    EXPECT_EQ(capture([] { matecommand(testsession(), "1"); }).out, "");
+    EXPECT_EQ(capture([] { avoidmatecommand(testsession(), "0"); }).out, "");
     position.omoves = MAXHISTORY - 2;
-    EXPECT_NE(capture([] { matecommand("1"); }).out, "");
+    EXPECT_NE(capture([] { matecommand(testsession(), "1"); }).out, "");
     position.omoves = 0;
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
 }

@@ -207,7 +207,7 @@ TEST(Playmove, HalfmoveClock) {
         ASSERT_EQ(position.Hmove, 5u);
         ASSERT_EQ(playmove(position, movesof(), wordindex(c.move)), 0) << c.fen << " " << c.move;
         EXPECT_EQ(position.Hmove, c.hmove) << c.fen << " " << c.move;
-        EXPECT_EQ(takeback(position), 0);
+        unmakemove(position);
         EXPECT_EQ(position.Hmove, 5u) << c.fen << " " << c.move;
     }
 }
@@ -220,7 +220,7 @@ TEST(Playmove, RefusesBadNumbersAndIllegalMoves) {
     EXPECT_EQ(playmove(position, movesof(), wordindex("e2d2/4")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(movesof().moves, moves);
-    EXPECT_EQ(position.hmovedepth, 0u);
+    EXPECT_EQ(position.omoves, 0u);
 }
 
 TEST(Playmove, ClockAbove255ComesBackAfterTakeback) {
@@ -228,69 +228,9 @@ TEST(Playmove, ClockAbove255ComesBackAfterTakeback) {
     ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
     EXPECT_EQ(position.Hmove, 301u);
     ASSERT_EQ(playmove(position, movesof(), wordindex("e8e7/3")), 0);
-    takeback(position);
-    takeback(position);
+    unmakemove(position);
+    unmakemove(position);
     EXPECT_EQ(position.Hmove, 300u);
-}
-
-TEST(Takeback, RedoPlaysTheSameWordAgain) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
-    EXPECT_EQ(takeback(position), 0);  // nothing to take back
-    EXPECT_EQ(position.unmade, 0u);
-    for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0);
-    const PositionSnapshot after = snapshot();
-    const unsigned hmove = position.Hmove;
-    const uint32_t moves = movesof().moves;
-    takeback(position);
-    takeback(position);
-    EXPECT_EQ(position.unmade, 2u);
-    EXPECT_EQ(position.unmadelist[0], makemoveword(7, 0x52, KIND_NORMAL));  // Nf3 rebuilt with its target
-    EXPECT_EQ(redomove(position), 0);
-    EXPECT_EQ(redomove(position), 0);
-    EXPECT_EQ(redomove(position), 0);  // nothing left
-    EXPECT_EQ(comparesnapshots(after, snapshot()), "");
-    EXPECT_EQ(position.Hmove, hmove);
-    EXPECT_EQ(movesof().moves, moves);
-}
-
-TEST(Takeback, RedoDropsAWordOfAnotherPosition) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("e2e4/5")), 0);
-    takeback(position);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("d2d4/5")), 0);
-    const PositionSnapshot before = snapshot();
-    EXPECT_EQ(redomove(position), 1);  // e2e4 is no black move
-    EXPECT_EQ(position.unmade, 0u);
-    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    // A word that fits the new position is played.
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("g8f6")), 0);
-    takeback(position);
-    takeback(position);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("g1h3")), 0);
-    EXPECT_EQ(redomove(position), 1);  // g1f3, taken back last, is dropped
-    EXPECT_EQ(redomove(position), 0);  // g8f6 is a move here too
-    EXPECT_EQ(position.board[0x55], makecell(7, BLACK, KNIGHT));
-}
-
-TEST(Takeback, RedoRefusesAnIllegalWord) {
-    // Kf1 is taken back, then a rook covers f1: the word is listed again
-    // but no longer legal.
-    setfen("7r/8/2k5/8/8/8/8/R3K3 w - - 0 1");
-    ASSERT_EQ(playmove(position, movesof(), wordindex("e1f1/3")), 0);
-    takeback(position);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("a1b1/4")), 0);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("h8f8/4")), 0);
-    ASSERT_GE(findword("e1f1/3"), 0);
-    const PositionSnapshot before = snapshot();
-    const uint32_t moves = movesof().moves;
-    const unsigned depth = position.hmovedepth;
-    EXPECT_EQ(redomove(position), 1);
-    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(movesof().moves, moves);
-    EXPECT_EQ(position.hmovedepth, depth);
-    EXPECT_EQ(position.unmade, 0u);
 }
 
 // 256 rounds of knights out and back fill the history exactly.
@@ -307,7 +247,6 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     const unsigned hmove = position.Hmove;
     EXPECT_EQ(playmove(position, movesof(), wordindex("g1f3")), 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(position.hmovedepth, unsigned(MAXHISTORY));
     EXPECT_EQ(position.Hmove, hmove);
     // A search or a move-text probe at this depth sees every move refused,
     // and its unmake is absorbed without touching the last real move.
@@ -315,26 +254,9 @@ TEST(FullHistory, CommandMovesAndMakemoveAreRefused) {
     unmakemove(position);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(checkposition(position).faults, 0u);
-    // With one move taken back there is room again, and redo is refused
-    // only while the history is full.
-    takeback(position);
-    EXPECT_EQ(position.unmade, 1u);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("f6g8")), 0);
-    EXPECT_EQ(redomove(position), 1);
-    EXPECT_EQ(position.unmade, 1u);  // kept for later
-    takeback(position);
-    EXPECT_EQ(redomove(position), 0);
-}
-
-TEST(FullHistory, FullRedoStackKeepsWhatItHas) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
-    ASSERT_EQ(playmove(position, movesof(), wordindex("g1f3")), 0);
-    position.unmade = MAXHISTORY;
-    position.unmadelist[MAXHISTORY - 1] = 0x1234;
-    EXPECT_EQ(takeback(position), 0);
-    EXPECT_EQ(position.omoves, 0u);
-    EXPECT_EQ(position.unmade, unsigned(MAXHISTORY));
-    EXPECT_EQ(position.unmadelist[MAXHISTORY - 1], 0x1234);
+    // With one move taken back there is room again.
+    unmakemove(position);
+    EXPECT_EQ(playmove(position, movesof(), wordindex("f6g8")), 0);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include "fen/fen.h"
 #include "moves/moves.h"
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/pgnrun.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
@@ -23,12 +23,11 @@
 namespace {
 
 // What printpgn must not change besides the board state itself; the first
-// STACKCOPY entries of each stack are kept, enough for these short games.
+// STACKCOPY entries of the history are kept, enough for these short games.
 constexpr uint32_t STACKCOPY = 8;
 struct Stacks {
-    uint32_t omoves, unmade, hmovedepth, Hmove;
+    uint32_t omoves, Hmove;
     HistoryEntry history[STACKCOPY];
-    Move unmadelist[STACKCOPY];
     MoveList movelist;
 };
 
@@ -36,11 +35,8 @@ Stacks stacks() {
     Stacks s;
     memset(&s, 0, sizeof s);
     s.omoves = position.omoves;
-    s.unmade = position.unmade;
-    s.hmovedepth = position.hmovedepth;
     s.Hmove = position.Hmove;
     memcpy(s.history, position.history, sizeof s.history);
-    memcpy(s.unmadelist, position.unmadelist, sizeof s.unmadelist);
     s.movelist.moves = movesof().moves;
     memcpy(s.movelist.move, movesof().move, movesof().moves * sizeof(Move));
     return s;
@@ -48,13 +44,9 @@ Stacks stacks() {
 
 void expectsame(const Stacks &a, const Stacks &b) {
     EXPECT_EQ(a.omoves, b.omoves);
-    EXPECT_EQ(a.unmade, b.unmade);
-    EXPECT_EQ(a.hmovedepth, b.hmovedepth);
     EXPECT_EQ(a.Hmove, b.Hmove);
     ASSERT_LE(a.omoves, STACKCOPY);
-    ASSERT_LE(a.unmade, STACKCOPY);
     EXPECT_EQ(memcmp(a.history, b.history, a.omoves * sizeof(HistoryEntry)), 0);
-    EXPECT_EQ(memcmp(a.unmadelist, b.unmadelist, a.unmade * sizeof(Move)), 0);
     ASSERT_EQ(a.movelist.moves, b.movelist.moves);
     EXPECT_EQ(memcmp(a.movelist.move, b.movelist.move, a.movelist.moves * sizeof(Move)), 0);
 }
@@ -81,7 +73,7 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
         playline(c.moves);
         PositionSnapshot before = snapshot();
         Stacks held = stacks();
-        Captured out = capture([] { EXPECT_EQ(printpgn(), 0); });
+        Captured out = capture([] { EXPECT_EQ(printpgn(position), 0); });
         EXPECT_EQ(out.out, c.out) << c.moves;
         EXPECT_EQ(out.err, "");
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.moves;
@@ -110,7 +102,7 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
         char expected[FENSTRSIZE];
         makefenstr(position, expected);
-        Captured printed = capture([] { EXPECT_EQ(printpgn(), 0); });
+        Captured printed = capture([] { EXPECT_EQ(printpgn(position), 0); });
         ScanRun run = scantext(printed.out, VERBOSE_LEGAL | VERBOSE_WARNALL);
         EXPECT_EQ(run.rc, 0) << printed.out;
         EXPECT_EQ(warnings(run), std::vector<std::string>{}) << printed.out;
@@ -120,30 +112,29 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
     }
 }
 
-TEST(Printpgn, KeepsTheRedoList) {
+// The game is walked on a copy: the position printed from, and a second
+// one beside it, stay as they were.
+TEST(Printpgn, WalksACopy) {
     ASSERT_EQ(startposition(position, TESTSEED), 0);
     playline("d4 d5 c4 e6");
-    takeback(position);
-    takeback(position);  // c4 and e6 wait on the redo list
+    const Position whole = position;
+    unmakemove(position);
+    unmakemove(position);
     Stacks held = stacks();
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 *\n");
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(position), 0); }), "\n 1. d4 d5 *\n");
     expectsame(held, stacks());
-    ASSERT_EQ(redomove(position), 0);
-    ASSERT_EQ(redomove(position), 0);
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
+    EXPECT_EQ(capturestdout([&] { EXPECT_EQ(printpgn(whole), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
+    EXPECT_EQ(position.omoves, 2u);
 }
 
-TEST(Printpgn, RefusesWhenTheRedoListCannotHoldTheWalk) {
+// The full history is printed whole.
+TEST(Printpgn, PrintsAFullHistory) {
     ASSERT_EQ(startposition(position, TESTSEED), 0);
-    playline("e4 e5");
-    // Moves taken back earlier and never redone fill the list nearly up.
-    position.unmade = MAXHISTORY - 1;
-    PositionSnapshot before = snapshot();
-    Captured c = capture([] { EXPECT_EQ(printpgn(), 1); });
-    EXPECT_EQ(c.out + c.err, "");
-    EXPECT_EQ(comparesnapshots(before, snapshot()), "");
-    EXPECT_EQ(position.unmade, uint32_t(MAXHISTORY - 1));
-    position.unmade = 0;
+    for (int i = 0; i < MAXHISTORY / 4; i++) playline("Nf3 Nf6 Ng1 Ng8");
+    ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));
+    const std::string out = capturestdout([] { EXPECT_EQ(printpgn(position), 0); });
+    EXPECT_NE(out.find(" 512. Ng1 Ng8 *\n"), std::string::npos) << out.substr(out.size() - 40);
+    EXPECT_EQ(position.omoves, unsigned(MAXHISTORY));
 }
 
 TEST(Isstartpos, OnlyTheExactStart) {
@@ -168,14 +159,14 @@ TEST(Isstartpos, OnlyTheExactStart) {
             ASSERT_EQ(fentail(position, fen.c_str() + blank, int(fen.size() - blank), 1), 0);
             finishsetup(position);
         });
-        EXPECT_EQ(isstartpos(), c.expected) << c.fen;
+        EXPECT_EQ(isstartpos(position), c.expected) << c.fen;
     }
     ASSERT_EQ(startposition(position, TESTSEED), 0);
-    EXPECT_EQ(isstartpos(), 1);
+    EXPECT_EQ(isstartpos(position), 1);
     playline("Nf3");
-    EXPECT_EQ(isstartpos(), 0);
-    takeback(position);
-    EXPECT_EQ(isstartpos(), 1);
+    EXPECT_EQ(isstartpos(position), 0);
+    unmakemove(position);
+    EXPECT_EQ(isstartpos(position), 1);
 }
 
 }  // namespace

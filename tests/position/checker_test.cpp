@@ -108,11 +108,10 @@ const CheckerCase checkercases[] = {
          position.omoves = 1025;
          position.movenum = 1001;
      },
-     "Illegal value: omoves=1025, unmade=0, movenum=1001 !\n", 1},
+     "Illegal value: omoves=1025, movenum=1001 !\n", 1},
     {"counters_at_limits", START,
      [] {
          position.omoves = 1024;
-         position.unmade = 1024;
          position.movenum = 1000;
      },
      "", 0},

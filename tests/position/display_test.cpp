@@ -142,14 +142,14 @@ const char *const STARTDUMP =
 
 TEST(Display, StartDump) {
     ASSERT_EQ(startposition(position, TESTSEED), 0);
-    EXPECT_EQ(capturestdout([] { dumpposition(position, movesof().moves); }), STARTDUMP);
+    EXPECT_EQ(capturestdout([] { dumpposition(position, movesof().moves, 0); }), STARTDUMP);
 }
 
 TEST(Display, DumpKeepsCapturedRecordOutOfTheList) {
     setfen("4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1");
     // Black: king e8 (0), pawn d5 (1); White: pawn e4 (0), king e1 (1).
     ASSERT_EQ(makemove(position, makemoveword(0, 0x34, CAPTURE)), 0);
-    const std::string dump = capturestdout([] { dumpposition(position, movesof().moves); });
+    const std::string dump = capturestdout([] { dumpposition(position, movesof().moves, 0); });
     EXPECT_NE(dump.find("Black piece array:\n0: pos=47, type=1, num=0\n1: pos=34, type=6, num=1\n"), std::string::npos)
         << dump;
     EXPECT_NE(dump.find("Black piece list:\npos=47, type=1, num=0\nblackmove=1"), std::string::npos) << dump;

@@ -20,7 +20,7 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
     }
     EXPECT_EQ(position.enpassant, 0);
     EXPECT_EQ(position.hash, (HashKey{0, 0}));
-    EXPECT_EQ(position.omoves | position.unmade | movesof().moves | position.Hmove | position.hmovedepth, 0u);
+    EXPECT_EQ(position.omoves | movesof().moves | position.Hmove | position.refused, 0u);
     EXPECT_EQ(position.movenum, 1u);
     EXPECT_EQ(position.blackmove, 1);
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -129,7 +129,7 @@ TEST_F(BestMove, ForcingCapturesAreTriedFirst) {
     setfen(fen);
     ASSERT_EQ(playtext("Kg1"), 0);
     ASSERT_LT(findword("e8e4/20"), findword("c3e4/16"));
-    takeback(position);
+    unmakemove(position);
     setfen(fen);
     BestRun run;
     initroot(position, run.root);
@@ -240,19 +240,16 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
     for (const Case &c : cases) {
         setfen(c.fen);
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
-        takeback(position);
+        unmakemove(position);
         PositionSnapshot before = snapshot();
-        uint32_t unmade = position.unmade, hmove = position.Hmove, hdepth = position.hmovedepth;
-        std::vector<Move> redo(position.unmadelist, position.unmadelist + unmade);
+        uint32_t hmove = position.Hmove;
         std::vector<Move> list(movesof().move, movesof().move + movesof().moves);
         BestRun run;
         const BestResult best = findbest(run.ctx, position, run.root, c.p);
         const int r = best.move;
         ASSERT_GE(r, 0) << c.fen;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen;
-        EXPECT_EQ(std::vector<Move>(position.unmadelist, position.unmadelist + position.unmade), redo);
         EXPECT_EQ(position.Hmove, hmove);
-        EXPECT_EQ(position.hmovedepth, hdepth);
         EXPECT_EQ(std::vector<Move>(movesof().move, movesof().move + movesof().moves), list);
         EXPECT_EQ(checkposition(position).faults, 0u);
         char text[MOVETEXTSIZE];

@@ -1,0 +1,11 @@
+// The session the frontend tests hand to the commands: one for the whole
+// test program, on the tests' position, so that a deepening or a redo list
+// carries from one command to the next as in the command loop.
+#pragma once
+
+#include "frontend/session.h"
+
+inline Session &testsession() {
+    static Session s{position};
+    return s;
+}
