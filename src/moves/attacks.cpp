@@ -3,6 +3,7 @@
 // the answer is the board's as it stands at the call (makemove tests the
 // castling squares after king and rook have moved). The tables of those
 // questions are built here, once, when the program starts.
+#include <bit>
 #include <initializer_list>
 
 #include "moves/attacktable.h"
@@ -201,7 +202,7 @@ Bitboard *fillslider(SliderEntry *entries, const Bitboard *multipliers, const in
         SliderEntry &e = entries[sq];
         e.mask = linemask(sq, dirs);
         e.multiplier = multipliers[sq];
-        e.shift = 64 - __builtin_popcountll(e.mask);
+        e.shift = 64 - std::popcount(e.mask);
         e.reach = next;
         // Every subset of the mask, the empty one first.
         Bitboard occupied = 0;
@@ -210,7 +211,7 @@ Bitboard *fillslider(SliderEntry *entries, const Bitboard *multipliers, const in
             for (int d = 0; d < 4; d++) {
                 Bitboard squares = rays[d][sq];
                 const Bitboard blockers = squares & occupied;
-                if (blockers != 0) squares ^= rays[d][upwards[d] ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers)];
+                if (blockers != 0) squares ^= rays[d][upwards[d] ? std::countr_zero(blockers) : 63 - std::countl_zero(blockers)];
                 reach |= squares;
             }
             next[(occupied * e.multiplier) >> e.shift] = reach;
@@ -268,50 +269,7 @@ struct BuildTables {
 
 }  // namespace
 
-int lineattack(const Position &pos, Square f, Square t) { return reaches(pos, f, t, typebit(ROOK)); }
-
-int diagattack(const Position &pos, Square f, Square t) { return reaches(pos, f, t, typebit(BISHOP)); }
-
 int attacked(const Position &pos, Square t, int colour) {
     if (!onboard(t)) return 0;
-    return setattacked(pos, bitindex(t), pos.occupied[WHITE] | pos.occupied[BLACK], colour & 1);
+    return setattacked(pos.pieceset[colour & 1], bitindex(t), pos.occupied[WHITE] | pos.occupied[BLACK], colour & 1);
 }
-
-namespace attackdetail {
-
-bool boardattacked(const Position &pos, int sq, int by) {
-    const uint8_t *board = pos.board;
-    const int bit = colourbit(by);
-    for (int j : KNIGHTJUMPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KNIGHT) return true;
-    }
-    for (int j : KINGSTEPS) {
-        const int s = sq + j;
-        if (onboard(s) && cellkind(board[s]) == bit + KING) return true;
-    }
-    // A white pawn attacks one rank up, a black pawn one rank down.
-    const int p1 = by == WHITE ? sq + LEFT + DOWN : sq + RIGHT + UP;
-    const int p2 = by == WHITE ? sq + RIGHT + DOWN : sq + LEFT + UP;
-    if (onboard(p1) && cellkind(board[p1]) == bit + PAWN) return true;
-    if (onboard(p2) && cellkind(board[p2]) == bit + PAWN) return true;
-    for (int d : ORTHOSTEPS) {
-        for (int s = sq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            if (cellkind(c) == bit + ROOK || cellkind(c) == bit + QUEEN) return true;
-            break;
-        }
-    }
-    for (int d : DIAGSTEPS) {
-        for (int s = sq + d; onboard(s); s += d) {
-            const uint8_t c = board[s];
-            if (c == EMPTY) continue;
-            if (cellkind(c) == bit + BISHOP || cellkind(c) == bit + QUEEN) return true;
-            break;
-        }
-    }
-    return false;
-}
-
-}  // namespace attackdetail

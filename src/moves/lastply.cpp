@@ -5,8 +5,11 @@
 // its generated moves are the word's squares, and its legal ones those that
 // stay on its pin line and, in check, take the checker or step between. The
 // king's steps are judged one by one with the king lifted; castling and en
-// passant, whose tests are unusual, as makemove judges them. The counters
-// that add these up are search/treecount.cpp's.
+// passant, whose tests are unusual, as makemove judges them. The counter
+// reads a copy of the sets, so the ply above can hand it each of its moves'
+// positions without making the moves (childleafcounts). The counters that
+// add these up are search/treecount.cpp's.
+#include <cstring>
 #include <initializer_list>
 
 #include "moves/attacktable.h"
@@ -24,10 +27,10 @@ constexpr Bitboard rank(int r) { return RANK1 << (8 * r); }
 
 // Counting the bits of a word is one instruction on nearly every x86-64
 // processor, but not on the first ones, which a plain build must run on:
-// the counter is built twice and the loader picks the build the processor
-// can run. Clang 14 makes the clones but no symbol under the plain name for
-// the callers in other files, so a clang build (the fuzz build) does
-// without them.
+// the counters are built twice and the loader picks the build the
+// processor can run. Clang 14 makes the clones but no symbol under the
+// plain name for the callers in other files, so a clang build (the fuzz
+// build) does without them.
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(__clang__)
 #define COUNTBUILDS __attribute__((target_clones("popcnt", "default")))
 #else
@@ -35,8 +38,25 @@ constexpr Bitboard rank(int r) { return RANK1 << (8 * r); }
 #endif
 #define ALWAYSINLINE inline __attribute__((always_inline))
 
-ALWAYSINLINE uint32_t bits(Bitboard b) { return uint32_t(__builtin_popcountll(b)); }
-ALWAYSINLINE int firstbit(Bitboard b) { return __builtin_ctzll(b); }
+// What the counter reads of a position: its sets, castling rights, en
+// passant square and the square of the mover's king (the head of its list).
+struct LeafView {
+    Bitboard occupied[2];
+    Bitboard piece[2][8];  // [colour][type], as the position's pieceset
+    int32_t castle[2][2];
+    Square enpassant;
+    Square kingsq;
+};
+
+void viewof(const Position &pos, int mover, LeafView &v) {
+    static_assert(sizeof v.occupied == sizeof pos.occupied && sizeof v.piece == sizeof pos.pieceset &&
+                  sizeof v.castle == sizeof pos.castle);
+    memcpy(v.occupied, pos.occupied, sizeof v.occupied);
+    memcpy(v.piece, pos.pieceset, sizeof v.piece);
+    memcpy(v.castle, pos.castle, sizeof v.castle);
+    v.enpassant = pos.enpassant;
+    v.kingsq = kingpiece(pos, mover).pos;
+}
 
 // Moves generated, and of those the legal ones.
 struct Tally {
@@ -51,48 +71,46 @@ struct LeafState {
     int kingbit;  // and its bit
     Bitboard occupied;
     Bitboard own;
-    Bitboard checkers;
-    Bitboard pinned;    // own pieces alone between the king and an enemy slider
-    Bitboard evasions;  // targets that answer the check: all without one, none in double check
+    KingConstraints k;
 };
 
-// En passant removes two pieces from the king's lines; it is tried on the
-// board and undone.
-bool eplegal(Position &pos, const LeafState &s, int from, int to) {
-    uint8_t *board = pos.board;
+// En passant removes two pieces from the king's lines and a pawn that may
+// give check.
+bool eplegal(const LeafView &v, const LeafState &s, int from, int to) {
     const int victim = s.mover == WHITE ? to + DOWN : to + UP;
-    const uint8_t cf = board[from], ct = board[to], cv = board[victim];
-    board[to] = cf;
-    board[from] = EMPTY;
-    board[victim] = EMPTY;
-    const bool ok = !boardattacked(pos, s.kingsq, s.enemy);
-    board[from] = cf;
-    board[to] = ct;
-    board[victim] = cv;
-    return ok;
+    const Bitboard vbit = squarebit(Square(victim));
+    const Bitboard occupied = s.occupied ^ squarebit(Square(from)) ^ squarebit(Square(to)) ^ vbit;
+    Bitboard theirs[8];
+    memcpy(theirs, v.piece[s.enemy], sizeof theirs);
+    theirs[PAWN] ^= vbit;
+    return !setattacked(theirs, s.kingbit, occupied, s.enemy);
 }
 
 // Castling as makemove judges it: not out of check, not across or onto an
 // attacked square (the b-square of long castling is not looked at). King
 // and rook at home are what a castling flag promises; should they not be,
-// the move is made and unmade to get makemove's own answer.
-bool castlelegal(Position &pos, const LeafState &s, const PieceRecord *king, int kind) {
+// the move is made and unmade on pos, whose view this is, to get
+// makemove's own answer.
+bool castlelegal(Position &pos, const LeafView &v, const LeafState &s, int kind) {
     const int mover = s.mover;
-    const int corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
+    const Square corner = kind == KIND_SHORT ? SHORTCORNER[mover] : LONGCORNER[mover];
     const int dir = kind == KIND_SHORT ? RIGHT : LEFT;
-    if (s.kingsq != KINGHOME[mover] || pos.board[corner] != makecell(cellnum(pos.board[corner]), mover, ROOK)) {
-        const int ok = makemove(pos, makemoveword(king->num, Square(KINGHOME[mover] + 2 * dir), kind)) == 0;
+    if (s.kingsq != KINGHOME[mover] || (v.piece[mover][ROOK] & squarebit(corner)) == 0) {
+        const Move m = makemoveword(kingpiece(pos, mover).num, Square(KINGHOME[mover] + 2 * dir), kind);
+        const int ok = makemove(pos, m) == 0;
         unmakemove(pos);
         return ok;
     }
-    return s.checkers == 0 && (setattackers(pos, bitindex(Square(s.kingsq + dir)), s.occupied, s.enemy) |
-                               setattackers(pos, bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
+    const Bitboard *theirs = v.piece[s.enemy];
+    return s.k.checkers == 0 && (setattackers(theirs, bitindex(Square(s.kingsq + dir)), s.occupied, s.enemy) |
+                                 setattackers(theirs, bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
 }
 
-// Chess960 castlings, each judged by makemove.
-void castle960count(Position &pos, Tally &n, const PieceRecord *king) {
+// Chess960 castlings, each judged by makemove on pos, whose view this is.
+void castle960count(Position &pos, Tally &n) {
+    const PieceRecord &king = kingpiece(pos, sidetomove(pos));
     Move castlings[2];
-    const Move *end = castlings960(pos, castlings, sidetomove(pos), king->num, king->pos);
+    const Move *end = castlings960(pos, castlings, sidetomove(pos), king.num, king.pos);
     for (const Move *m = castlings; m != end; m++) {
         n.pseudo++;
         n.legal += makemove(pos, *m) == 0;
@@ -102,50 +120,49 @@ void castle960count(Position &pos, Tally &n, const PieceRecord *king) {
 
 // The king's moves: castling, then its steps, each legal when the target
 // is not attacked with the king off its square (a ray through it counts).
-ALWAYSINLINE void countking(Position &pos, Tally &n, const LeafState &s, const PieceRecord *king) {
-    const uint8_t *board = pos.board;
+ALWAYSINLINE void countking(Position &pos, const LeafView &v, Tally &n, const LeafState &s) {
     const int home = KINGHOME[s.mover];
+    const auto empty = [&s](int sq) { return (s.occupied & squarebit(Square(sq))) == 0; };
     if (pos.chess960) [[unlikely]] {
-        castle960count(pos, n, king);
+        castle960count(pos, n);
     } else {
-        if (pos.castle[s.mover][SHORTSIDE] && board[home + RIGHT] == EMPTY && board[home + 2 * RIGHT] == EMPTY) {
+        if (v.castle[s.mover][SHORTSIDE] && empty(home + RIGHT) && empty(home + 2 * RIGHT)) {
             n.pseudo++;
-            if (castlelegal(pos, s, king, KIND_SHORT)) n.legal++;
+            if (castlelegal(pos, v, s, KIND_SHORT)) n.legal++;
         }
-        if (pos.castle[s.mover][LONGSIDE] && board[home + LEFT] == EMPTY && board[home + 2 * LEFT] == EMPTY &&
-            board[home + 3 * LEFT] == EMPTY) {
+        if (v.castle[s.mover][LONGSIDE] && empty(home + LEFT) && empty(home + 2 * LEFT) && empty(home + 3 * LEFT)) {
             n.pseudo++;
-            if (castlelegal(pos, s, king, KIND_LONG)) n.legal++;
+            if (castlelegal(pos, v, s, KIND_LONG)) n.legal++;
         }
     }
     const Bitboard targets = settables.king[s.kingbit] & ~s.own;
-    n.pseudo += bits(targets);
+    n.pseudo += bitcount(targets);
     const Bitboard lifted = s.occupied ^ (Bitboard(1) << s.kingbit);
     for (Bitboard t = targets; t != 0; t &= t - 1) {
-        if (!setattacked(pos, firstbit(t), lifted, s.enemy)) n.legal++;
+        if (!setattacked(v.piece[s.enemy], firstbit(t), lifted, s.enemy)) n.legal++;
     }
 }
 
 // A piece's targets: all of them generated, those in legal its legal ones.
 ALWAYSINLINE void addtargets(Tally &n, Bitboard targets, Bitboard legal) {
-    n.pseudo += bits(targets);
-    n.legal += bits(targets & legal);
+    n.pseudo += bitcount(targets);
+    n.legal += bitcount(targets & legal);
 }
 
-// What a pinned piece on sq may still reach: its pin line, within the
-// evasions.
+// What a piece on sq may reach: the evasions, and a pinned one only along
+// its pin line.
 ALWAYSINLINE Bitboard allowed(const LeafState &s, int sq) {
     const Bitboard bit = Bitboard(1) << sq;
-    return (s.pinned & bit) != 0 ? s.evasions & settables.line[s.kingbit][sq] : s.evasions;
+    return (s.k.pinned & bit) != 0 ? s.k.evasions & settables.line[s.kingbit][sq] : s.k.evasions;
 }
 
 // The steps of a set of pawns, all with the same squares allowed: captures,
 // the push and the double step, a step onto the last rank four moves (one a
 // promotion piece).
 template <int C>
-ALWAYSINLINE void countpawns(Position &pos, Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
+ALWAYSINLINE void countpawns(const LeafView &v, Tally &n, const LeafState &s, Bitboard pawns, Bitboard legal) {
     const Bitboard empty = ~s.occupied;
-    const Bitboard enemies = pos.occupied[C ^ 1];
+    const Bitboard enemies = v.occupied[C ^ 1];
     constexpr Bitboard LAST = rank(C == WHITE ? 7 : 0);
     constexpr Bitboard SECOND = rank(C == WHITE ? 1 : 6);
     const auto forward = [](Bitboard b, int by) { return C == WHITE ? b << by : b >> by; };
@@ -157,66 +174,42 @@ ALWAYSINLINE void countpawns(Position &pos, Tally &n, const LeafState &s, Bitboa
     // Two pawns may take on one square: each direction is counted apart.
     for (const Bitboard t : {push, west, east}) {
         const Bitboard l = t & legal;
-        n.pseudo += bits(t) + 3 * bits(t & LAST);
-        n.legal += bits(l) + 3 * bits(l & LAST);
+        n.pseudo += bitcount(t) + 3 * bitcount(t & LAST);
+        n.legal += bitcount(l) + 3 * bitcount(l & LAST);
     }
     addtargets(n, twice, legal);
 }
 
 template <int C>
-ALWAYSINLINE void countpawnmoves(Position &pos, Tally &n, const LeafState &s) {
-    const Bitboard pawns = pos.pieceset[C][PAWN];
-    countpawns<C>(pos, n, s, pawns & ~s.pinned, s.evasions);
-    for (Bitboard p = pawns & s.pinned; p != 0; p &= p - 1) {
+ALWAYSINLINE void countpawnmoves(const LeafView &v, Tally &n, const LeafState &s) {
+    const Bitboard pawns = v.piece[C][PAWN];
+    countpawns<C>(v, n, s, pawns & ~s.k.pinned, s.k.evasions);
+    for (Bitboard p = pawns & s.k.pinned; p != 0; p &= p - 1) {
         const int sq = firstbit(p);
-        countpawns<C>(pos, n, s, Bitboard(1) << sq, allowed(s, sq));
+        countpawns<C>(v, n, s, Bitboard(1) << sq, allowed(s, sq));
     }
-    // En passant onto an empty square; the test is makemove's.
-    const Square ep = pos.enpassant;
+    // En passant onto an empty square.
+    const Square ep = v.enpassant;
     if (ep == 0 || !onboard(ep) || (squarebit(ep) & s.occupied) != 0) return;
     for (Bitboard p = settables.pawn[C ^ 1][bitindex(ep)] & pawns; p != 0; p &= p - 1) {
         n.pseudo++;
-        if (eplegal(pos, s, squareofbit(firstbit(p)), ep)) n.legal++;
+        if (eplegal(v, s, squareofbit(firstbit(p)), ep)) n.legal++;
     }
 }
 
+// The count of the view's position, C to move; pos is the position the view
+// was taken of, or (childleafcounts) one whose castling needs no making.
 template <int C>
-ALWAYSINLINE void countleaves(Position &pos, LeafCount &out) {
+ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, LeafCount &out) {
     LeafState s;
     s.mover = C;
     s.enemy = C ^ 1;
-    const PieceRecord *king = &kingpiece(pos, C);
-    s.kingsq = king->pos;
-    s.kingbit = bitindex(king->pos);
-    s.own = pos.occupied[C];
-    s.occupied = s.own | pos.occupied[C ^ 1];
-    const Bitboard *mine = pos.pieceset[C];
-    const Bitboard *theirs = pos.pieceset[C ^ 1];
-    const int k = s.kingbit;
-
-    // Checks by stepping pieces; each enemy slider on a line of the king
-    // gives check with nothing between, and pins an own piece alone there.
-    s.checkers = (settables.knight[k] & theirs[KNIGHT]) | (settables.pawn[C][k] & theirs[PAWN]) |
-                 (settables.king[k] & theirs[KING]);
-    s.pinned = 0;
-    const Bitboard snipers = (rookreach(k, 0) & (theirs[ROOK] | theirs[QUEEN])) |
-                             (bishopreach(k, 0) & (theirs[BISHOP] | theirs[QUEEN]));
-    for (Bitboard b = snipers; b != 0; b &= b - 1) {
-        const int sq = firstbit(b);
-        const Bitboard between = settables.between[k][sq] & s.occupied;
-        if (between == 0) {
-            s.checkers |= Bitboard(1) << sq;
-        } else if ((between & (between - 1)) == 0 && (between & s.own) != 0) {
-            s.pinned |= between;
-        }
-    }
-    if (s.checkers == 0) {
-        s.evasions = ~Bitboard(0);
-    } else if ((s.checkers & (s.checkers - 1)) == 0) {
-        s.evasions = s.checkers | settables.between[k][firstbit(s.checkers)];
-    } else {
-        s.evasions = 0;
-    }
+    s.kingsq = v.kingsq;
+    s.kingbit = bitindex(v.kingsq);
+    s.own = v.occupied[C];
+    s.occupied = s.own | v.occupied[C ^ 1];
+    const Bitboard *mine = v.piece[C];
+    findconstraints(v.piece[C ^ 1], s.own, s.occupied, s.kingbit, C ^ 1, s.k);
 
     Tally n{0, 0};
     const Bitboard targets = ~s.own;
@@ -232,21 +225,157 @@ ALWAYSINLINE void countleaves(Position &pos, LeafCount &out) {
         const int sq = firstbit(b);
         addtargets(n, rookreach(sq, s.occupied) & targets, allowed(s, sq));
     }
-    countpawnmoves<C>(pos, n, s);
+    countpawnmoves<C>(v, n, s);
     // Each king record of the list counts the moves of the king at its
     // head, as this counter always has: only a set-up that failed its check
     // holds two.
     Tally kings{0, 0};
-    countking(pos, kings, s, king);
-    const uint32_t nkings = bits(mine[KING]);
+    countking(pos, v, kings, s);
+    const uint32_t nkings = bitcount(mine[KING]);
     out.pseudo = n.pseudo + kings.pseudo * nkings;
     out.legal = n.legal + kings.legal * nkings;
-    out.incheck = s.checkers != 0;
+    out.incheck = s.k.checkers != 0;
+}
+
+// One king, heading the colour's list and standing where its cell says.
+bool soundking(const Position &pos, int colour) {
+    const PieceRecord *king = firstpiece(pos, colour);
+    return king != nullptr && king->type == KING && onboard(king->pos) &&
+           pos.board[king->pos] == makecell(king->num, colour, KING) &&
+           pos.pieceset[colour][KING] == squarebit(king->pos);
+}
+
+// Every castling right held with king and rook at home, so that no castling
+// of a position below needs makemove's answer.
+bool castlingathome(const Position &pos) {
+    for (int c = WHITE; c <= BLACK; c++) {
+        for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
+            const Square corner = side == SHORTSIDE ? SHORTCORNER[c] : LONGCORNER[c];
+            if (pos.castle[c][side] && (kingpiece(pos, c).pos != KINGHOME[c] ||
+                                        (pos.pieceset[c][ROOK] & squarebit(corner)) == 0)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The view after move m of the parent (C to move, its view for the other
+// side in base, the king of C on kingsq with the constraints k): the sets,
+// rights and en passant square makemove would leave. Answers whether
+// makemove would accept it: for a move of a piece other than the king,
+// neither castling nor en passant, from the constraints alone.
+template <int C>
+ALWAYSINLINE bool childview(const Position &pos, Move m, Square kingsq, const KingConstraints &k,
+                            const LeafView &base, LeafView &v) {
+    constexpr int O = C ^ 1;
+    v = base;
+    const PieceRecord &r = pos.pieces[C][movepiece(m)];
+    const Square from = r.pos, to = moveto(m);
+    const int kind = movekind(m);
+    const bool ordinary = kind != KIND_SHORT && kind != KIND_LONG && kind != KIND_KING && kind != KIND_EP;
+    if (ordinary && !keepsking(k, bitindex(kingsq), bitindex(from), bitindex(to))) return false;
+    const Bitboard frombit = squarebit(from), tobit = squarebit(to);
+    v.occupied[C] ^= frombit | tobit;
+    v.piece[C][r.type] ^= frombit;
+    v.piece[C][ispromotion(m) ? promotype(kind) : r.type] ^= tobit;
+    if (iscapture(m)) {
+        const int taken = celltype(pos.board[to]);
+        v.occupied[O] ^= tobit;
+        v.piece[O][taken] ^= tobit;
+        if (taken == ROOK) {
+            if (v.castle[O][SHORTSIDE] && to == SHORTCORNER[O]) v.castle[O][SHORTSIDE] = 0;
+            else if (v.castle[O][LONGSIDE] && to == LONGCORNER[O]) v.castle[O][LONGSIDE] = 0;
+        }
+    }
+    v.enpassant = 0;
+    Square king = kingsq;
+    Bitboard also = 0;  // squares besides the king's that must not be attacked
+    switch (kind) {
+    case KIND_SHORT:
+    case KIND_LONG: {
+        const bool isshort = kind == KIND_SHORT;
+        const Bitboard rook = squarebit(isshort ? SHORTCORNER[C] : LONGCORNER[C]) |
+                              squarebit(isshort ? SHORTROOK[C] : LONGROOK[C]);
+        v.occupied[C] ^= rook;
+        v.piece[C][ROOK] ^= rook;
+        v.castle[C][SHORTSIDE] = v.castle[C][LONGSIDE] = 0;
+        king = to;
+        also = squarebit(KINGHOME[C]) | squarebit(isshort ? SHORTROOK[C] : LONGROOK[C]);
+        break;
+    }
+    case KIND_KING:
+        v.castle[C][SHORTSIDE] = v.castle[C][LONGSIDE] = 0;
+        if (from == kingsq) king = to;
+        break;
+    case KIND_ROOK:
+        if (v.castle[C][SHORTSIDE] && from == SHORTCORNER[C]) v.castle[C][SHORTSIDE] = 0;
+        else if (v.castle[C][LONGSIDE] && from == LONGCORNER[C]) v.castle[C][LONGSIDE] = 0;
+        break;
+    case KIND_DOUBLE: {
+        // Set only when an enemy pawn stands beside the arrival square.
+        const Bitboard beside = ((tobit & ~FILEA) >> 1) | ((tobit & ~FILEH) << 1);
+        if ((beside & v.piece[O][PAWN]) != 0) v.enpassant = Square(C == WHITE ? to + DOWN : to + UP);
+        break;
+    }
+    case KIND_EP: {
+        const Bitboard victim = squarebit(Square(C == WHITE ? to + DOWN : to + UP));
+        v.occupied[O] ^= victim;
+        v.piece[O][PAWN] ^= victim;
+        break;
+    }
+    default:
+        break;
+    }
+    if (ordinary) return true;
+    const Bitboard occupied = v.occupied[WHITE] | v.occupied[BLACK];
+    if (setattacked(v.piece[O], bitindex(king), occupied, O)) return false;
+    for (; also != 0; also &= also - 1) {
+        if (setattacked(v.piece[O], firstbit(also), occupied, O)) return false;
+    }
+    return true;
+}
+
+template <int C>
+ALWAYSINLINE bool childcounts(Position &pos, const MoveList &list, ChildLeaves &out) {
+    constexpr int O = C ^ 1;
+    LeafView base;
+    viewof(pos, O, base);
+    const Square kingsq = kingpiece(pos, C).pos;
+    KingConstraints k;
+    findconstraints(pos.pieceset[O], pos.occupied[C], pos.occupied[WHITE] | pos.occupied[BLACK], bitindex(kingsq), O,
+                    k);
+    out.legal = out.illegal = 0;
+    for (uint32_t i = list.moves; i-- > 0;) {
+        const Move m = list.move[i];
+        // Taking a king (a set-up that failed its check) leaves a side
+        // without its list head: only making the moves knows what follows.
+        if (iscapture(m) && celltype(pos.board[moveto(m)]) == KING) return false;
+        LeafView v;
+        if (!childview<C>(pos, m, kingsq, k, base, v)) {
+            out.illegal++;
+            continue;
+        }
+        countleaves<O>(pos, v, out.child[out.legal++]);
+    }
+    return true;
 }
 
 }  // namespace
 
 COUNTBUILDS void lastplycount(Position &pos, LeafCount &n) {
-    if (sidetomove(pos) == WHITE) countleaves<WHITE>(pos, n);
-    else countleaves<BLACK>(pos, n);
+    LeafView v;
+    viewof(pos, sidetomove(pos), v);
+    if (sidetomove(pos) == WHITE) countleaves<WHITE>(pos, v, n);
+    else countleaves<BLACK>(pos, v, n);
+}
+
+COUNTBUILDS bool childleafcounts(Position &pos, const MoveList &list, ChildLeaves &out) {
+    // makemove turns every move away with the history full; a broken king
+    // or castling right, and Chess960 castling, need makemove's own answers.
+    if (pos.omoves >= unsigned(MAXHISTORY) || pos.chess960 || !soundking(pos, WHITE) || !soundking(pos, BLACK) ||
+        !castlingathome(pos) || list.moves > unsigned(MAXMOVES)) {
+        return false;
+    }
+    return sidetomove(pos) == WHITE ? childcounts<WHITE>(pos, list, out) : childcounts<BLACK>(pos, list, out);
 }

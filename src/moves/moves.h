@@ -51,8 +51,6 @@ int genmovesto(const Position &pos, int type, Square t, Move *out);
 
 // ---- attacks.cpp
 int attacked(const Position &pos, Square t, int colour);
-int lineattack(const Position &pos, Square f, Square t);
-int diagattack(const Position &pos, Square f, Square t);
 // Whether the king of the colour is attacked.
 inline int incheck(const Position &pos, int colour) { return attacked(pos, kingpiece(pos, colour).pos, colour ^ 1); }
 
@@ -78,6 +76,19 @@ struct LeafCount {
 // by field (a returned record of mixed widths went through memory in a way
 // the processor reads back slowly).
 void lastplycount(Position &pos, LeafCount &n);
+// The same for the position after each move of the caller's list of the
+// position, from the last move to the first, found from the position's sets
+// without making the moves: each move makemove would accept has its count
+// in child, in that order.
+struct ChildLeaves {
+    uint32_t legal;    // moves makemove would accept, the counts in child
+    uint32_t illegal;  // moves it would turn away
+    LeafCount child[MAXMOVES];
+};
+// False, with nothing counted, where a move needs making to be judged: the
+// history full, Chess960, a side without its one king heading its list, a
+// castling right without king and rook at home, a move that takes a king.
+bool childleafcounts(Position &pos, const MoveList &list, ChildLeaves &out);
 
 // ---- makemove.cpp
 int makemove(Position &pos, Move m);  // 0 legal, 1 illegal (made all the same: unmake it)

@@ -1,7 +1,7 @@
 // The moves genmoves would list for one piece type and one target square,
-// found backwards from the target: each record of the type is asked whether
-// it reaches the square, so a move text is matched without the whole list
-// being generated. The words are the list's own (kind and capture bit as the
+// found backwards from the target: the squares that reach it are one set,
+// and the records of the type standing there are taken in list order, so a
+// move text is matched without the whole list being generated. The words are the list's own (kind and capture bit as the
 // generators set them) and come in the list's order.
 #include <initializer_list>
 
@@ -103,9 +103,22 @@ int kingto(const Position &pos, Move *out, const PieceRecord *r, Square t, int m
         board[t] == EMPTY && board[makesquare(1, home)] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_LONG);
     }
-    if (reaches(pos, r->pos, t, typebit(KING)) && enterable(board[t], mover))
+    if ((settables.king[bitindex(t)] & squarebit(r->pos)) != 0 && enterable(board[t], mover))
         out[n++] = makemoveword(r->num, t, KIND_KING | captureflag(board[t]));
     return n;
+}
+
+// The squares from which a piece of the type (queen to knight) reaches the
+// square of bit b.
+Bitboard reach(const Position &pos, int type, int b) {
+    const Bitboard occupied = pos.occupied[WHITE] | pos.occupied[BLACK];
+    switch (type) {
+    case QUEEN: return rookreach(b, occupied) | bishopreach(b, occupied);
+    case ROOK: return rookreach(b, occupied);
+    case BISHOP: return bishopreach(b, occupied);
+    case KNIGHT: return settables.knight[b];
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -124,9 +137,10 @@ int genmovesto(const Position &pos, int type, Square t, Move *out) {
     const uint8_t cell = pos.board[t];
     if (cell != EMPTY && cellcolour(cell) == mover) return 0;
     const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
-    const uint8_t bit = typebit(type);
+    const Bitboard from = reach(pos, type, bitindex(t)) & pos.pieceset[mover][type];
+    if (from == 0) return 0;
     for (const PieceRecord *r = firstpiece(pos, mover); r != nullptr; r = nextpiece(pos, mover, r)) {
-        if (r->type == type && reaches(pos, r->pos, t, bit)) out[n++] = makemoveword(r->num, t, flags);
+        if (r->type == type && (from & squarebit(r->pos)) != 0) out[n++] = makemoveword(r->num, t, flags);
     }
     return n;
 }

@@ -38,9 +38,9 @@ bool sidetomoveincheck(Position &pos) {
 }
 
 // A position without a legal move, by who is to move and whether in check.
-void countterminal(TreeCounts &c, const Position &pos, bool check) {
+void countterminal(TreeCounts &c, int blackmove, bool check) {
     c.termnodes++;
-    if (pos.blackmove) {
+    if (blackmove) {
         if (check) c.whitewins++;
         else c.staleb++;
     } else {
@@ -75,7 +75,16 @@ void slowleafparent(SearchContext &ctx, Position &pos) {
     ctx.counts.illnodes += walk.illegal;
     ctx.counts.totmoves += walk.legal;
     countnode(ctx);
-    if (walk.legal == 0) countterminal(ctx.counts, pos, sidetomoveincheck(pos));
+    if (walk.legal == 0) countterminal(ctx.counts, pos.blackmove, sidetomoveincheck(pos));
+}
+
+// A leaf parent counted, with blackmove to move there.
+void leavescounted(SearchContext &ctx, const LeafCount &n, int blackmove) {
+    ctx.counts.illnodes += n.pseudo - n.legal;
+    ctx.counts.totmoves += n.legal;
+    addendnodes(ctx, n.legal);
+    countnode(ctx);
+    if (n.legal == 0) countterminal(ctx.counts, blackmove, n.incheck);
 }
 
 // counttree (0): the current position and its moves as end nodes.
@@ -87,11 +96,35 @@ void leafparent(SearchContext &ctx, Position &pos) {
     }
     LeafCount n;
     lastplycount(pos, n);
-    ctx.counts.illnodes += n.pseudo - n.legal;
-    ctx.counts.totmoves += n.legal;
-    addendnodes(ctx, n.legal);
-    countnode(ctx);
-    if (n.legal == 0) countterminal(ctx.counts, pos, n.incheck);
+    leavescounted(ctx, n, pos.blackmove);
+}
+
+// counttree (1): the leaf parents below the moves of the list, counted
+// without making the moves where that can be done.
+bool leafparents(SearchContext &ctx, Position &pos, const MoveList &list, LegalWalk &walk) {
+    ChildLeaves below;
+    if (!childleafcounts(pos, list, below)) return false;
+    // Where no look at a stop request falls among them, the nodes are
+    // added at once: the counters come out as one by one.
+    TreeCounts &c = ctx.counts;
+    uint64_t pseudo = 0, legal = 0;
+    for (uint32_t k = 0; k < below.legal; k++) {
+        pseudo += below.child[k].pseudo;
+        legal += below.child[k].legal;
+    }
+    if (c.nnodes / STOPNODES == (c.nnodes + legal + below.legal) / STOPNODES) {
+        c.illnodes += pseudo - legal;
+        c.totmoves += legal;
+        c.enodes += legal;
+        c.nnodes += legal + below.legal;
+        for (uint32_t k = 0; k < below.legal; k++) {
+            if (below.child[k].legal == 0) countterminal(c, pos.blackmove ^ 1, below.child[k].incheck);
+        }
+    } else {
+        for (uint32_t k = 0; k < below.legal; k++) leavescounted(ctx, below.child[k], pos.blackmove ^ 1);
+    }
+    walk = LegalWalk{below.legal, below.illegal, false};
+    return true;
 }
 
 // Counts the tree of the current position to depth + 1 plies, from the last
@@ -103,15 +136,18 @@ void countbelow(SearchContext &ctx, Position &pos, int depth) {
     }
     MoveList list;
     genmoves(pos, list);
-    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&ctx, &pos, depth](uint32_t) {
-        if (depth == 1) leafparent(ctx, pos);
-        else countbelow(ctx, pos, depth - 1);
-        return WALK_NEXT;
-    });
+    LegalWalk walk;
+    if (depth != 1 || !leafparents(ctx, pos, list, walk)) {
+        walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&ctx, &pos, depth](uint32_t) {
+            if (depth == 1) leafparent(ctx, pos);
+            else countbelow(ctx, pos, depth - 1);
+            return WALK_NEXT;
+        });
+    }
     ctx.counts.illnodes += walk.illegal;
     ctx.counts.totmoves += walk.legal;
     countnode(ctx);
-    if (walk.legal == 0) countterminal(ctx.counts, pos, sidetomoveincheck(pos));
+    if (walk.legal == 0) countterminal(ctx.counts, pos.blackmove, sidetomoveincheck(pos));
 }
 
 // A node of c's split tree was counted: the progress at SPLITPROGRESSNODES.
@@ -200,7 +236,7 @@ void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, in
     splitnode(ctx);
     if (walk.legal == 0) {
         const bool check = sidetomoveincheck(pos);
-        countterminal(c, pos, check);
+        countterminal(c, pos.blackmove, check);
         c.Termloss++;
         if (pos.blackmove) {
             if (check) c.Whitewinloss++;

@@ -1,7 +1,9 @@
 // Attack detection read off the board as it stands.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
+#include <string>
 
 #include "moves/attacktable.h"
 #include "support/testpos.h"
@@ -68,19 +70,50 @@ TEST(Attacked, AdjacentKingsAttackEachOther) {
     EXPECT_EQ(attacked(position, 0x35, WHITE), 0);
 }
 
-TEST(Attacked, RayHelpersAndCheck) {
-    clearposition(position, TESTSEED);
-    EXPECT_EQ(lineattack(position, 0x00, 0x70), 1);  // a1-h1 on an empty board
-    EXPECT_EQ(lineattack(position, 0x07, 0x00), 1);
-    EXPECT_EQ(lineattack(position, 0x00, 0x11), 0);
-    EXPECT_EQ(lineattack(position, 0x07, 0x10), 0);  // a8 and b1 are neighbours in number only
-    EXPECT_EQ(diagattack(position, 0x00, 0x77), 1);
-    EXPECT_EQ(diagattack(position, 0x70, 0x07), 1);
-    EXPECT_EQ(diagattack(position, 0x00, 0x10), 0);
-    EXPECT_EQ(diagattack(position, 0x07, 0x16), 1);  // a8-b7
+TEST(Attacked, Check) {
     setfen("4k3/8/8/8/8/8/8/4K2r w - - 0 1");
     EXPECT_EQ(incheck(position, WHITE), 1);
     EXPECT_EQ(incheck(position, BLACK), 0);
+}
+
+// Checks and pins of the side to move, as squares ("" for none).
+std::string squares(Bitboard set) {
+    std::string text;
+    for (; set != 0; set &= set - 1) {
+        const Square s = squareofbit(std::countr_zero(set));
+        if (!text.empty()) text += ' ';
+        text += char('a' + filenum(s));
+        text += char('1' + ranknum(s));
+    }
+    return text;
+}
+
+TEST(KingConstraints, ChecksAndPinsOfPositions) {
+    const struct {
+        const char *fen;
+        const char *checkers, *pinned;
+    } cases[] = {
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", "", ""},
+        // Two pins on lines and diagonals, a piece of each side between (no pin).
+        {"6k1/8/8/8/1b6/8/3N4/r1B1K3 w - - 0 1", "", "c1 d2"},
+        {"4r1k1/8/8/8/8/4p3/4N3/4K3 w - - 0 1", "", ""},
+        // A knight and a slider give check together; a pawn checks alone.
+        {"4r1k1/8/8/8/8/3n4/8/4K3 w - - 0 1", "d3 e8", ""},
+        {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", "d2", ""},
+        // Black to move: the pin of the e-pawn, the bishop's check.
+        {"4k3/4p3/8/1B6/8/8/8/4Q1K1 b - - 0 1", "b5", "e7"},
+    };
+    for (const auto &c : cases) {
+        setfen(c.fen);
+        const int mover = sidetomove(position);
+        const int kingbit = bitindex(kingpiece(position, mover).pos);
+        attackdetail::KingConstraints k;
+        attackdetail::findconstraints(position.pieceset[mover ^ 1], position.occupied[mover],
+                                      position.occupied[WHITE] | position.occupied[BLACK], kingbit, mover ^ 1, k);
+        EXPECT_EQ(squares(k.checkers), c.checkers) << c.fen;
+        EXPECT_EQ(squares(k.pinned), c.pinned) << c.fen;
+        EXPECT_EQ(k.checkers != 0, incheck(position, mover) != 0) << c.fen;
+    }
 }
 
 // The slider reach of every square for every occupancy of its lines, looked
@@ -118,6 +151,29 @@ TEST(SetTables, SliderReachOfEveryOccupancy) {
     EXPECT_EQ(wrong, 0);
 }
 
+// Whether a colour attacks the square, by a walk over the cells.
+bool cellsattack(const Position &pos, int sq, int by) {
+    const auto is = [&pos, by](int s, int type) {
+        return onboard(s) && cellkind(pos.board[s]) == colourbit(by) + type;
+    };
+    for (int d : {RIGHT + 2 * UP, RIGHT + 2 * DOWN, LEFT + 2 * UP, LEFT + 2 * DOWN, 2 * RIGHT + UP,
+                  2 * RIGHT + DOWN, 2 * LEFT + UP, 2 * LEFT + DOWN}) {
+        if (is(sq + d, KNIGHT)) return true;
+    }
+    const int behind = by == WHITE ? DOWN : UP;  // a pawn takes towards the other side
+    if (is(sq + behind + LEFT, PAWN) || is(sq + behind + RIGHT, PAWN)) return true;
+    for (int d : {UP, DOWN, RIGHT, LEFT, RIGHT + UP, RIGHT + DOWN, LEFT + UP, LEFT + DOWN}) {
+        const bool line = d == UP || d == DOWN || d == RIGHT || d == LEFT;
+        if (is(sq + d, KING)) return true;
+        for (int s = sq + d; onboard(s); s += d) {
+            if (pos.board[s] == EMPTY) continue;
+            if (is(s, QUEEN) || is(s, line ? ROOK : BISHOP)) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 // attacked() reads the sets of squares; on random crowded boards it must
 // answer for every square and colour what a walk over the cells answers.
 TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
@@ -136,7 +192,7 @@ TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
         }
         for (int s = 0; s < BOARDSIZE; s++) {
             for (int colour = WHITE; colour <= BLACK && onboard(s); colour++) {
-                if (attacked(position, Square(s), colour) != int(attackdetail::boardattacked(position, s, colour)) && wrong++ < 5) {
+                if (attacked(position, Square(s), colour) != int(cellsattack(position, s, colour)) && wrong++ < 5) {
                     ADD_FAILURE() << "board " << board << ", square " << std::hex << s << ", colour " << colour;
                 }
             }
