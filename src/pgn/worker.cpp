@@ -38,8 +38,8 @@ struct PieceEnd {
     PgnStats stats;
     // The position the piece's games left, which the command loop goes on
     // from when the piece is the last one merged; none when no game of the
-    // piece changed the position this worker had (each failed before its
-    // set-up), so that the parent keeps the one of the games before.
+    // piece set one up (each failed before its set-up), so that the parent
+    // keeps the one of the games before.
     uint64_t moved;
     Position final;
 };
@@ -126,7 +126,11 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     const uint32_t verbose = pool.verbose;
     const bool figures = (verbose & (VERBOSE_LEGAL | VERBOSE_PROGRESS)) != 0;
     int confirmed = 0;
+    // Every set-up gives a full-move number of 1 or more: one of 0 marks a
+    // position no game of this piece has set up, even when a game ends on
+    // the very position the worker had.
     static Position before;
+    position.movenum = 0;
     before = position;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {

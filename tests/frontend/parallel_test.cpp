@@ -89,12 +89,13 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
     return run;
 }
 
-// Expects the -j4 runs at the given piece sizes to print what -j1 prints.
+// Expects the -j4 (or jobs) runs at the given piece sizes to print what -j1 prints.
 void expectsameoutput(const std::string &what, const std::vector<std::string> &args,
-                      const std::vector<std::string> &pieces, const std::string &input = "") {
+                      const std::vector<std::string> &pieces, const std::string &input = "",
+                      const std::string &jobs = "-j4") {
     std::vector<std::string> single = args, parallel = args;
     single.push_back("-j1");
-    parallel.push_back("-j4");
+    parallel.push_back(jobs);
     const Run one = runprogram(single, "", input);
     for (const std::string &piece : pieces) {
         const Run four = runprogram(parallel, piece, input);
@@ -196,9 +197,9 @@ TEST(ParallelScan, TheCommandLoopGoesOnFromTheLastGame) {
     unlink(path.c_str());
 }
 
-// Two findings of the -j fuzz target: a block read on up to a tag past the
-// cut a hunt had found (the hunt then measured a negative span and the scan
-// crashed), and a last game given up before its set-up, after which the
+// Findings of the -j fuzz target: a block read on up to a tag past the cut
+// a hunt had found (the hunt then measured a negative span and the scan
+// crashed), and last games given up before their set-up, after which the
 // command loop went on from another position than -j1 left.
 TEST(ParallelScan, FuzzFindingsHold) {
     const std::string path = tempname("games.pgn");
@@ -208,6 +209,9 @@ TEST(ParallelScan, FuzzFindingsHold) {
                     "[Event \"stalemate\"]\n[FEN \"7k\n");
     expectsameoutput("last game without set-up", {path}, {"16", "64"}, "p\nd\nq\n");
     unlink(path.c_str());
+    // A worker's last game ends on the position that worker had before.
+    expectsameoutput("same position", {TEST_DATA_DIR "/pgn/parallel-same-position.pgn", "-v10"}, {"64"},
+                     "p\nd\nq\n", "-j3");
 }
 
 }  // namespace
