@@ -6,11 +6,12 @@
 
 namespace {
 
-const char *const colourname[2] = {"white", "black"};
-const char *const Colourname[2] = {"White", "Black"};
-const char *const sidename[2] = {"short", "long"};
+// Character arrays, not pointers: read-only data with nothing to relocate.
+constexpr char colourname[2][6] = {"white", "black"};
+constexpr char Colourname[2][6] = {"White", "Black"};
+constexpr char sidename[2][6] = {"short", "long"};
 // The piece tables in the order checkposition searches them.
-const char *const keytablename[12] = {
+constexpr char keytablename[12][13] = {
     "White pawn",
     "White knight",
     "White bishop",
