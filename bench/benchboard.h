@@ -10,7 +10,8 @@
 #include "position/position.h"
 
 inline void setboard(const char *placement, int blackmove, const char *castling) {
-    clearposition(position, 0x12345678);
+    makekeys(0x12345678);
+    clearposition(position);
     int file = 0, rank = 7;
     for (const char *p = placement; *p != '\0'; p++) {
         if (*p == '/') {

@@ -37,10 +37,11 @@ const Problem problems[] = {
 
 // readfen takes a file, so each problem is written to a scratch file once.
 void setproblem(const Problem &p) {
+    makekeys(0x12345678);
     char path[] = "/tmp/mate_bench_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, p.fen, strlen(p.fen)) < 0 || close(fd) != 0 ||
-        readfen(position, path, 1, 0x12345678) != 0) {
+        readfen(position, path, 1) != 0) {
         fprintf(stderr, "cannot set up %s\n", p.fen);
         exit(1);
     }

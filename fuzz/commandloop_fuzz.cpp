@@ -193,7 +193,7 @@ void childdeath() {
     stdout = fdopen(1, "w");
     stderr = fdopen(2, "w");
     setvbuf(stderr, nullptr, _IONBF, 0);
-    if (startposition(position, settings.seed) != 0) errorexit();
+    if (startposition(position) != 0) errorexit();
     commandloop();
     exit(0);
 }
@@ -201,6 +201,7 @@ void childdeath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    makekeys(0x12345678);
     fuzzsilence();
     if (mkdtemp(scratchbase) == nullptr) fuzzfail("cannot create the scratch folder");
     inputfd = memfd_create("chesscheck-loop-input", 0);

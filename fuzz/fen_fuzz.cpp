@@ -21,7 +21,7 @@ int setup(const char *bytes, int length, int report) {
     int pos = 0;
     int size = FENWORDSIZE;
     if (fenword(bytes, length, &pos, word, &size) != 0) return 1;
-    if (checkfen(position, word, report, SEED) != 0) return 1;
+    if (checkfen(position, word, report) != 0) return 1;
     if (fentail(position, bytes + pos, length - pos, report) != 0) return 1;
     return finishsetup(position);
 }
@@ -41,6 +41,7 @@ Position first;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    makekeys(SEED);
     fuzzsilence();
     return 0;
 }

@@ -44,8 +44,8 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     settings.piecebytes = piecebytes;
     // The statistics of -v64 are the run's: each scan here is a run of its own.
     pgnstats = PgnStats{};
-    if (startposition(position, SEED) != 0) fuzzfail("the start position does not set up");
-    o.rc = scanpgn(path, verbose, SEED);
+    if (startposition(position) != 0) fuzzfail("the start position does not set up");
+    o.rc = scanpgn(path, verbose);
     stdout = savedout;
     stderr = savederr;
     fclose(both);
@@ -63,6 +63,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    makekeys(SEED);
     fuzzsilence();
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");

@@ -7,9 +7,9 @@
 #include "fen/fen.h"
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -55,6 +55,7 @@ bool unchanged(const Position &a, const Position &b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    makekeys(SEED);
     fuzzsilence();
     for (int i = 0; i < NFENS; i++) {
         const char *fen = FENS[i];
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         char placement[128];
         memcpy(placement, fen, size_t(blank - fen));
         placement[blank - fen] = '\0';
-        if (checkfen(position, placement, 1, SEED) != 0 || fentail(position, blank, int(strlen(blank)), 1) != 0 ||
+        if (checkfen(position, placement, 1) != 0 || fentail(position, blank, int(strlen(blank)), 1) != 0 ||
             finishsetup(position) != 0)
             fuzzfail("a fixed position does not set up");
         saved[i] = position;

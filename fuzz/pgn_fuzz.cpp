@@ -6,9 +6,9 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -25,9 +25,10 @@ int fd = -1;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    makekeys(SEED);
     fuzzsilence();
     // The program sets up the start position before any file is scanned.
-    if (startposition(position, SEED) != 0) fuzzfail("the start position does not set up");
+    if (startposition(position) != 0) fuzzfail("the start position does not set up");
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");
     return 0;
@@ -41,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // After a failed scan the program takes the error exit, so the next input
     // starts from a sound position as a new run would; after a good one the
     // command loop goes on with the position, which must be sound.
-    if (scanpgn(path, verbose, SEED) != 0) {
-        if (startposition(position, SEED) != 0) fuzzfail("the start position does not set up");
+    if (scanpgn(path, verbose) != 0) {
+        if (startposition(position) != 0) fuzzfail("the start position does not set up");
         return 0;
     }
     if (position.list[WHITE] == NOPIECE || position.list[BLACK] == NOPIECE)

@@ -19,17 +19,17 @@ int decvalue(const char *text);
 
 // ---- fenread.cpp: placement and readfen
 // Places the pieces of a placement field; 0 accepted, -1 rejected.
-int checkfen(Position &pos, const char *text, int report, uint32_t seed);
+int checkfen(Position &pos, const char *text, int report);
 constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
-int readfen(Position &pos, const char *path, int report, uint32_t seed);
+int readfen(Position &pos, const char *path, int report);
 struct InStream;
 // The same from the head of a stream already open, which is left unread:
 // 0 read, 1 failed.
-int readfenstream(Position &pos, InStream *in, const char *path, int report, uint32_t seed);
+int readfenstream(Position &pos, InStream *in, const char *path, int report);
 // The same from text in memory (a file's head, a record given as an
 // option), named path in the messages: 0 read, 1 failed.
-int readfentext(Position &pos, const char *bytes, int length, const char *path, int report, uint32_t seed);
+int readfentext(Position &pos, const char *bytes, int length, const char *path, int report);
 // Reports a stream that failed at open, at its first read or in its decoder.
 void fenopenfailure(const InStream *in, const char *path);
 

@@ -33,9 +33,9 @@ int placementerror(int number, const char *text, int at, int report) {
 
 // Error 7 (a 17th piece of one colour) is refused before its record would be
 // written: the piece number has four bits and each array 16 records.
-int checkfen(Position &pos, const char *text, int report, uint32_t seed) {
+int checkfen(Position &pos, const char *text, int report) {
     if (text == nullptr) text = "";
-    clearposition(pos, seed);
+    clearposition(pos);
     int file = 0;
     int rank = 7;
     int at = 0;
@@ -83,13 +83,13 @@ void fenopenfailure(const InStream *in, const char *path) {
 
 // The messages about the file itself are written whatever report is, so that
 // a missing or empty file named at start-up is reported before the PGN scan.
-int readfen(Position &pos, const char *path, int report, uint32_t seed) {
+int readfen(Position &pos, const char *path, int report) {
     static InStream in;
     if (streamopen(&in, path) != 0) {
         fenopenfailure(&in, path);
         return 1;
     }
-    const int result = readfenstream(pos, &in, path, report, seed);
+    const int result = readfenstream(pos, &in, path, report);
     if (streamclose(&in) != 0) {
         filefailure("Got error from close on FEN file: %s !\n", path, "close");
         return 1;
@@ -99,17 +99,17 @@ int readfen(Position &pos, const char *path, int report, uint32_t seed) {
 
 // Only the head of the stream is looked at, and it stays unread, so that a
 // stream which is no record goes on to the PGN scan from its first byte.
-int readfenstream(Position &pos, InStream *in, const char *path, int report, uint32_t seed) {
+int readfenstream(Position &pos, InStream *in, const char *path, int report) {
     const char *bytes = nullptr;
     const long got = streampeek(in, &bytes, FENFILESIZE);
     if (got < 0) {
         fenopenfailure(in, path);
         return 1;
     }
-    return readfentext(pos, bytes, int(got), path, report, seed);
+    return readfentext(pos, bytes, int(got), path, report);
 }
 
-int readfentext(Position &pos, const char *bytes, int length, const char *path, int report, uint32_t seed) {
+int readfentext(Position &pos, const char *bytes, int length, const char *path, int report) {
     char word[FENWORDSIZE];
     if (length == 0) {
         fprintf(stderr, "Empty input FEN file: %s !\n", path);
@@ -127,7 +127,7 @@ int readfentext(Position &pos, const char *bytes, int length, const char *path, 
         fprintf(stderr, "Too big element in FEN line !\n");
         return 1;
     }
-    if (checkfen(pos, word, report, seed) != 0) return 1;
+    if (checkfen(pos, word, report) != 0) return 1;
     // A record alone has no Variant tag to go by: its K Q k q castle by
     // Chess960 rules wherever the king stands on its back rank.
     if (fentail(pos, bytes + at, length - at, report, true) != 0) return 1;

@@ -16,7 +16,7 @@
 // session goes on as it was: the game played so far is not lost.
 void readfencommand(Session &s, const char *arg) {
     const Position saved = s.pos;
-    if (readfen(s.pos, arg, 1, settings.seed) != 0) {
+    if (readfen(s.pos, arg, 1) != 0) {
         s.pos = saved;
         return;
     }
@@ -34,7 +34,7 @@ void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 void scanpgncommand(Session &s, const char *arg) {
     const Position saved = s.pos;
     armstop();
-    const int rc = scanpgn(arg, settings.verbose, settings.seed);
+    const int rc = scanpgn(arg, settings.verbose);
     disarmstop();
     if (rc != 0) {
         s.pos = saved;

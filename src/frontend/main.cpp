@@ -235,8 +235,8 @@ int readargument(Session &s, const char *arg) {
     if (streamopen(&in, path) != 0 && streamfault(&in) != StreamFault::DECODE) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
-        if (startposition(s.pos, settings.seed) != 0) errorexit();
-        const int rc = scanpgn(path, settings.verbose, settings.seed);
+        if (startposition(s.pos) != 0) errorexit();
+        const int rc = scanpgn(path, settings.verbose);
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
     }
@@ -249,21 +249,21 @@ int readargument(Session &s, const char *arg) {
     // A start that cannot be decompressed is the scan's to report, once,
     // with the lines R prints; the FEN probe stays silent about it.
     const bool undecodable = got < 0 && streamfault(&in) == StreamFault::DECODE;
-    if (!undecodable && readfenstream(s.pos, &in, arg, 0, settings.seed) == 0) {
+    if (!undecodable && readfenstream(s.pos, &in, arg, 0) == 0) {
         streamclose(&in);
         return 0;
     }
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
-    if (startposition(s.pos, settings.seed) != 0) errorexit();
-    const int rc = scanpgnstream(&in, arg, settings.verbose, settings.seed);
+    if (startposition(s.pos) != 0) errorexit();
+    const int rc = scanpgnstream(&in, arg, settings.verbose);
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (pgntotals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
-        if (got > 0) readfentext(s.pos, head, int(got), arg, 1, settings.seed);
-        if (startposition(s.pos, settings.seed) != 0) errorexit();
+        if (got > 0) readfentext(s.pos, head, int(got), arg, 1);
+        if (startposition(s.pos) != 0) errorexit();
         return NOGAME;
     }
     notecheck();
@@ -340,6 +340,9 @@ int main(int argc, char *argv[]) {
     for (int i = 1; i < argc; i++)
         if (isoption(argv[i]) && !takelongoption(program, argv[i]) && !takerunoption(program, argv[i]))
             takeoption(program, argv[i]);
+    // The key tables, once for the whole run: every position set up later
+    // (a record, each game of a scan, a worker's) uses them.
+    makekeys(settings.seed);
 
     for (OutputFile &out : outputs)
         if (out.path != nullptr) makeoutput(&out);
@@ -350,9 +353,9 @@ int main(int argc, char *argv[]) {
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 
-    if (startposition(s.pos, settings.seed) != 0) errorexit();
+    if (startposition(s.pos) != 0) errorexit();
 
-    if (startfen != nullptr && readfentext(s.pos, startfen, int(strlen(startfen)), "--fen", 1, settings.seed) != 0)
+    if (startfen != nullptr && readfentext(s.pos, startfen, int(strlen(startfen)), "--fen", 1) != 0)
         errorexit();
 
     // Without -q a file that cannot be read ends the run at once; with -q

@@ -149,7 +149,7 @@ inline LegalWalk forlegalmoves(Position &pos, const MoveList &list, Body body) {
 
 // ---- setup.cpp: a placed position made playable
 // The start position with its key; 0 done, 1 failed check.
-int startposition(Position &pos, uint32_t seed);
+int startposition(Position &pos);
 // Key and consistency check after the pieces are placed; 0 playable, 1
 // refused (reported).
 int finishsetup(Position &pos);

@@ -6,10 +6,10 @@
 
 // Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
 // 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
-int startposition(Position &pos, uint32_t seed) {
+int startposition(Position &pos) {
     static const int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
     static const int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
-    clearposition(pos, seed);
+    clearposition(pos);
     for (int colour = WHITE; colour <= BLACK; colour++) {
         const int backrank = colour == WHITE ? 0 : 7;
         const int pawnrank = colour == WHITE ? 1 : 6;

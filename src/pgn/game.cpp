@@ -14,8 +14,8 @@
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
-#include "pgn/tokens.h"
 #include "pgn/stats.h"
+#include "pgn/tokens.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
 
@@ -254,7 +254,7 @@ int variantgame(PgnGame *g) {
     return rc < 0 ? pgnfatal(g) : 0;
 }
 
-int readgame(PgnGame *g, uint32_t verbose, uint32_t seed) {
+int readgame(PgnGame *g, uint32_t verbose) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     if (verbose & VERBOSE_ECHO) printf("\n");
 
@@ -273,7 +273,7 @@ int readgame(PgnGame *g, uint32_t verbose, uint32_t seed) {
         if (pgntaghook != nullptr) pgntaghook(rd.token);
         g->tagsseen = 1;
         if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
-        rc = headertag(g, seed);
+        rc = headertag(g);
         if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline();
@@ -287,7 +287,7 @@ int readgame(PgnGame *g, uint32_t verbose, uint32_t seed) {
     if (g->variant[0] != '\0') return variantgame(g);
 
     // Step 2. The position the moves start from.
-    if (!g->fenseen && startposition(position, seed) != 0) return pgnfatal(g);
+    if (!g->fenseen && startposition(position) != 0) return pgnfatal(g);
     g->column = ECHOWIDTH;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
@@ -363,11 +363,11 @@ int readgame(PgnGame *g, uint32_t verbose, uint32_t seed) {
 
 }  // namespace
 
-int pgngame(uint32_t verbose, uint32_t seed) {
+int pgngame(uint32_t verbose) {
     // The record of the game being read lives while it is read.
     PgnGame game;
     game.depth = 0;  // readgame clears the rest once it reads
-    const int rc = readgame(&game, verbose, seed);
+    const int rc = readgame(&game, verbose);
     // A game left inside a variation leaves the main line's position.
     closevariations(&game);
     return rc;

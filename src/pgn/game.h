@@ -34,11 +34,11 @@ struct PgnGame {
     int legal;       // legal moves in the current position (bit 2)
     Move lastmove;
     uint32_t verbose;
-    char variant[VARIANTSIZE];  // the variant a Variant tag names, when not chess
-    int chess960;               // a Variant tag names Chess960: a FEN tag read after it castles by its rules
-    int32_t numbershift;        // the text's move numbers less ours, after the one report
-    int numberwarned;           // a move number that does not fit was reported
-    int depth;                  // variations open
+    char variant[VARIANTSIZE];         // the variant a Variant tag names, when not chess
+    int chess960;                      // a Variant tag names Chess960: a FEN tag read after it castles by its rules
+    int32_t numbershift;               // the text's move numbers less ours, after the one report
+    int numberwarned;                  // a move number that does not fit was reported
+    int depth;                         // variations open
     PgnLine lines[MAXVARIATIONS + 1];  // lines[1..depth]
 };
 
@@ -50,7 +50,7 @@ extern void (*pgntaghook)(const char *token);
 // Reads and replays one game: 0 a game was read or given up (count it), 1
 // end of file, 100 nothing that counts as a game, -1 the input failed
 // (reported). No fault of the text ends the scan.
-int pgngame(uint32_t verbose, uint32_t seed);
+int pgngame(uint32_t verbose);
 // The game cannot be followed: skip to the next line that begins with a tag
 // (0), the end of the file (1), or an input failure (-1, reported). After a
 // fault in the header the skip passes the header's other tags first.

@@ -78,7 +78,7 @@ void dropcastling() {
 }
 
 // Sets up the position of a FEN tag.
-int fentag(PgnGame *g, uint32_t seed) {
+int fentag(PgnGame *g) {
     if (g->fenseen) {
         pgnsay(Diag::MULTIPLE_FEN);
         return pgnskipgame(g, 1);
@@ -102,18 +102,18 @@ int fentag(PgnGame *g, uint32_t seed) {
         plen++;
     }
     placement[plen] = '\0';
-    if (checkfen(position, placement, 1, seed) != 0) {
+    if (checkfen(position, placement, 1) != 0) {
         pgnsay(Diag::FEN_FIELD, placement);
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
-        if (startposition(position, seed) != 0) return -1;
+        if (startposition(position) != 0) return -1;
         return pgnskipgame(g, 1);
     }
     if (fentail(position, g->fentext + plen, n - plen, 1, g->chess960 != 0) != 0 || (dropcastling(), finishsetup(position) != 0)) {
         // As above: the game is given up, and a sound board replaces the half-built one.
         pgnfatal(g);
-        if (startposition(position, seed) != 0) return -1;
+        if (startposition(position) != 0) return -1;
         return pgnskipgame(g, 1);
     }
     g->fenseen = 1;
@@ -190,8 +190,8 @@ int varianttag(PgnGame *g) {
 
 }  // namespace
 
-int headertag(PgnGame *g, uint32_t seed) {
-    if (isfentag(rd.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g, seed);
+int headertag(PgnGame *g) {
+    if (isfentag(rd.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g);
     if (isresulttag(rd.token)) return resulttag(g);
     if (isvarianttag(rd.token)) return varianttag(g);
     return HEADER_GOON;

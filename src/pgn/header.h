@@ -13,4 +13,4 @@ constexpr int HEADER_GOON = 2;
 // Reads the tag in the reader's token into the game: a FEN tag sets up its
 // position, a Result tag its result, a Variant tag that names a variant
 // other than standard chess marks the game as one not checked.
-int headertag(PgnGame *game, uint32_t seed);
+int headertag(PgnGame *game);

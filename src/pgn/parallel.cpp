@@ -39,7 +39,7 @@ struct Scan {
     InStream *in;
     uint32_t jobs;
     uint64_t piecebytes;
-    uint32_t verbose, seed;
+    uint32_t verbose;
     PieceRing ring;
     MergeSource merge;
     Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
@@ -176,7 +176,7 @@ int scanhere() {
     S.havetarget = 0;
     S.nomorecuts = 0;
     for (;;) {
-        const int rc = pgngame(S.verbose, S.seed);
+        const int rc = pgngame(S.verbose);
         if (rc == 0) {
             tot.games++;
             if (progressdue(S.verbose, tot.games))
@@ -293,10 +293,9 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
     return 0;
 }
 
-int parallelrun(uint32_t verbose, uint32_t seed) {
+int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    S.seed = seed;
-    poolopen(S.jobs, &S.ring, verbose, seed);
+    poolopen(S.jobs, &S.ring, verbose);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;

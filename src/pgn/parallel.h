@@ -32,6 +32,6 @@ struct InStream;
 int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes);
 // The game loop of the scan, after the priming and the "Scanning" line:
 // 0 at the end of the file, -1 when the input failed (reported).
-int parallelrun(uint32_t verbose, uint32_t seed);
+int parallelrun(uint32_t verbose);
 // Ends the workers left and lets the ring go; safe when not open.
 void parallelclose();

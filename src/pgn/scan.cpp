@@ -85,11 +85,11 @@ bool startswithbom(InStream *in) {
     return streampeek(in, &head, 3) == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
 
-int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed);
+int scanstream(InStream *in, const char *path, uint32_t verbose);
 
 }  // namespace
 
-int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
+int scanpgn(const char *path, uint32_t verbose) {
     tot.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
@@ -108,10 +108,10 @@ int scanpgn(const char *path, uint32_t verbose, uint32_t seed) {
         }
         return fail();
     }
-    return scanpgnstream(&in, path, verbose, seed);
+    return scanpgnstream(&in, path, verbose);
 }
 
-int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) {
+int scanpgnstream(InStream *in, const char *path, uint32_t verbose) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
     tot.games = 0;
 
@@ -121,7 +121,7 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t see
         collectionbegin(path);
         hookcollection(true);
     }
-    const int rc = scanstream(in, path, verbose, seed);
+    const int rc = scanstream(in, path, verbose);
     if (collecting) {
         collecting = false;
         pgncaptureflush();
@@ -145,7 +145,7 @@ void scanoutputfailed(const char *what) {
 
 namespace {
 
-int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) {
+int scanstream(InStream *in, const char *path, uint32_t verbose) {
     // With -j the reader takes its bytes through the parallel scan's ring
     // from the start, so every byte is read once; a ring the system
     // refuses leaves the single scan. From here on the ring's thread reads
@@ -176,7 +176,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
     const uint64_t messagesbefore = messagecount;
 
     if (parallel) {
-        rc = parallelrun(verbose, seed);
+        rc = parallelrun(verbose);
         parallelclose();
         if (rc < 0) return closefail(in);
     } else {
@@ -186,7 +186,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed) 
                 return SCANSTOPPED;
             }
             if (collecting) collectioncall();
-            rc = pgngame(verbose, seed);
+            rc = pgngame(verbose);
             if (collecting) {
                 pgncaptureflush();
                 collectioncalldone(rc, tot.games + 1);

@@ -11,10 +11,10 @@ struct InStream;
 // stop was requested (checked between games and in every wait and read of
 // the stream; nothing more is printed).
 constexpr int SCANSTOPPED = 2;
-int scanpgn(const char *path, uint32_t verbose, uint32_t seed);
+int scanpgn(const char *path, uint32_t verbose);
 // The same on a stream already open (perhaps with its head peeked at), read
 // from its first byte; the stream is closed at the end.
-int scanpgnstream(InStream *in, const char *path, uint32_t verbose, uint32_t seed);
+int scanpgnstream(InStream *in, const char *path, uint32_t verbose);
 // A write failed (the run ends): the collection report of a file being
 // scanned is finished with what as its summary's error, its split with the
 // whole games read so far.

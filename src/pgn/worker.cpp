@@ -69,7 +69,7 @@ struct Pool {
     uint32_t waited[POOLMAX];  // the workers of the descriptors poolwaits gave
     uint32_t size;
     const PieceRing *ring;
-    uint32_t verbose, seed;
+    uint32_t verbose;
 } pool;
 
 // The worker's source: the ring from the piece's start to the end of what
@@ -134,7 +134,7 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     before = position;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
-            const int rc = pgngame(verbose, pool.seed);
+            const int rc = pgngame(verbose);
             if (rc == 0) {
                 tot.games++;
                 if (figures) {
@@ -263,12 +263,11 @@ void addstats(PgnStats *s, const PgnStats &p) {
 
 }  // namespace
 
-void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed) {
+void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose) {
     poolclose();
     pool.size = size < POOLMAX ? size : POOLMAX;
     pool.ring = ring;
     pool.verbose = verbose;
-    pool.seed = seed;
 }
 
 bool poolroom() {

@@ -46,8 +46,8 @@ struct MergeSource {
     PieceRing *ring;
 };
 
-// Up to size workers, which read ring and check with verbose and seed.
-void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose, uint32_t seed);
+// Up to size workers, which read ring and check with verbose.
+void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose);
 // Whether a worker can take one more piece now.
 bool poolroom();
 // Gives p to a worker (forking one when fewer than the pool's size live);

@@ -208,14 +208,14 @@ struct Position {
     Bitboard occupied[2];     // [colour]: the squares of its cells
     Bitboard pieceset[2][8];  // [colour][type of the cell]: the same by type
     PieceRecord pieces[2][MAXPIECES];
-    uint8_t npieces[2];    // records handed out so far = next free piece number
-    uint8_t list[2];       // index of each list's head, NOPIECE for none; the king is always first
-    int32_t blackmove;     // 1 when Black is to move
-    int32_t castle[2][2];  // [colour][side]: 1 while that castling right is held
+    uint8_t npieces[2];       // records handed out so far = next free piece number
+    uint8_t list[2];          // index of each list's head, NOPIECE for none; the king is always first
+    int32_t blackmove;        // 1 when Black is to move
+    int32_t castle[2][2];     // [colour][side]: 1 while that castling right is held
     Square castlerook[2][2];  // [colour][side]: the square of the rook a right castles with; the corners but in Chess960
     bool chess960;            // castling by Chess960 rules: a castling king or rook stands off its standard square
-    Square enpassant;      // square skipped by the last double step, 0 for none
-    HashKey hash;          // always equal to fullhash()
+    Square enpassant;         // square skipped by the last double step, 0 for none
+    HashKey hash;             // always equal to fullhash()
     // The per-ply undo record: makemove pushes, unmakemove pops.
     HistoryEntry history[MAXHISTORY];
     uint32_t clockbefore[MAXHISTORY];  // Hmove before each ply (full value, not a byte)
@@ -325,7 +325,7 @@ inline void shiftpiece(Position &pos, PieceRecord *r, Square to) {
 void rebuildsets(Position &pos);
 
 // ---- setup.cpp
-void clearposition(Position &pos, uint32_t seed);
+void clearposition(Position &pos);
 void placepiece(Position &pos, int type, Square sq, int colour);
 
 // ---- checker.cpp: the consistency checker finds, findings.cpp prints

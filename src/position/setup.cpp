@@ -4,11 +4,10 @@
 
 #include "position/position.h"
 
-// Rebuilds the key tables from the seed and empties the position. blackmove
+// Empties the position (the key tables are made once, at start-up). blackmove
 // is left alone (every caller sets it); records and stack entries are not
 // wiped, the counts mark them free.
-void clearposition(Position &pos, uint32_t seed) {
-    makekeys(seed);
+void clearposition(Position &pos) {
     for (int s = 0; s < BOARDSIZE; s++) pos.board[s] = onboard(s) ? EMPTY : OFFBOARD;
     rebuildsets(pos);
     pos.omoves = 0;

@@ -58,16 +58,10 @@ HashKey mtnextkey() {
 // fixed: per cell, pawn to king alternating white and black, then en passant;
 // then the castling keys (white and black short, then white and black long)
 // and the side key. Off-board cells get keys too.
-// Every set-up calls this (once per game of a PGN file), always with the
-// run's one seed; as nothing but this routine draws from the generator, the
-// tables of a seed already drawn are the same and are kept.
+// main calls this once at start-up with the run's seed, before any
+// position is set up; a forked worker of the parallel scan inherits them.
 void makekeys(uint32_t seed) {
     static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
-    static bool drawn = false;
-    static uint32_t drawnseed = 0;
-    if (drawn && seed == drawnseed) return;
-    drawn = true;
-    drawnseed = seed;
     mtseed(seed);
     for (int s = 0; s < BOARDSIZE; s++) {
         for (int type : drawtypes) {

@@ -16,7 +16,7 @@ int readrecord(const std::string &fen, bool chess960 = true) {
     const size_t gap = fen.find(' ');
     const std::string placement = fen.substr(0, gap);
     const std::string tail = fen.substr(gap);
-    if (checkfen(position, placement.c_str(), 1, TESTSEED) != 0) return 1;
+    if (checkfen(position, placement.c_str(), 1) != 0) return 1;
     if (fentail(position, tail.data(), int(tail.size()), 1, chess960) != 0) return 1;
     return finishsetup(position);
 }

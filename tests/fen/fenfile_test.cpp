@@ -63,7 +63,7 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
     };
     int n = 0;
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position), 0);
         else setfen(c.setup);
         playline(c.moves);
         ASSERT_EQ(fen(), c.record);
@@ -75,7 +75,7 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
         EXPECT_EQ(w.err, "");
         EXPECT_EQ(contents(file), std::string(c.record) + "\n");
 
-        Captured r = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0) << c.record; });
+        Captured r = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1), 0) << c.record; });
         EXPECT_EQ(r.out + r.err, "");
         EXPECT_EQ(fen(), c.record);
         EXPECT_EQ(position.hash, key) << c.record;  // the key does not depend on piece numbers
@@ -85,7 +85,7 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
 }
 
 TEST_F(FenFile, MakefenstrCutsToTheGivenSize) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     char text[12];
     memset(text, '#', sizeof text);
     EXPECT_EQ(makefenstr(position, text, 9), 8);
@@ -95,7 +95,7 @@ TEST_F(FenFile, MakefenstrCutsToTheGivenSize) {
 
 TEST_F(FenFile, WriteNeverOverwrites) {
     std::string file = put("taken.fen", "keep me\n");
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Captured c = capture([&] { EXPECT_EQ(writefen(position, file.c_str()), 1); });
     EXPECT_EQ(c.err, "FEN output file: " + file + " already exists !\n");
     EXPECT_EQ(c.out, "");
@@ -110,7 +110,7 @@ TEST_F(FenFile, WriteNeverOverwrites) {
 // limit) removes the file, so that the next try is not refused.
 TEST_F(FenFile, AFailedWriteLeavesNoFile) {
     const std::string file = path("limited.fen");
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG
@@ -150,10 +150,10 @@ TEST_F(FenFile, ReadFailuresAndTheReportFlag) {
          ""},
     };
     for (const auto &c : cases) {
-        Captured loud = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 1, TESTSEED), 1) << c.file; });
+        Captured loud = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 1), 1) << c.file; });
         EXPECT_EQ(loud.err, c.loud);
         EXPECT_EQ(loud.out, "");
-        Captured quiet = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 0, TESTSEED), 1) << c.file; });
+        Captured quiet = capture([&] { EXPECT_EQ(readfen(position, c.file.c_str(), 0), 1) << c.file; });
         EXPECT_EQ(quiet.err, c.quiet);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
     std::string file = put("one.epd",
                            "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - "
                            "bm Qxf7#; id \"scholar\"; hmvc 4; fmvn 4;\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1), 0); });
     EXPECT_EQ(c.out,
               "Got EPD operand bm best move = Qxf7#\n"
               "Got EPD operand id id = \"scholar\"\n"
@@ -176,16 +176,16 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
 
 TEST_F(FenFile, ReadIgnoresWhatFollowsTheMoveNumber) {
     std::string file = put("long.fen", "4k3/8/8/8/8/8/8/4K3 b - - 3 7 " + std::string(1200, '#'));
-    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1, TESTSEED), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, file.c_str(), 1), 0); });
     EXPECT_EQ(c.out + c.err, "");
     EXPECT_EQ(fen(), "4k3/8/8/8/8/8/8/4K3 b - - 3 7");
 }
 
 TEST_F(FenFile, ReadFailsWhenThePositionFailsItsCheck) {
     std::string nokings = put("nokings.fen", "8/8/8/8/8/8/8/8 w - - 0 1\n");
-    capture([&] { EXPECT_EQ(readfen(position, nokings.c_str(), 0, TESTSEED), 1); });
+    capture([&] { EXPECT_EQ(readfen(position, nokings.c_str(), 0), 1); });
     std::string badtail = put("badtail.fen", "4k3/8/8/8/8/8/8/4K3 x - - 0 1\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(position, badtail.c_str(), 1, TESTSEED), 1); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(position, badtail.c_str(), 1), 1); });
     EXPECT_EQ(c.err, "Error number 4 in fentail !\n");
 }
 

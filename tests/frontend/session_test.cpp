@@ -17,7 +17,7 @@ unsigned wordindex(const char *text) {
 int play(Session &s, const char *word) { return sessionmove(s, movesof(), wordindex(word)); }
 
 TEST(Session, RedoPlaysTheSameWordAgain) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Session s{position};
     sessiontakeback(s);  // nothing to take back
     EXPECT_EQ(s.redocount, 0u);
@@ -38,7 +38,7 @@ TEST(Session, RedoPlaysTheSameWordAgain) {
 // A move other than the one on top empties the list; the one on top only
 // takes itself off it.
 TEST(Session, AnotherMoveEmptiesTheRedoList) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Session s{position};
     ASSERT_EQ(play(s, "e2e4/5"), 0);
     ASSERT_EQ(play(s, "e7e5/5"), 0);
@@ -57,7 +57,7 @@ TEST(Session, AnotherMoveEmptiesTheRedoList) {
 
 // Two sessions side by side, each on a position of its own.
 TEST(Session, SessionsGoTheirOwnWay) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Position other = position;
     Session a{position}, b{other};
     ASSERT_EQ(play(a, "g1f3"), 0);
@@ -96,7 +96,7 @@ TEST(Session, RedoRefusesAnIllegalWord) {
 // With the history full the redo is refused and the word kept for later; a
 // full redo list keeps what it has.
 TEST(Session, FullHistoryAndFullRedoList) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Session s{position};
     const char *const round[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(play(s, round[i % 4]), 0) << i;
@@ -108,7 +108,7 @@ TEST(Session, FullHistoryAndFullRedoList) {
     EXPECT_EQ(sessionredo(s), 0);
     EXPECT_EQ(position.omoves, unsigned(MAXHISTORY));
 
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     Session full{position};
     ASSERT_EQ(play(full, "g1f3"), 0);
     full.redocount = MAXHISTORY;

@@ -180,7 +180,7 @@ TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
     std::mt19937 random(7);
     int wrong = 0;
     for (int board = 0; board < 300; board++) {
-        clearposition(position, TESTSEED);
+        clearposition(position);
         for (int colour = WHITE; colour <= BLACK; colour++) {
             const int pieces = 1 + int(random() % MAXPIECES);
             for (int k = 0; k < pieces; k++) {

@@ -29,7 +29,7 @@ void makeandunmake(const char *text, int expected) {
 }
 
 TEST(Makemove, DoubleStepFromTheStart) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const PositionSnapshot before = snapshot();
     ASSERT_EQ(makemove(position, word("e2e4/5")), 0);
     EXPECT_EQ(position.history[0] & 0xFFFF, 12u * 4096 + 0x41 * 32 + 5);
@@ -45,7 +45,7 @@ TEST(Makemove, DoubleStepFromTheStart) {
 }
 
 TEST(Makemove, EnPassantSetOnlyBesideAnEnemyPawn) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     for (const char *m : {"e2e4/5", "d7d5/5", "e4e5", "f7f5/5"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0) << m;
     EXPECT_EQ(position.enpassant, 0x55);
     EXPECT_GE(findword("e5f6/6"), 0);
@@ -163,7 +163,7 @@ TEST(Makemove, PromotionChangesTypeAndKeysBothWays) {
 }
 
 TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     for (const char *m : {"e2e4/5", "d7d5/5"}) ASSERT_EQ(playmove(position, movesof(), wordindex(m)), 0);
     const PositionSnapshot before = snapshot();
     ASSERT_EQ(makemove(position, word("e4d5/16")), 0);
@@ -177,7 +177,7 @@ TEST(Makemove, CaptureRelinksTheRecordAtItsPlace) {
 }
 
 TEST(Makemove, MoveNumberCountsBlackMoves) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     ASSERT_EQ(makemove(position, word("g1f3")), 0);
     EXPECT_EQ(position.movenum, 1u);
     ASSERT_EQ(makemove(position, word("g8f6")), 0);
@@ -235,7 +235,7 @@ TEST(Playmove, ClockAbove255ComesBackAfterTakeback) {
 
 // 256 rounds of knights out and back fill the history exactly.
 void fillhistory() {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const char *const round[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(playmove(position, movesof(), wordindex(round[i % 4])), 0) << i;
     ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));

@@ -23,7 +23,7 @@ std::string listtext(int fromsquare = -1) {
 }
 
 TEST(Genmoves, StartPositionOrderForBothSides) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     EXPECT_EQ(listtext(),
               "g1h3 g1f3 b1c3 b1a3 h2h3 h2h4/5 g2g3 g2g4/5 f2f3 f2f4/5 e2e3 e2e4/5 d2d3 d2d4/5 c2c3 c2c4/5 "
               "b2b3 b2b4/5 a2a3 a2a4/5");
@@ -73,7 +73,7 @@ TEST(Genmoves, PieceOrderAndKinds) {
 
 TEST(Genmoves, BlackShortCastlingWord) {
     // The black king gets piece number 0, as in the start position.
-    clearposition(position, TESTSEED);
+    clearposition(position);
     placepiece(position, KING, 0x47, BLACK);
     placepiece(position, ROOK, 0x77, BLACK);
     placepiece(position, KING, 0x40, WHITE);

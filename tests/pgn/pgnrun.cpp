@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -85,7 +85,7 @@ void splitstderr(const std::string &err, std::vector<std::string> *messages, std
 
 ScanRun scanpath(const std::string &path, uint32_t verbose) {
     ScanRun run{};
-    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose, TESTSEED); });
+    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose); });
     run.out = c.out;
     splitstderr(c.err, &run.messages, &run.progress);
     return run;

@@ -68,7 +68,7 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
         {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6", "[SetUp \"1\"]\n[FEN \"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1\"]\n\n 1. Qg6 1/2-1/2\n"},
     };
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position), 0);
         else setfen(c.setup);
         playline(c.moves);
         PositionSnapshot before = snapshot();
@@ -97,7 +97,7 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
         {"7k/5K2/8/8/8/8/8/6Q1 w - - 0 1", "Qg6"},
     };
     for (const auto &c : cases) {
-        if (c.setup == nullptr) ASSERT_EQ(startposition(position, TESTSEED), 0);
+        if (c.setup == nullptr) ASSERT_EQ(startposition(position), 0);
         else setfen(c.setup);
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
         char expected[FENSTRSIZE];
@@ -115,7 +115,7 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
 // The game is walked on a copy: the position printed from, and a second
 // one beside it, stay as they were.
 TEST(Printpgn, WalksACopy) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     playline("d4 d5 c4 e6");
     const Position whole = position;
     unmakemove(position);
@@ -129,7 +129,7 @@ TEST(Printpgn, WalksACopy) {
 
 // The full history is printed whole.
 TEST(Printpgn, PrintsAFullHistory) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     for (int i = 0; i < MAXHISTORY / 4; i++) playline("Nf3 Nf6 Ng1 Ng8");
     ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));
     const std::string out = capturestdout([] { EXPECT_EQ(printpgn(position), 0); });
@@ -155,13 +155,13 @@ TEST(Isstartpos, OnlyTheExactStart) {
         std::string fen = c.fen;
         size_t blank = fen.find(' ');
         capture([&] {
-            ASSERT_EQ(checkfen(position, fen.substr(0, blank).c_str(), 1, TESTSEED), 0);
+            ASSERT_EQ(checkfen(position, fen.substr(0, blank).c_str(), 1), 0);
             ASSERT_EQ(fentail(position, fen.c_str() + blank, int(fen.size() - blank), 1), 0);
             finishsetup(position);
         });
         EXPECT_EQ(isstartpos(position), c.expected) << c.fen;
     }
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     EXPECT_EQ(isstartpos(position), 1);
     playline("Nf3");
     EXPECT_EQ(isstartpos(position), 0);

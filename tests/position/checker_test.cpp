@@ -121,7 +121,7 @@ class CheckerTable : public testing::TestWithParam<CheckerCase> {};
 
 TEST_P(CheckerTable, ReportsEachFaultInOrder) {
     const CheckerCase &c = GetParam();
-    capture([&] { c.fen == START ? startposition(position, TESTSEED) : trysetfen(c.fen); });
+    capture([&] { c.fen == START ? startposition(position) : trysetfen(c.fen); });
     c.corrupt();
     position.hash = fullhash(position);
     rebuildsets(position);
@@ -143,7 +143,7 @@ TEST(Checker, FailedSetupReportsOnStdout) {
 // The sets beside the board are checked square by square against the cells:
 // a piece the sets lost, and one they gained.
 TEST(Checker, SetsThatDifferFromTheBoardAreNamed) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     position.pieceset[BLACK][KNIGHT] ^= squarebit(0x17) | squarebit(0x25);  // b8 lost, c6 gained
     position.occupied[WHITE] ^= squarebit(0x44);
     unsigned faults = 0;
@@ -163,7 +163,7 @@ std::string keytext(const char *format, HashKey k) {
 }
 
 TEST(Checker, HashFaultNamesTheSingleKey) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const struct {
         const HashKey *key;
         const char *line;
@@ -194,7 +194,7 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
 // The findings are data: kind and values in the order found, the text left
 // to the caller; past the capacity they are counted, not kept.
 TEST(Checker, FindingsAreRecordsUpToTheirCapacity) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const HashKey correct = position.hash;
     xorkey(position.hash, zobrist.side);
     const CheckFindings f = checkposition(position);

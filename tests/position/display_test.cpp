@@ -30,7 +30,7 @@ const char *const STARTBOARD =
     "Castling: KQkq, No en passant, Hmove: 0, White move (E87663C2 99934877)\n";
 
 TEST(Display, StartBoard) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     const Captured c = capture([] { showboard(position); });
     EXPECT_EQ(c.out, STARTBOARD);
     EXPECT_EQ(c.err, "");
@@ -141,7 +141,7 @@ const char *const STARTDUMP =
     "enpassant=00, moves=20, omoves=0, unmade=0, movenum=1\n";
 
 TEST(Display, StartDump) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     EXPECT_EQ(capturestdout([] { dumpposition(position, movesof().moves, 0); }), STARTDUMP);
 }
 

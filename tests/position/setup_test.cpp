@@ -6,10 +6,10 @@
 namespace {
 
 TEST(Setup, ClearEmptiesEverythingButBlackmove) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     ASSERT_EQ(playmove(position, movesof(), 11), 0);  // e4: Black to move, history and clock in use
     position.Hmove = 7;
-    clearposition(position, TESTSEED);
+    clearposition(position);
     for (int s = 0; s < 128; s++) EXPECT_EQ(position.board[s], onboard(s) ? EMPTY : OFFBOARD) << s;
     EXPECT_EQ(position.list[WHITE], NOPIECE);
     EXPECT_EQ(position.list[BLACK], NOPIECE);
@@ -26,7 +26,7 @@ TEST(Setup, ClearEmptiesEverythingButBlackmove) {
 }
 
 TEST(Setup, StartPositionCellsAndNumbers) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     struct {
         const char *square;
         uint8_t cell;
@@ -83,12 +83,12 @@ std::string listsquares(int colour) {
 }
 
 TEST(Setup, ListsRunByTypeThenDescendingSquare) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     EXPECT_EQ(listsquares(WHITE), "e1 d1 h1 a1 f1 c1 g1 b1 h2 g2 f2 e2 d2 c2 b2 a2");
     EXPECT_EQ(listsquares(BLACK), "e8 d8 h8 a8 f8 c8 g8 b8 h7 g7 f7 e7 d7 c7 b7 a7");
     // Placing order does not matter: a king placed last still comes first,
     // and equal types sort by square whatever came first.
-    clearposition(position, TESTSEED);
+    clearposition(position);
     placepiece(position, PAWN, 0x11, WHITE);
     placepiece(position, KNIGHT, 0x10, WHITE);
     placepiece(position, PAWN, 0x61, WHITE);

@@ -25,7 +25,7 @@ TEST(ZobristKeys, DrawingOrderGivesKnownKeys) {
     makekeys(TESTSEED);
     EXPECT_EQ(zobrist.piece[WHITE][PAWN][0x00], (HashKey{0xB3597467, 0xF76EB622}));
     EXPECT_EQ(zobrist.side, (HashKey{0xE0526886, 0x5541409A}));
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     EXPECT_EQ(position.hash, (HashKey{0xE87663C2, 0x99934877}));
 }
 
@@ -41,10 +41,11 @@ TEST(ZobristKeys, SeedsWithEmptyLow24BitsAreWidened) {
     first = zobrist;
     makekeys(0x12345679);
     EXPECT_NE(std::memcmp(&first, &zobrist, sizeof first), 0);
+    makekeys(TESTSEED);  // the tables every other test reads
 }
 
 TEST(ZobristKeys, EmptyBoardKeyIsZeroOrSideKey) {
-    clearposition(position, TESTSEED);
+    clearposition(position);
     position.blackmove = 0;
     EXPECT_EQ(fullhash(position), (HashKey{0, 0}));
     position.blackmove = 1;
@@ -52,7 +53,7 @@ TEST(ZobristKeys, EmptyBoardKeyIsZeroOrSideKey) {
 }
 
 TEST(ZobristKeys, DoubleStepWithoutNeighbourChangesThreeKeys) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     HashKey expected = position.hash;
     xorkey(expected, zobrist.piece[WHITE][PAWN][0x41]);
     xorkey(expected, zobrist.piece[WHITE][PAWN][0x43]);
@@ -63,7 +64,7 @@ TEST(ZobristKeys, DoubleStepWithoutNeighbourChangesThreeKeys) {
 }
 
 TEST(ZobristKeys, EnPassantSquareAddsItsKey) {
-    ASSERT_EQ(startposition(position, TESTSEED), 0);
+    ASSERT_EQ(startposition(position), 0);
     // e4 d5 e5 f5
     const Move line[] = {makemoveword(12, 0x43, KIND_DOUBLE), makemoveword(11, 0x34, KIND_DOUBLE),
                          makemoveword(12, 0x44, KIND_NORMAL), makemoveword(13, 0x54, KIND_DOUBLE)};

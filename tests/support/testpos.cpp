@@ -27,10 +27,17 @@ const char *skipblanks(const char *p) {
     return p;
 }
 
+// The key tables, made once for the test program as main makes them once
+// for a run.
+class KeyTables : public testing::Environment {
+    void SetUp() override { makekeys(TESTSEED); }
+};
+testing::Environment *const keytables = testing::AddGlobalTestEnvironment(new KeyTables);
+
 }  // namespace
 
-int trysetfen(const char *fen, uint32_t seed) {
-    clearposition(position, seed);
+int trysetfen(const char *fen) {
+    clearposition(position);
     const char *p = skipblanks(fen);
     int file = 0, rank = 7;
     for (; *p != '\0' && *p != ' '; p++) {
@@ -78,8 +85,8 @@ int trysetfen(const char *fen, uint32_t seed) {
     return finishsetup(position);
 }
 
-void setfen(const char *fen, uint32_t seed) {
-    const int result = trysetfen(fen, seed);
+void setfen(const char *fen) {
+    const int result = trysetfen(fen);
     EXPECT_EQ(result, 0) << "set-up failed for " << fen;
 }
 

@@ -9,16 +9,17 @@
 #include "moves/moves.h"
 #include "position/position.h"
 
-// The default seed of the tool, used by every helper that sets up.
+// The default seed of the tool; the test programs make their key tables
+// from it once, as main does for a run.
 constexpr uint32_t TESTSEED = 0x12345678;
 
 // Builds the position of a FEN record (placement, side, castling, en passant
 // and the two counters; missing trailing fields take their defaults) through
 // clearposition, placepiece and finishsetup. Returns finishsetup's result; a
 // malformed record or a 17th piece of a colour fails the test and returns -1.
-int trysetfen(const char *fen, uint32_t seed = TESTSEED);
+int trysetfen(const char *fen);
 // As trysetfen, and the set-up must succeed (a failure fails the test).
-void setfen(const char *fen, uint32_t seed = TESTSEED);
+void setfen(const char *fen);
 
 // The list of the current position, generated afresh.
 MoveList movesof();
