@@ -70,7 +70,7 @@ struct KingConstraints {
 // The one finder of checks and pins: the king on the bit kingbit, its own
 // pieces own, the enemy's sets theirs (the enemy being colour by).
 __attribute__((always_inline)) inline void findconstraints(const Bitboard *theirs, Bitboard own, Bitboard occupied, int kingbit, int by,
-                            KingConstraints &k) {
+                                                           KingConstraints &k) {
     k.checkers = (settables.knight[kingbit] & theirs[KNIGHT]) | (settables.pawn[by ^ 1][kingbit] & theirs[PAWN]) |
                  (settables.king[kingbit] & theirs[KING]);
     k.pinned = 0;

@@ -129,6 +129,9 @@ int genmovesto(const Position &pos, int type, Square t, Move *out) {
     if (type == PAWN) return pawnsto(pos, out, t, mover);
     int n = 0;
     if (type == KING) {
+        const Bitboard kings = pos.pieceset[mover][KING];
+        if (kings == 0) return 0;
+        if (onebit(kings)) return kingto(pos, out, &pos.pieces[mover][cellnum(pos.board[squareofbit(firstbit(kings))])], t, mover);
         for (const PieceRecord *r = firstpiece(pos, mover); r != nullptr; r = nextpiece(pos, mover, r)) {
             if (r->type == KING) n += kingto(pos, out + n, r, t, mover);
         }
@@ -139,6 +142,11 @@ int genmovesto(const Position &pos, int type, Square t, Move *out) {
     const int flags = (type == ROOK ? KIND_ROOK : KIND_NORMAL) | captureflag(cell);
     const Bitboard from = reach(pos, type, bitindex(t)) & pos.pieceset[mover][type];
     if (from == 0) return 0;
+    // One piece: the record its cell names. More: in the order of the list.
+    if (onebit(from)) {
+        out[0] = makemoveword(cellnum(pos.board[squareofbit(firstbit(from))]), t, flags);
+        return 1;
+    }
     for (const PieceRecord *r = firstpiece(pos, mover); r != nullptr; r = nextpiece(pos, mover, r)) {
         if (r->type == type && (from & squarebit(r->pos)) != 0) out[n++] = makemoveword(r->num, t, flags);
     }
