@@ -52,7 +52,7 @@ void quitcommand(Session &, const char *) { quitprogram(); }
 
 void helpcommand(Session &, const char *);
 
-void hashinfowrapper(Session &s, const char *) { hashinfo(s.pos, engines().table); }
+void hashinfowrapper(Session &s, const char *) { hashinfo(s.pos, s.engines.table); }
 void hasheditorwrapper(Session &s, const char *) { hasheditor(s.pos); }
 
 void pgncommand(Session &s, const char *) {

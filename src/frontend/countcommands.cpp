@@ -58,7 +58,7 @@ void treecountcommand(Session &s, const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 1 || !historyroom(s, ply)) return;
     const HashKey saved = s.pos.hash;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     c.whitewins = c.blackwins = c.stalew = c.staleb = 0;
@@ -89,7 +89,7 @@ void nodecountcommand(Session &s, const char *arg) {
     if (depth >= 0 && !historyroom(s, uint64_t(initply) + uint64_t(depth) + 1)) return;
 
     const HashKey saved = s.pos.hash;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     TreeCounts &c = e.context.counts;
     c.nnodes = c.enodes = c.termnodes = c.illnodes = c.totmoves = 0;
     enddeepening(s);
@@ -133,7 +133,7 @@ void dumpmovescommand(Session &s, const char *arg) {
     uint32_t first, last;
     if (readnumber(arg, &first) != 0 || first < 1) return;
     if (!readnext(afterdigits(arg), &last) || last <= first || !historyroom(s, last)) return;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     e.context.startclock();
     uint32_t total = 0;
     if (!stoppable(s, [&] { total = dumpmoves(e.context, s.pos, int(first) - 1, int(last - first) - 1); })) return;

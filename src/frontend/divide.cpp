@@ -45,7 +45,7 @@ int dividecommand(Session &s, uint32_t plies) {
         return 1;
     }
     const HashKey saved = s.pos.hash;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     TreeCounts &c = e.context.counts;
     c = TreeCounts{};
     e.context.startclock();

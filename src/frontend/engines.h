@@ -9,11 +9,10 @@
 #include "search/context.h"
 #include "search/transtable.h"
 
+// Part of the session (frontend/session.h), which main holds.
 struct EngineSession {
     TranspositionTable table;
     ConsolePrinter printer;
     SearchContext context{printer, table};
     RootOrder root{};
 };
-// The session's one set, made on first use.
-EngineSession &engines();

@@ -99,7 +99,7 @@ void matecommand(Session &s, const char *arg) {
     uint32_t mvs;
     if (readnumber(arg, &mvs) != 0 || mvs < 1 || mvs > MAXMATEMOVES) return;
     if (!historyfits(s, 2 * mvs)) return;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     startcommand(s, e.context);
 
     MateResult r{};
@@ -129,7 +129,7 @@ void avoidmatecommand(Session &s, const char *arg) {
     // moves; the text of a root move looks one reply ahead.
     const uint32_t plies = 2 * mvs + 1;
     if (!historyfits(s, plies < 2 ? 2 : plies)) return;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     startcommand(s, e.context);
 
     MateResult r{};
@@ -154,7 +154,7 @@ void avoidmatecommand(Session &s, const char *arg) {
 }
 
 void bestcommand(Session &s, const char *) {
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
     // Step 1. Deepening stops at the deepest depth that fits; a further b repeats it.
     int deepest = maxbestdepth(s.pos);
     if (deepest < 0) return;
@@ -213,7 +213,7 @@ void findbestcommand(Session &s, const char *arg) {
     uint32_t ply;
     if (readnumber(arg, &ply) != 0 || ply < 3) return;
     if (ply - 3 > uint32_t(MAXBESTDEPTH) || int(ply - 3) > maxbestdepth(s.pos)) return;
-    EngineSession &e = engines();
+    EngineSession &e = s.engines;
 
     // Step 1. qmax runs over all depths; g ends the deepening of b.
     e.context.counts.qmax = 0;

@@ -1,11 +1,12 @@
 // The interactive session: the position the commands work on with its redo
-// list, the deepening of b, and the move a command made, which the command
+// list, the deepening of b, the engines' state, and the move a command made, which the command
 // loop shows on its next pass. main holds the one session and hands it to
 // every command.
 #pragma once
 
 #include <cstdint>
 
+#include "frontend/engines.h"
 #include "moves/moves.h"
 #include "position/position.h"
 
@@ -20,6 +21,7 @@ struct Session {
     int moved = 0;         // a command made a move: the loop shows the position next
     unsigned lastmovenum = 0;
     char lastmovetext[LASTMOVESIZE] = "";
+    EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };
 
 void enddeepening(Session &s);

@@ -28,7 +28,7 @@ namespace {
 using namespace treecountref;
 
 // The counters of the session's context, which the commands reset and print.
-TreeCounts &treecounts = engines().context.counts;
+TreeCounts &treecounts = testsession().engines.context.counts;
 Counters readcounters() { return treecountref::readcounters(treecounts); }
 
 // Runs a command on its argument text and returns what it printed.
@@ -79,9 +79,9 @@ TEST(TreeCount, StartPositionReport) {
     // The first mates lie on ply 4: found above the last ply only from e 5 on.
     // The end nodes of a leaf parent are added at once, yet the progress line
     // must show the count at the multiple of 4,194,304 it crossed.
-    engines().context.clock = stoppedclock;
+    testsession().engines.context.clock = stoppedclock;
     const Captured e5 = run(treecountcommand, "5");
-    engines().context.clock = wallclock;
+    testsession().engines.context.clock = wallclock;
     EXPECT_EQ(readcounters(), (Counters{5072213, 4865609, 8, 15375, 5072212, 0, 8, 0, 0}));
     EXPECT_EQ(e5.err, "4194304 nodes in 0.00\r5072213 nodes in 0.00\r");
 }

@@ -40,17 +40,17 @@ protected:
 
 // One depth on the session's context, as the printer writes it.
 int sessionply(int d) {
-    EngineSession &e = engines();
+    EngineSession &e = testsession().engines;
     return bestply(e.context, position, e.root, d).move;
 }
 
 TEST_F(BestMove, NoLegalMoveIsDrawOrLoss) {
     setfen(STALEMATE);
-    initroot(position, engines().root);
+    initroot(position, testsession().engines.root);
     Captured c = capture([] { EXPECT_EQ(sessionply(0), -1); });
     EXPECT_EQ(c.out, "Draw !\n");
     setfen(CHECKMATE);
-    initroot(position, engines().root);
+    initroot(position, testsession().engines.root);
     c = capture([] { EXPECT_EQ(sessionply(0), -2); });
     EXPECT_EQ(c.out, "You win !\n");
 
@@ -73,7 +73,7 @@ TEST_F(BestMove, CommandGRunsDepthsUpToPlyMinusThree) {
     EXPECT_NE(out.find("Depth 1 -> "), std::string::npos);
 
     // Too small, unreadable, or deeper than the principal variation holds: nothing at all.
-    TreeCounts &counts = engines().context.counts;
+    TreeCounts &counts = testsession().engines.context.counts;
     counts.nnodes = 12345;
     testsession().deepening = 1;
     for (const char *arg : {"2", "0", "", "x3", "-3", "66", "4294967295"}) {

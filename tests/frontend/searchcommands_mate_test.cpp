@@ -33,7 +33,7 @@ struct CommandRun {
 // The session's engines, their table cleared.
 class MateCommandTest : public testing::Test {
 protected:
-    EngineSession &e = engines();
+    EngineSession &e = testsession().engines;
     void SetUp() override {
         e.table.clear();
         e.context.counts = TreeCounts{};

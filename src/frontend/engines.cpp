@@ -1,7 +1,0 @@
-// The engines' state of the session.
-#include "frontend/engines.h"
-
-EngineSession &engines() {
-    static EngineSession session;
-    return session;
-}
