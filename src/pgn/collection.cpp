@@ -394,3 +394,9 @@ void collectionclose() {
     active = false;
     htmlclose();
 }
+
+void CollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {
+    collectionstart(line, byte, linebyte);
+}
+
+void CollectionEvents::tag(const char *token) { collectiontag(token); }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "pgn/events.h"
 #include "report/diagnostic.h"
 
 // The files, opened by the front end at start-up; -1 for an output not
@@ -28,6 +29,11 @@ void collectioncall();
 void collectionmessage(const char *text, const Diagnostic *diagnostic, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(const char *token);
+// The game checker's events the report keeps: each game's start and tags.
+struct CollectionEvents final : PgnEvents {
+    void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
+    void tag(const char *token) override;
+};
 // Where the game being read starts: the line and byte of its first tag, or
 // of its first move when it has none; startbyte is where its bytes begin.
 void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte);

@@ -19,9 +19,6 @@
 #include "pgn/verbose.h"
 #include "report/report.h"
 
-void (*pgnstarthook)(uint64_t line, uint64_t byte, uint64_t linebyte) = nullptr;
-void (*pgntaghook)(const char *token) = nullptr;
-
 namespace {
 
 PgnReader &rd = pgnreader;
@@ -31,7 +28,6 @@ PgnReader &rd = pgnreader;
 // most this many plies.
 constexpr uint32_t MAXGAMEPLIES = MAXHISTORY - 1;
 
-constexpr int NUMTEXTSIZE = 16;
 constexpr int PLAYTEXTSIZE = MOVETEXTSIZE + 8;  // our text of the move played, with room to spare
 
 // What the helpers below return when the game goes on, and when the word
@@ -87,19 +83,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
         return pgnskipgame(g, 0);
     }
     g->lastmove = move;
-    if (verbose & VERBOSE_ECHO) {
-        // White's moves carry their number; Black has moved when White is to move.
-        char number[NUMTEXTSIZE] = "";
-        if (position.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(position.movenum));
-        int len = int(strlen(number) + strlen(text));
-        if (g->column + len < ECHOWIDTH) {
-            printf(" %s%s", number, text);
-            g->column += len + 1;
-        } else {
-            printf("\n%s%s", number, text);
-            g->column = len;
-        }
-    }
+    g->events->move(text);
     if (verbose & VERBOSE_CHECK) {
         if (strcmp(rd.token, text) != 0) {
             size_t len = strlen(text);
@@ -254,12 +238,12 @@ int variantgame(PgnGame *g) {
     return rc < 0 ? pgnfatal(g) : 0;
 }
 
-int readgame(PgnGame *g, uint32_t verbose) {
+int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
-    if (verbose & VERBOSE_ECHO) printf("\n");
-
     memset(g, 0, sizeof *g);
     g->verbose = verbose;
+    g->events = &events;
+    events.readstart();
 
     // Step 1. The header.
     for (;;) {
@@ -268,11 +252,10 @@ int readgame(PgnGame *g, uint32_t verbose) {
         if (rc == 1) return 1;
         if (rc < 0) return pgnfatal(g);
         if (rd.overlong) return giveup(g, 1);
-        if (pgnstarthook != nullptr) pgnstarthook(rd.itemline, rd.itembyte, rd.itemlinebyte);
+        events.gamestart(rd.itemline, rd.itembyte, rd.itemlinebyte);
         if (!found) break;
-        if (pgntaghook != nullptr) pgntaghook(rd.token);
+        events.tag(rd.token);
         g->tagsseen = 1;
-        if (verbose & VERBOSE_ECHO) printf("[%s]\n", rd.token);
         rc = headertag(g);
         if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
@@ -288,7 +271,7 @@ int readgame(PgnGame *g, uint32_t verbose) {
 
     // Step 2. The position the moves start from.
     if (!g->fenseen && startposition(position) != 0) return pgnfatal(g);
-    g->column = ECHOWIDTH;
+    events.movesstart();
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);
         if (!g->fenseen && g->legal != STARTLEGAL) {
@@ -363,11 +346,11 @@ int readgame(PgnGame *g, uint32_t verbose) {
 
 }  // namespace
 
-int pgngame(uint32_t verbose) {
+int pgngame(uint32_t verbose, PgnEvents &events) {
     // The record of the game being read lives while it is read.
     PgnGame game;
     game.depth = 0;  // readgame clears the rest once it reads
-    const int rc = readgame(&game, verbose);
+    const int rc = readgame(&game, verbose, events);
     // A game left inside a variation leaves the main line's position.
     closevariations(&game);
     return rc;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pgn/events.h"
 #include "position/position.h"
 
 constexpr int RESULTTEXTSIZE = 32;  // a Result tag value keeps at most 31 characters
@@ -30,27 +31,23 @@ struct PgnGame {
     char resulttext[RESULTTEXTSIZE];  // the Result tag's value as written
     char fentext[FENTEXTSIZE];
     uint32_t plies;  // moves played in this game (at most the history)
-    int column;      // length of the current echo line
     int legal;       // legal moves in the current position (bit 2)
     Move lastmove;
     uint32_t verbose;
-    char variant[VARIANTSIZE];         // the variant a Variant tag names, when not chess
-    int chess960;                      // a Variant tag names Chess960: a FEN tag read after it castles by its rules
-    int32_t numbershift;               // the text's move numbers less ours, after the one report
-    int numberwarned;                  // a move number that does not fit was reported
-    int depth;                         // variations open
+    PgnEvents *events;          // the consumers of what the check reads
+    char variant[VARIANTSIZE];  // the variant a Variant tag names, when not chess
+    int chess960;               // a Variant tag names Chess960: a FEN tag read after it castles by its rules
+    int32_t numbershift;        // the text's move numbers less ours, after the one report
+    int numberwarned;           // a move number that does not fit was reported
+    int depth;                  // variations open
     PgnLine lines[MAXVARIATIONS + 1];  // lines[1..depth]
 };
 
-// Told where the game being read starts (its first tag, or its first move),
-// and each tag as read, when set: the collection report listens here.
-extern void (*pgnstarthook)(uint64_t line, uint64_t byte, uint64_t linebyte);
-extern void (*pgntaghook)(const char *token);
-
 // Reads and replays one game: 0 a game was read or given up (count it), 1
 // end of file, 100 nothing that counts as a game, -1 the input failed
-// (reported). No fault of the text ends the scan.
-int pgngame(uint32_t verbose);
+// (reported). No fault of the text ends the scan. What it reads goes to
+// events as it goes.
+int pgngame(uint32_t verbose, PgnEvents &events);
 // The game cannot be followed: skip to the next line that begins with a tag
 // (0), the end of the file (1), or an input failure (-1, reported). After a
 // fault in the header the skip passes the header's other tags first.

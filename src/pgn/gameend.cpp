@@ -23,16 +23,9 @@ PgnStats &st = pgnstats;
 
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 
-// The result echo: behind the moves when it fits, else on a line of its own.
-void echo(const PgnGame *g, const char *s) {
-    if (!(g->verbose & VERBOSE_ECHO)) return;
-    if (g->column + int(strlen(s)) < ECHOWIDTH) printf(" %s\n", s);
-    else printf("\n%s\n", s);
-}
-
-void echolineend(const PgnGame *g) {
-    if ((g->verbose & VERBOSE_ECHO) && g->column > 0) printf("\n");
-}
+// The game's result to its consumers (the echo), or that it has none.
+void echo(const PgnGame *g, const char *s) { g->events->result(s); }
+void echolineend(const PgnGame *g) { g->events->result(nullptr); }
 
 void tally(int result) {
     switch (result) {

@@ -12,6 +12,7 @@
 #include <poll.h>
 
 #include "pgn/cuts.h"
+#include "pgn/echo.h"
 #include "pgn/game.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -175,8 +176,11 @@ int scanhere() {
     S.hunting = 0;
     S.havetarget = 0;
     S.nomorecuts = 0;
+    PgnEcho echo;
+    PgnEventList events;
+    addecho(events, echo, S.verbose);
     for (;;) {
-        const int rc = pgngame(S.verbose);
+        const int rc = pgngame(S.verbose, events);
         if (rc == 0) {
             tot.games++;
             if (progressdue(S.verbose, tot.games))

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "pgn/collection.h"
+#include "pgn/echo.h"
 #include "pgn/game.h"
 #include "pgn/parallel.h"
 #include "pgn/progress.h"
@@ -68,14 +69,13 @@ void progress(uint32_t verbose, const InStream *in, double size) {
                                            tot.maxmoves, tot.maxlegal, streamsizeknown(in), size, rawdone(in)});
 }
 
-// The collection report's hooks: the messages with the line they were
-// printed in, the start and tags of each game, the file's bytes.
+// The collection report's taps: the messages with the line they were
+// printed in and the file's bytes; the start and tags of each game come as
+// the game checker's events.
 void messagetocollection(const char *text, const Diagnostic *d) { collectionmessage(text, d, rd.line); }
 
 void hookcollection(bool on) {
     messagehook = on ? messagetocollection : nullptr;
-    pgnstarthook = on ? collectionstart : nullptr;
-    pgntaghook = on ? collectiontag : nullptr;
     rd.capture = on ? collectionbytes : nullptr;
 }
 
@@ -180,13 +180,20 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         parallelclose();
         if (rc < 0) return closefail(in);
     } else {
+        // The consumers of the game checker's events: the echo of bit 1 and
+        // the collection report.
+        PgnEcho echo;
+        CollectionEvents collection;
+        PgnEventList events;
+        addecho(events, echo, verbose);
+        if (collecting) events.add(&collection);
         for (;;) {
             if (stoprequested) {
                 streamclose(in);
                 return SCANSTOPPED;
             }
             if (collecting) collectioncall();
-            rc = pgngame(verbose);
+            rc = pgngame(verbose, events);
             if (collecting) {
                 pgncaptureflush();
                 collectioncalldone(rc, tot.games + 1);

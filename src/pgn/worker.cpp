@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "pgn/echo.h"
 #include "pgn/game.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -132,9 +133,12 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     static Position before;
     position.movenum = 0;
     before = position;
+    PgnEcho echo;
+    PgnEventList events;
+    addecho(events, echo, verbose);
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
-            const int rc = pgngame(verbose);
+            const int rc = pgngame(verbose, events);
             if (rc == 0) {
                 tot.games++;
                 if (figures) {

@@ -107,7 +107,8 @@ std::vector<uint64_t> heldcuts(const std::string &text) {
         OpenReader r(text);
         if (pgnskipws() != 0) return;
         for (;;) {
-            const int rc = pgngame(14);
+            PgnEvents none;
+            const int rc = pgngame(14, none);
             if (rc != 0 && rc != 100) break;
             for (uint64_t cut : proposed) {
                 const uint64_t line = 1 + countlineends(text.data(), cut);

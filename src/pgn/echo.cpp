@@ -1,0 +1,53 @@
+// The echo of bit 1, a consumer of the game checker's events.
+#include "pgn/echo.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "pgn/game.h"
+#include "pgn/verbose.h"
+
+namespace {
+
+constexpr int NUMTEXTSIZE = 16;
+
+}  // namespace
+
+void PgnEcho::readstart() {
+    column = 0;
+    printf("\n");
+}
+
+void PgnEcho::tag(const char *token) { printf("[%s]\n", token); }
+
+void PgnEcho::movesstart() { column = ECHOWIDTH; }
+
+void PgnEcho::move(const char *text) {
+    // White's moves carry their number; Black has moved when White is to move.
+    char number[NUMTEXTSIZE] = "";
+    if (position.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(position.movenum));
+    const int len = int(strlen(number) + strlen(text));
+    if (column + len < ECHOWIDTH) {
+        printf(" %s%s", number, text);
+        column += len + 1;
+    } else {
+        printf("\n%s%s", number, text);
+        column = len;
+    }
+}
+
+void addecho(PgnEventList &list, PgnEcho &echo, uint32_t verbose) {
+    if (verbose & VERBOSE_ECHO) list.add(&echo);
+}
+
+// Behind the moves when it fits, else on a line of its own; without a
+// result, the moves' line is ended.
+void PgnEcho::result(const char *text) {
+    if (text == nullptr) {
+        if (column > 0) printf("\n");
+    } else if (column + int(strlen(text)) < ECHOWIDTH) {
+        printf(" %s\n", text);
+    } else {
+        printf("\n%s\n", text);
+    }
+}

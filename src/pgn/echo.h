@@ -1,0 +1,19 @@
+// The echo of bit 1: each game printed in the tool's notation as it is read,
+// its tags as read, its moves in lines at most ECHOWIDTH wide, its result.
+#pragma once
+
+#include <cstdint>
+
+#include "pgn/events.h"
+
+struct PgnEcho final : PgnEvents {
+    int column = 0;  // length of the current echo line
+    void readstart() override;
+    void tag(const char *token) override;
+    void movesstart() override;
+    void move(const char *text) override;
+    void result(const char *text) override;
+};
+
+// The consumers every scan has into list: the echo when bit 1 asks for it.
+void addecho(PgnEventList &list, PgnEcho &echo, uint32_t verbose);
