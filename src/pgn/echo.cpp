@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "pgn/game.h"
-#include "pgn/verbose.h"
 
 namespace {
 
@@ -34,10 +33,6 @@ void PgnEcho::move(const char *text) {
         printf("\n%s%s", number, text);
         column = len;
     }
-}
-
-void addecho(PgnEventList &list, PgnEcho &echo, uint32_t verbose) {
-    if (verbose & VERBOSE_ECHO) list.add(&echo);
 }
 
 // Behind the moves when it fits, else on a line of its own; without a

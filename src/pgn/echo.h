@@ -15,5 +15,3 @@ struct PgnEcho final : PgnEvents {
     void result(const char *text) override;
 };
 
-// The consumers every scan has into list: the echo when bit 1 asks for it.
-void addecho(PgnEventList &list, PgnEcho &echo, uint32_t verbose);

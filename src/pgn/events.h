@@ -1,11 +1,13 @@
 // What the game checker tells while it reads, for the consumers that show
-// or keep it: the echo of bit 1 and the collection report (its messages come
-// as diagnostics through the message sink). Every call comes at the moment
+// or keep it: the echo of bit 1, the statistics and the collection report
+// (its messages come as diagnostics through the message sink). Every call comes at the moment
 // the check reaches that point, so what a consumer prints stands where the
 // check's own messages put it.
 #pragma once
 
 #include <cstdint>
+
+#include "position/position.h"
 
 struct PgnEvents {
     virtual ~PgnEvents() = default;
@@ -22,11 +24,17 @@ struct PgnEvents {
     virtual void movesstart() {}
     // A move of the main line was made; text is our notation of it when the
     // check wrote it (bits 1 and 16), empty otherwise. Variation moves never
-    // come here.
+    // come here, nor to counted.
     virtual void move(const char *text) { (void)text; }
+    // The legal moves after the main line's move were counted (bit 2).
+    virtual void counted(Move move, int legal) { (void)move, (void)legal; }
     // The game's result as its end token or its Result tag gives it; null
     // when it has none.
     virtual void result(const char *text) { (void)text; }
+    // The board has no legal move left for side (bit 2): mate or stalemate.
+    virtual void boardend(int side, bool mated) { (void)side, (void)mated; }
+    // A game is counted: its final result code and its length in plies.
+    virtual void gameend(int result, uint32_t plies) { (void)result, (void)plies; }
 };
 
 // Several consumers as one, called in the order they were added.
@@ -52,7 +60,16 @@ struct PgnEventList final : PgnEvents {
     void move(const char *text) override {
         for (int k = 0; k < n; k++) consumer[k]->move(text);
     }
+    void counted(Move move, int legal) override {
+        for (int k = 0; k < n; k++) consumer[k]->counted(move, legal);
+    }
     void result(const char *text) override {
         for (int k = 0; k < n; k++) consumer[k]->result(text);
+    }
+    void boardend(int side, bool mated) override {
+        for (int k = 0; k < n; k++) consumer[k]->boardend(side, mated);
+    }
+    void gameend(int result, uint32_t plies) override {
+        for (int k = 0; k < n; k++) consumer[k]->gameend(result, plies);
     }
 };

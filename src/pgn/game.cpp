@@ -96,7 +96,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
     g->plies++;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(g->plies);
-        if (verbose & VERBOSE_STATS) movestats(g->lastmove, g->legal);
+        g->events->counted(g->lastmove, g->legal);
     }
     return GOON;
 }

@@ -19,7 +19,6 @@ namespace {
 
 PgnReader &rd = pgnreader;
 PgnTotals &tot = pgntotals;
-PgnStats &st = pgnstats;
 
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 
@@ -27,24 +26,12 @@ bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 void echo(const PgnGame *g, const char *s) { g->events->result(s); }
 void echolineend(const PgnGame *g) { g->events->result(nullptr); }
 
-void tally(int result) {
-    switch (result) {
-    case RESULT_NONE: st.illegalresult++; break;
-    case RESULT_WHITE: st.whitewon++; break;
-    case RESULT_DRAW: st.drawn++; break;
-    case RESULT_BLACK: st.blackwon++; break;
-    case RESULT_UNKNOWN: st.unknownresult++; break;
-    default: st.conflicting++; break;
-    }
-}
-
 // The board has no legal move left: count the mate or stalemate and, with
 // bit 8, hold the result against it.
 void realend(const PgnGame *g, int result) {
     const int side = position.blackmove;
     const bool mated = incheck(position, side) != 0;
-    if (mated) (side == WHITE ? st.whitemated : st.blackmated)++;
-    else (side == WHITE ? st.whitestalemated : st.blackstalemated)++;
+    g->events->boardend(side, mated);
     if (!(g->verbose & VERBOSE_WARNALL)) return;
 
     const char *real = !mated ? "stalemate" : side == WHITE ? "white mated"
@@ -141,15 +128,10 @@ int pgnend(PgnGame *g) {
         return 100;
     }
 
-    // Step 4. Tallies, the board's verdict, the length.
-    tally(result);
+    // Step 4. The board's verdict, the tallies, the length.
     if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(g, result);
-    if (g->plies > 0) {
-        st.histogram[g->plies < uint32_t(PGNHISTSIZE) ? g->plies : PGNHISTSIZE - 1]++;
-    } else {
-        st.histogram[0]++;
-        pgnsay(Diag::NO_MOVES);
-    }
+    g->events->gameend(result, g->plies);
+    if (g->plies == 0) pgnsay(Diag::NO_MOVES);
     tot.totalmoves += g->plies;
     if (g->plies > tot.maxmoves) {
         tot.maxmoves = g->plies;

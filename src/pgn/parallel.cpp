@@ -12,7 +12,7 @@
 #include <poll.h>
 
 #include "pgn/cuts.h"
-#include "pgn/echo.h"
+#include "pgn/consumers.h"
 #include "pgn/game.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -176,9 +176,8 @@ int scanhere() {
     S.hunting = 0;
     S.havetarget = 0;
     S.nomorecuts = 0;
-    PgnEcho echo;
-    PgnEventList events;
-    addecho(events, echo, S.verbose);
+    PgnConsumers consumers(pgnstats, S.verbose);
+    PgnEventList &events = consumers.list;
     for (;;) {
         const int rc = pgngame(S.verbose, events);
         if (rc == 0) {

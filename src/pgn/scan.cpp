@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 #include "pgn/collection.h"
-#include "pgn/echo.h"
+#include "pgn/consumers.h"
 #include "pgn/game.h"
 #include "pgn/parallel.h"
 #include "pgn/progress.h"
@@ -180,13 +180,12 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         parallelclose();
         if (rc < 0) return closefail(in);
     } else {
-        // The consumers of the game checker's events: the echo of bit 1 and
-        // the collection report.
-        PgnEcho echo;
+        // The consumers of the game checker's events: the echo of bit 1, the
+        // statistics and the collection report.
+        PgnConsumers consumers(pgnstats, verbose);
         CollectionEvents collection;
-        PgnEventList events;
-        addecho(events, echo, verbose);
-        if (collecting) events.add(&collection);
+        if (collecting) consumers.list.add(&collection);
+        PgnEventList &events = consumers.list;
         for (;;) {
             if (stoprequested) {
                 streamclose(in);

@@ -4,6 +4,7 @@
 #include "pgn/stats.h"
 
 #include "moves/moves.h"
+#include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "report/report.h"
 
@@ -35,7 +36,7 @@ int countlegal(uint32_t ply) {
     return count;
 }
 
-void movestats(Move move, int legal) {
+void movestats(PgnStats &st, Move move, int legal) {
     const int mover = sidetomove(position) ^ 1;
     const PieceRecord &piece = position.pieces[mover][movepiece(move)];
     const bool check = attacked(position, kingpiece(position, sidetomove(position)).pos, mover) != 0;
@@ -139,4 +140,25 @@ void printstats() {
         entries++;
     }
     if (entries > 0) putmessage();
+}
+
+void PgnTally::counted(Move move, int legal) {
+    if (moves) movestats(stats, move, legal);
+}
+
+void PgnTally::boardend(int side, bool mated) {
+    if (mated) (side == WHITE ? stats.whitemated : stats.blackmated)++;
+    else (side == WHITE ? stats.whitestalemated : stats.blackstalemated)++;
+}
+
+void PgnTally::gameend(int result, uint32_t plies) {
+    switch (result) {
+    case RESULT_NONE: stats.illegalresult++; break;
+    case RESULT_WHITE: stats.whitewon++; break;
+    case RESULT_DRAW: stats.drawn++; break;
+    case RESULT_BLACK: stats.blackwon++; break;
+    case RESULT_UNKNOWN: stats.unknownresult++; break;
+    default: stats.conflicting++; break;
+    }
+    stats.histogram[plies < uint32_t(PGNHISTSIZE) ? plies : PGNHISTSIZE - 1]++;
 }

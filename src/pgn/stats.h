@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "pgn/events.h"
 #include "position/position.h"
 
 constexpr int PGNHISTSIZE = 1024;  // game lengths 0..1023, the last for all longer
@@ -38,6 +39,17 @@ extern PgnStats pgnstats;
 // Counts the legal moves of the current position into the totals (bit 2).
 int countlegal(uint32_t ply);
 // Tallies the move just played; legal is the count after it (bit 64).
-void movestats(Move move, int legal);
+void movestats(PgnStats &stats, Move move, int legal);
+
+// The statistics as a consumer of the game checker's events: results,
+// mates and stalemates, game lengths, and with moves (bit 64) each move.
+struct PgnTally final : PgnEvents {
+    PgnStats &stats;
+    bool moves;
+    PgnTally(PgnStats &into, bool permove) : stats(into), moves(permove) {}
+    void counted(Move move, int legal) override;
+    void boardend(int side, bool mated) override;
+    void gameend(int result, uint32_t plies) override;
+};
 // Prints the run's statistics and the game-length histogram through the sink.
 void printstats();

@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "pgn/echo.h"
+#include "pgn/consumers.h"
 #include "pgn/game.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -133,9 +133,8 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     static Position before;
     position.movenum = 0;
     before = position;
-    PgnEcho echo;
-    PgnEventList events;
-    addecho(events, echo, verbose);
+    PgnConsumers consumers(pgnstats, verbose);
+    PgnEventList &events = consumers.list;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
             const int rc = pgngame(verbose, events);

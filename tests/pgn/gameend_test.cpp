@@ -260,7 +260,7 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         Move m = movesof().move[index];
         ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;
-        movestats(m, countlegal(1));
+        movestats(pgnstats, m, countlegal(1));
         Lines got;
         for (const Named &n : MOVECOUNTERS)
             for (uint32_t i = 0; i < pgnstats.*n.counter - before.*n.counter; i++) got.push_back(n.name);
