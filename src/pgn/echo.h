@@ -8,6 +8,7 @@
 
 struct PgnEcho final : PgnEvents {
     int column = 0;  // length of the current echo line
+    PgnEcho() { wantsmoves = true; }
     void readstart() override;
     void tag(const char *token) override;
     void movesstart() override;

@@ -10,6 +10,9 @@
 #include "position/position.h"
 
 struct PgnEvents {
+    // Whether move and counted matter to this consumer: they come with every
+    // move of every game, so the checker calls them only then.
+    bool wantsmoves = false;
     virtual ~PgnEvents() = default;
     // A game is about to be read.
     virtual void readstart() {}
@@ -44,6 +47,7 @@ struct PgnEventList final : PgnEvents {
     int n = 0;
     void add(PgnEvents *e) {
         if (n < MAXCONSUMERS) consumer[n++] = e;
+        wantsmoves = wantsmoves || e->wantsmoves;
     }
     void readstart() override {
         for (int k = 0; k < n; k++) consumer[k]->readstart();

@@ -83,7 +83,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
         return pgnskipgame(g, 0);
     }
     g->lastmove = move;
-    g->events->move(text);
+    if (g->events->wantsmoves) g->events->move(text);
     if (verbose & VERBOSE_CHECK) {
         if (strcmp(rd.token, text) != 0) {
             size_t len = strlen(text);
@@ -96,7 +96,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
     g->plies++;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(g->plies);
-        g->events->counted(g->lastmove, g->legal);
+        if (g->events->wantsmoves) g->events->counted(g->lastmove, g->legal);
     }
     return GOON;
 }

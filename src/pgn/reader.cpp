@@ -342,7 +342,8 @@ int pgnword() {
     else
         while (i < len && !endsword(line[i])) token[n++] = line[i++];
     // A result glued to the move before it is a token of its own.
-    const size_t result = gluedresult(token, n);
+    const char last = n > 0 ? token[n - 1] : '\0';
+    const size_t result = last == '*' || last == '0' || last == '1' || last == '2' ? gluedresult(token, n) : 0;
     n -= result;
     i -= result;
     token[n] = '\0';

@@ -46,7 +46,7 @@ void movestats(PgnStats &stats, Move move, int legal);
 struct PgnTally final : PgnEvents {
     PgnStats &stats;
     bool moves;
-    PgnTally(PgnStats &into, bool permove) : stats(into), moves(permove) {}
+    PgnTally(PgnStats &into, bool permove) : stats(into), moves(permove) { wantsmoves = permove; }
     void counted(Move move, int legal) override;
     void boardend(int side, bool mated) override;
     void gameend(int result, uint32_t plies) override;
