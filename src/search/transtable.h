@@ -114,10 +114,54 @@ struct MateCuts {
 // What hashprobe returns when the key's bucket is full of entries on the
 // current path: none can be replaced.
 constexpr uint32_t BUCKETFIXED = 0xFFFFFFFF;
+// Ages stay at most 8 while every probed slot is written by the caller; the
+// cap keeps a probe that is never written from carrying into Res.
+inline void raiseage(HashEntry &e) {
+    if ((e.word & AGEMASK) != AGEMASK) e.word += 1u << AGEPOS;
+}
+
 // The entry index (bucket * 8 + slot) to use for the key. On a hit found
 // gets the entry's first word without its key check and with FOUNDBIT set;
-// on a miss it is left alone.
-uint32_t hashprobe(TranspositionTable &t, TableCounts &counts, HashKey key, uint32_t *found);
+// on a miss it is left alone. Inline, like the writes below: a call per
+// node costs the mate search more than the probe's own work.
+inline uint32_t hashprobe(TranspositionTable &t, TableCounts &counts, HashKey key, uint32_t *found) {
+    counts.nhcheck++;
+    const uint32_t base = bucketbase(key);
+    HashEntry *bucket = &t.entry[base];
+
+    // Occupied slots come first, so the first empty slot ends the bucket.
+    for (int s = 0; s < HASHSLOTS; s++) {
+        HashEntry &e = bucket[s];
+        if (isempty(e)) {
+            counts.newc1++;
+            t.stats.fillstat[s]++;
+            for (int older = 0; older < s; older++) raiseage(bucket[older]);
+            return base + uint32_t(s);
+        }
+        if ((e.word & KEYCHECKMASK) == keycheck(key) && e.hi == key.hi) {
+            counts.hitc1++;
+            *found = (e.word & ~KEYCHECKMASK) | FOUNDBIT;
+            return base + uint32_t(s);
+        }
+    }
+
+    // Full without the position: the oldest entry off the current path goes,
+    // the first of equals winning; entries on the path are left as they are.
+    counts.coll1++;
+    int chosen = -1;
+    int oldest = -1;
+    for (int s = 0; s < HASHSLOTS; s++) {
+        HashEntry &e = bucket[s];
+        if (entryfixed(e.word)) continue;
+        if (entryage(e.word) > oldest) {
+            oldest = entryage(e.word);
+            chosen = s;
+        }
+        raiseage(e);
+    }
+    return chosen < 0 ? BUCKETFIXED : base + uint32_t(chosen);
+}
+
 // The entry as the node's own while it is being searched (Fixed set). An
 // index past the table writes nothing, here and in hashstore: a node that
 // must leave its slot alone passes one.
