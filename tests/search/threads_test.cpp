@@ -74,4 +74,19 @@ TEST(SearchThreads, EachThreadWithItsPositionAndContextGivesTheSequentialResults
     EXPECT_EQ(alone[2].mate, 1);  // Ra6 mates in two
 }
 
+// A context heeds the stop flag it is given, at its next look (every
+// 65,536 nodes), and another context with the default flag runs on.
+TEST(SearchThreads, EachContextHeedsItsOwnStopFlag) {
+    setfen(FENS[1]);
+    volatile sig_atomic_t stop = 1;
+    recorder::Bench stopped, running;
+    stopped.ctx.stop = &stop;
+    EXPECT_THROW(counttree(stopped.ctx, position, 3), SearchStopped);
+    EXPECT_GE(stopped.ctx.counts.nnodes, STOPNODES);  // end nodes are added a parent at a time
+    EXPECT_LT(stopped.ctx.counts.nnodes, STOPNODES + 256);
+    EXPECT_EQ(stoprequested, 0);
+    setfen(FENS[1]);  // the stopped count left its moves made
+    EXPECT_EQ(counttree(running.ctx, position, 3).enodes, 197281u);
+}
+
 }  // namespace
