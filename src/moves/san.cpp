@@ -48,10 +48,6 @@ int indicatortype(char c) {
 // What makemove would answer for the candidate, found without making it.
 bool islegal(Move m) { return movelegal(position, m) != 0; }
 
-// Set while a caller that makes the move at once parses: the single
-// candidate a text fits is then judged by that makemove, not here.
-bool trustmake;
-
 void count(Match &r, Move m) {
     r.count++;
     r.last = m;
@@ -77,7 +73,7 @@ Match judge(const Move *pick, int n, bool trust) {
 }
 Match judge(const Candidates &pick, bool trust) { return judge(pick.move, pick.n, trust); }
 
-Match matchmoves(int promo, int castle, int type, Square target, int sfile, int srank) {
+Match matchmoves(bool trust, int promo, int castle, int type, Square target, int sfile, int srank) {
     Candidates c, pick;
     pick.n = 0;
     candidates(c, type, target);
@@ -100,7 +96,7 @@ Match matchmoves(int promo, int castle, int type, Square target, int sfile, int 
         }
         pick.move[pick.n++] = m;
     }
-    return judge(pick, trustmake);
+    return judge(pick, trust);
 }
 
 // Legal bishop moves to the target, and of them those starting on the rank.
@@ -128,7 +124,7 @@ BishopCount bishopsto(Square target, int srank) {
 // The coordinate form names the source square in full, so the piece's type
 // does not matter, except that a leading b may be a bishop whose rank is given
 // (B1c3 with bishops on e1 and a5).
-Match matchfromsquare(int promo, Square target, int sfile, int srank, char indicator) {
+Match matchfromsquare(bool trust, int promo, Square target, int sfile, int srank, char indicator) {
     if (sfile == NONE || srank == NONE) return Match{0, 0, false};
     Square from = squareof(sfile, srank);
     Candidates pick;
@@ -147,7 +143,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
     }
     // A bishop named by its rank may overrule: that needs the judged count.
     const bool bishoprank = promo == 0 && (indicator == 'b' || indicator == 'B');
-    Match r = judge(pick, trustmake && !bishoprank);
+    Match r = judge(pick, trust && !bishoprank);
     if (!bishoprank) return r;
     BishopCount b = bishopsto(target, srank);
     if (b.count > 1 && b.onrank == 1 && !(indicator == 'b' && r.count == 1)) {
@@ -160,7 +156,7 @@ Match matchfromsquare(int promo, Square target, int sfile, int srank, char indic
 // A leading b before a square off the b-file may name a bishop or the b-pawn:
 // a single legal bishop move wins, unless the letter is lower case and the
 // b-pawn has exactly one legal move there too.
-Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char indicator) {
+Match matchbishoporpawn(bool trust, int promo, Square target, int sfile, int srank, char indicator) {
     (void)sfile;  // the source file is the letter b itself, not a bishop's file
     Candidates c, bishops, pawns;
     bishops.n = pawns.n = 0;
@@ -178,7 +174,7 @@ Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char ind
         if (filenum(movingpiece(position, m).pos) == 1) pawns.move[pawns.n++] = m;
     }
     // A single candidate of either kind is the answer exactly when legal.
-    if (bishops.n + pawns.n == 1) return judge(bishops.n == 1 ? bishops : pawns, trustmake);
+    if (bishops.n + pawns.n == 1) return judge(bishops.n == 1 ? bishops : pawns, trust);
     const Match bishop = judge(bishops, false), pawn = judge(pawns, false);
     if (bishop.count == 1) {
         if (indicator == 'b' && pawn.count == 1) return pawn;
@@ -188,7 +184,7 @@ Match matchbishoporpawn(int promo, Square target, int sfile, int srank, char ind
     return Match{0, 0, false};
 }
 
-Match matchfile(int promo, int type, int tfile, int sfile) {
+Match matchfile(bool trust, int promo, int type, int tfile, int sfile) {
     Move pick[8 * MOVESTOMAX];
     int n = 0;
     for (int rank = 0; rank < 8; rank++) {
@@ -201,7 +197,7 @@ Match matchfile(int promo, int type, int tfile, int sfile) {
             pick[n++] = m;
         }
     }
-    return judge(pick, n, trustmake);
+    return judge(pick, n, trust);
 }
 
 bool farrank(Square sq) { return ranknum(sq) == (position.blackmove ? 0 : 7); }
@@ -220,7 +216,7 @@ int castlingkind(const char *b, const char *e) {
 
 // A move that ends in a target square (e[-2], e[-1]); what stands before it
 // names the piece, the origin's file or rank, or the whole origin square.
-Match parsesquare(const char *b, const char *e, int promo) {
+Match parsesquare(bool trust, const char *b, const char *e, int promo) {
     const Match fail{0, 0, false};
     if (e - b < 2 || !isfileletter(e[-2])) return fail;
     Square target = squareof(filefrom(e[-2]), rankfrom(e[-1]));
@@ -283,14 +279,14 @@ Match parsesquare(const char *b, const char *e, int promo) {
         promo = KIND_PROMQ;
     }
 
-    if (bquestion) return matchbishoporpawn(promo, target, sfile, srank, indicator);
-    if (coordinate) return matchfromsquare(promo, target, sfile, srank, indicator);
-    return matchmoves(promo, 0, type, target, sfile, srank);
+    if (bquestion) return matchbishoporpawn(trust, promo, target, sfile, srank, indicator);
+    if (coordinate) return matchfromsquare(trust, promo, target, sfile, srank, indicator);
+    return matchmoves(trust, promo, 0, type, target, sfile, srank);
 }
 
 // A move that ends in a file letter: the pawn-capture shorthand ed or exd,
 // also Bc for a bishop.
-Match parsefile(const char *b, const char *e, int promo) {
+Match parsefile(bool trust, const char *b, const char *e, int promo) {
     const Match fail{0, 0, false};
     int tfile = filefrom(e[-1]);
     const char *end = e - 1;
@@ -307,7 +303,7 @@ Match parsefile(const char *b, const char *e, int promo) {
         type = lettertype(c);  // b and B were taken above
         if (type == 0) return fail;
     }
-    return matchfile(promo, type, tfile, sfile);
+    return matchfile(trust, promo, type, tfile, sfile);
 }
 
 }  // namespace
@@ -323,8 +319,9 @@ int castlingtext(const char *text) {
 
 namespace {
 
-// The one move the text names into *r: 0 found, 1 none.
-int parsetext(const char *text, Match *result) {
+// The one move the text names into *r: 0 found, 1 none. With trust, a text
+// that fits a single candidate names it unjudged.
+int parsetext(bool trust, const char *text, Match *result) {
     if (text == nullptr) return 1;
     const char *b = text;
     while (isblank(*b)) b++;
@@ -360,11 +357,11 @@ int parsetext(const char *text, Match *result) {
         if (castle == 0 || promo != 0) return 1;
         // The king's target, g or c on its back rank (in Chess960 too).
         const Square target = makesquare(castle == KIND_SHORT ? 6 : 2, position.blackmove ? 7 : 0);
-        r = matchmoves(0, castle, KING, target, NONE, NONE);
+        r = matchmoves(trust, 0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {
-        r = parsesquare(b, e, promo);
+        r = parsesquare(trust, b, e, promo);
     } else if (isfileletter(last)) {
-        r = parsefile(b, e, promo);
+        r = parsefile(trust, b, e, promo);
     } else {
         return 1;
     }
@@ -376,19 +373,17 @@ int parsetext(const char *text, Match *result) {
 }  // namespace
 
 int parsemoveword(const char *text, Move *move) {
-    trustmake = false;
     Match r;
-    if (parsetext(text, &r) != 0) return 1;
+    if (parsetext(false, text, &r) != 0) return 1;
     *move = r.last;
     return 0;
 }
 
 int parsemovetomake(const char *text, Move *move) {
-    trustmake = true;
+    // A caller that makes the move at once: the single candidate a text
+    // fits is judged by that makemove, not here.
     Match r;
-    const int rc = parsetext(text, &r);
-    trustmake = false;
-    if (rc != 0) return 1;
+    if (parsetext(true, text, &r) != 0) return 1;
     *move = r.last;
     return r.unjudged ? PARSE_UNJUDGED : 0;
 }
