@@ -22,8 +22,19 @@ void shiftpair(Position &pos, PieceRecord *king, Square kingto, PieceRecord *roo
     putcell(pos, rook, colour);
 }
 
-inline PieceRecord *rookrecord(Position &pos, int colour, Square sq) {
-    return &pos.pieces[colour][cellnum(pos.board[sq])];
+// The rook on sq, found in its list: the king may stand on its cell.
+PieceRecord *rookon(Position &pos, int colour, Square sq) {
+    for (uint8_t i = pos.list[colour]; i < MAXPIECES; i = pos.pieces[colour][i].next) {
+        PieceRecord *r = &pos.pieces[colour][i];
+        if (r->type == ROOK && r->pos == sq) return r;
+    }
+    return nullptr;  // not in a position whose right passed the checker
+}
+
+// A king shifted onto its own square (castling where it stands) has left
+// its sets as they were but its cell empty: the cell is written back.
+inline void restorecell(Position &pos, const PieceRecord *king, int colour) {
+    pos.board[king->pos] = makecell(king->num, colour, KING);
 }
 
 }  // namespace
@@ -50,9 +61,16 @@ Move *castlings960(const Position &pos, Move *out, int colour, int kingnum, Squa
     return out;
 }
 
-int castle960(Position &pos, PieceRecord *R, Square t, int side) {
+int castle960(Position &pos, PieceRecord *R, Square f, int side) {
     const int c = sidetomove(pos);
-    const Square f = R->pos;
+    const Square t = R->pos, rooksq = pos.castlerook[c][side];
+    PieceRecord *rook = rookon(pos, c, rooksq);
+    if (t == f) {
+        restorecell(pos, R, c);
+    } else {
+        shiftpiece(pos, R, f);
+        if (rooksq == t) putcell(pos, rook, c);
+    }
     int illegal = 0;
     const int step = t > f ? RIGHT : LEFT;
     for (int s = f;; s += step) {
@@ -62,11 +80,19 @@ int castle960(Position &pos, PieceRecord *R, Square t, int side) {
         }
         if (s == t) break;
     }
-    shiftpair(pos, R, t, rookrecord(pos, c, pos.castlerook[c][side]), castlerooktarget(c, side), c);
+    shiftpair(pos, R, t, rook, castlerooktarget(c, side), c);
     return illegal;
 }
 
-void uncastle960(Position &pos, PieceRecord *R, Square f, int side) {
-    const int c = cellcolour(pos.board[R->pos]);
-    shiftpair(pos, R, f, rookrecord(pos, c, castlerooktarget(c, side)), pos.castlerook[c][side], c);
+void uncastle960(Position &pos, PieceRecord *R, Square t, int side) {
+    const int c = sidetomove(pos) ^ 1;  // the side that castled
+    const Square f = R->pos, rt = castlerooktarget(c, side);
+    PieceRecord *rook = rookon(pos, c, rt);
+    if (t == f) {
+        restorecell(pos, R, c);
+    } else {
+        shiftpiece(pos, R, t);
+        if (rt == f) putcell(pos, rook, c);
+    }
+    shiftpair(pos, R, f, rook, pos.castlerook[c][side], c);
 }

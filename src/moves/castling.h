@@ -23,11 +23,14 @@ bool castlingopen(const Position &pos, int colour, int side, Square kingsq);
 // The castling words of the king (number and square) that genmoves lists,
 // short first, written from out on; returns the cursor after them.
 Move *castlings960(const Position &pos, Move *out, int colour, int kingnum, Square kingsq);
-// makemove's board work for a Chess960 castling of the king R to t, but for
-// the king's keys and the rights: king and rook moved, the rook's keys.
-// Returns 1 when a square of the king's path, its origin and target
-// included, is attacked before the move (whether the king stands in check
-// after it is makemove's test).
-int castle960(Position &pos, PieceRecord *R, Square t, int side);
-// unmakemove's inverse of it: king back on f, the rook on its square.
-void uncastle960(Position &pos, PieceRecord *R, Square f, int side);
+// makemove's board work for a Chess960 castling of the king R from f, but
+// for the king's keys and the rights. makemove has shifted the king to its
+// target as for any move (over its rook, perhaps); this puts the board back
+// and moves king and rook together, with the rook's keys. Returns 1 when a
+// square of the king's path, its origin and target included, is attacked
+// before the move (whether the king stands in check after it is makemove's
+// test).
+int castle960(Position &pos, PieceRecord *R, Square f, int side);
+// unmakemove's inverse of it, after unmakemove has shifted the king back from
+// its target t: the king on its origin, the rook on its square.
+void uncastle960(Position &pos, PieceRecord *R, Square t, int side);

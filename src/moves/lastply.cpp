@@ -106,8 +106,9 @@ bool castlelegal(Position &pos, const LeafView &v, const LeafState &s, int kind)
                                  setattackers(theirs, bitindex(Square(s.kingsq + 2 * dir)), s.occupied, s.enemy)) == 0;
 }
 
-// Chess960 castlings, each judged by makemove on pos, whose view this is.
-void castle960count(Position &pos, Tally &n) {
+// Chess960 castlings, each judged by makemove on pos, whose view this is;
+// kept out of the standard path's code.
+[[gnu::cold, gnu::noinline]] void castle960count(Position &pos, Tally &n) {
     const PieceRecord &king = kingpiece(pos, sidetomove(pos));
     Move castlings[2];
     const Move *end = castlings960(pos, castlings, sidetomove(pos), king.num, king.pos);

@@ -79,13 +79,12 @@ int makemove(Position &pos, Move m) {
 
     // Step 3. The piece itself, then what its kind adds. A Chess960
     // castling moves king and rook together (castling.cpp).
-    const bool castle960move = iscastlekind(kind) && pos.chess960;
-    if (!castle960move) shiftpiece(pos, R, t);
+    shiftpiece(pos, R, t);
     int castleresult = 0;
     switch (kind) {
     case KIND_SHORT: {
-        if (castle960move) {
-            castleresult = castle960(pos, R, t, SHORTSIDE);
+        if (pos.chess960) {
+            castleresult = castle960(pos, R, f, SHORTSIDE);
             dropflag(pos, c, SHORTSIDE);
             dropflag(pos, c, LONGSIDE);
             break;
@@ -100,8 +99,8 @@ int makemove(Position &pos, Move m) {
         break;
     }
     case KIND_LONG: {
-        if (castle960move) {
-            castleresult = castle960(pos, R, t, LONGSIDE);
+        if (pos.chess960) {
+            castleresult = castle960(pos, R, f, LONGSIDE);
             dropflag(pos, c, LONGSIDE);
             dropflag(pos, c, SHORTSIDE);
             break;
@@ -193,8 +192,7 @@ void unmakemove(Position &pos) {
     xorkey(pos.hash, zobrist.side);
     xorpiecekey(pos, c, R->type, t);
     xorpiecekey(pos, c, R->type, f);
-    const bool castle960move = iscastlekind(kind) && pos.chess960;
-    if (!castle960move) shiftpiece(pos, R, f);
+    shiftpiece(pos, R, f);
 
     // Step 2. The captured piece back on the target, with the castling right
     // its capture took.
@@ -212,8 +210,8 @@ void unmakemove(Position &pos) {
     // Step 3. What the kind added.
     switch (kind) {
     case KIND_SHORT: {
-        if (castle960move) {
-            uncastle960(pos, R, f, SHORTSIDE);
+        if (pos.chess960) {
+            uncastle960(pos, R, t, SHORTSIDE);
             break;
         }
         PieceRecord *rook = recordat(pos, c, SHORTROOK[c]);
@@ -223,8 +221,8 @@ void unmakemove(Position &pos) {
         break;
     }
     case KIND_LONG: {
-        if (castle960move) {
-            uncastle960(pos, R, f, LONGSIDE);
+        if (pos.chess960) {
+            uncastle960(pos, R, t, LONGSIDE);
             break;
         }
         PieceRecord *rook = recordat(pos, c, LONGROOK[c]);
