@@ -264,6 +264,10 @@ struct BuildTables {
         filllines();
         Bitboard *next = fillslider(rookentries, ROOKMULTIPLIERS, ROOKDIRS, reachtable);
         fillslider(bishopentries, BISHOPMULTIPLIERS, BISHOPDIRS, next);
+        for (int sq = 0; sq < 64; sq++) {
+            settables.lines[sq] = rookreach(sq, 0);
+            settables.diagonals[sq] = bishopreach(sq, 0);
+        }
     }
 } buildtables;
 

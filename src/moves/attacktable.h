@@ -12,6 +12,9 @@
 
 namespace attackdetail {
 
+// The hot questions are inlined into the counters whatever their size.
+#define ATTACKINLINE inline __attribute__((always_inline))
+
 // The squares a stepping piece on a square reaches, the squares between two
 // aligned squares and the whole line through them (0 when not aligned).
 struct SetTables {
@@ -20,6 +23,8 @@ struct SetTables {
     Bitboard pawn[2][64];  // [colour]: the two squares a pawn of that colour takes on
     Bitboard between[64][64];
     Bitboard line[64][64];
+    Bitboard lines[64];      // the rook's reach on an empty board
+    Bitboard diagonals[64];  // the bishop's
 };
 extern SetTables settables;
 
@@ -37,26 +42,26 @@ struct SliderEntry {
 extern SliderEntry rookentries[64];
 extern SliderEntry bishopentries[64];
 
-inline Bitboard sliderreach(const SliderEntry &e, Bitboard occupied) {
+ATTACKINLINE Bitboard sliderreach(const SliderEntry &e, Bitboard occupied) {
     return e.reach[((occupied & e.mask) * e.multiplier) >> e.shift];
 }
-inline Bitboard rookreach(int sq, Bitboard occupied) { return sliderreach(rookentries[sq], occupied); }
-inline Bitboard bishopreach(int sq, Bitboard occupied) { return sliderreach(bishopentries[sq], occupied); }
+ATTACKINLINE Bitboard rookreach(int sq, Bitboard occupied) { return sliderreach(rookentries[sq], occupied); }
+ATTACKINLINE Bitboard bishopreach(int sq, Bitboard occupied) { return sliderreach(bishopentries[sq], occupied); }
 
-inline int firstbit(Bitboard b) { return std::countr_zero(b); }
-inline uint32_t bitcount(Bitboard b) { return uint32_t(std::popcount(b)); }
-inline bool onebit(Bitboard b) { return (b & (b - 1)) == 0; }  // at most one
+ATTACKINLINE int firstbit(Bitboard b) { return std::countr_zero(b); }
+ATTACKINLINE uint32_t bitcount(Bitboard b) { return uint32_t(std::popcount(b)); }
+ATTACKINLINE bool onebit(Bitboard b) { return (b & (b - 1)) == 0; }  // at most one
 
 // The pieces of a side's sets by type ([KING..PAWN]) that attack the square
 // (a bit index) with the given squares occupied, the side being by. All
 // five kinds are looked up at once: one test of the union costs less than a
 // branch for each. A piece on the square itself attacks nothing there.
-inline Bitboard setattackers(const Bitboard *set, int sq, Bitboard occupied, int by) {
+ATTACKINLINE Bitboard setattackers(const Bitboard *set, int sq, Bitboard occupied, int by) {
     return (settables.knight[sq] & set[KNIGHT]) | (settables.king[sq] & set[KING]) |
            (settables.pawn[by ^ 1][sq] & set[PAWN]) | (bishopreach(sq, occupied) & (set[BISHOP] | set[QUEEN])) |
            (rookreach(sq, occupied) & (set[ROOK] | set[QUEEN]));
 }
-inline bool setattacked(const Bitboard *set, int sq, Bitboard occupied, int by) {
+ATTACKINLINE bool setattacked(const Bitboard *set, int sq, Bitboard occupied, int by) {
     return setattackers(set, sq, occupied, by) != 0;
 }
 
@@ -69,13 +74,13 @@ struct KingConstraints {
 
 // The one finder of checks and pins: the king on the bit kingbit, its own
 // pieces own, the enemy's sets theirs (the enemy being colour by).
-__attribute__((always_inline)) inline void findconstraints(const Bitboard *theirs, Bitboard own, Bitboard occupied, int kingbit, int by,
-                                                           KingConstraints &k) {
+ATTACKINLINE void findconstraints(const Bitboard *theirs, Bitboard own, Bitboard occupied, int kingbit, int by,
+                                  KingConstraints &k) {
     k.checkers = (settables.knight[kingbit] & theirs[KNIGHT]) | (settables.pawn[by ^ 1][kingbit] & theirs[PAWN]) |
                  (settables.king[kingbit] & theirs[KING]);
     k.pinned = 0;
-    const Bitboard snipers = (rookreach(kingbit, 0) & (theirs[ROOK] | theirs[QUEEN])) |
-                             (bishopreach(kingbit, 0) & (theirs[BISHOP] | theirs[QUEEN]));
+    const Bitboard snipers = (settables.lines[kingbit] & (theirs[ROOK] | theirs[QUEEN])) |
+                             (settables.diagonals[kingbit] & (theirs[BISHOP] | theirs[QUEEN]));
     for (Bitboard b = snipers; b != 0; b &= b - 1) {
         const int sq = firstbit(b);
         const Bitboard between = settables.between[kingbit][sq] & occupied;
@@ -89,7 +94,7 @@ __attribute__((always_inline)) inline void findconstraints(const Bitboard *their
 
 // Whether a move of an own piece other than the king from the bit from to
 // the bit to keeps the king safe, castling and en passant aside.
-inline bool keepsking(const KingConstraints &k, int kingbit, int from, int to) {
+ATTACKINLINE bool keepsking(const KingConstraints &k, int kingbit, int from, int to) {
     const Bitboard tobit = Bitboard(1) << to;
     if ((k.evasions & tobit) == 0) return false;
     return ((k.pinned >> from) & 1) == 0 || (settables.line[kingbit][from] & tobit) != 0;

@@ -76,19 +76,19 @@ struct LeafCount {
 // by field (a returned record of mixed widths went through memory in a way
 // the processor reads back slowly).
 void lastplycount(Position &pos, LeafCount &n);
-// The same for the position after each move of the caller's list of the
-// position, from the last move to the first, found from the position's sets
-// without making the moves: each move makemove would accept has its count
-// in child, in that order.
+// The same for the position after each move genmoves would list for the
+// position, found from the position's sets without making the moves: each
+// move makemove would accept has its count in child (in an order of its
+// own: what is added up does not depend on it).
 struct ChildLeaves {
     uint32_t legal;    // moves makemove would accept, the counts in child
     uint32_t illegal;  // moves it would turn away
     LeafCount child[MAXMOVES];
 };
-// False, with nothing counted, where a move needs making to be judged: the
+// False, the counts undone, where a move needs making to be judged: the
 // history full, Chess960, a side without its one king heading its list, a
 // castling right without king and rook at home, a move that takes a king.
-bool childleafcounts(Position &pos, const MoveList &list, ChildLeaves &out);
+bool childleafcounts(Position &pos, ChildLeaves &out);
 
 // ---- makemove.cpp
 int makemove(Position &pos, Move m);  // 0 legal, 1 illegal (made all the same: unmake it)

@@ -101,9 +101,9 @@ void leafparent(SearchContext &ctx, Position &pos) {
 
 // counttree (1): the leaf parents below the moves of the list, counted
 // without making the moves where that can be done.
-bool leafparents(SearchContext &ctx, Position &pos, const MoveList &list, LegalWalk &walk) {
+bool leafparents(SearchContext &ctx, Position &pos, LegalWalk &walk) {
     ChildLeaves below;
-    if (!childleafcounts(pos, list, below)) return false;
+    if (!childleafcounts(pos, below)) return false;
     // Where no look at a stop request falls among them, the nodes are
     // added at once: the counters come out as one by one.
     TreeCounts &c = ctx.counts;
@@ -134,10 +134,10 @@ void countbelow(SearchContext &ctx, Position &pos, int depth) {
         leafparent(ctx, pos);
         return;
     }
-    MoveList list;
-    genmoves(pos, list);
     LegalWalk walk;
-    if (depth != 1 || !leafparents(ctx, pos, list, walk)) {
+    if (depth != 1 || !leafparents(ctx, pos, walk)) {
+        MoveList list;
+        genmoves(pos, list);
         walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&ctx, &pos, depth](uint32_t) {
             if (depth == 1) leafparent(ctx, pos);
             else countbelow(ctx, pos, depth - 1);
