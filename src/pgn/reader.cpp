@@ -1,8 +1,9 @@
 // The lexical layer of the PGN check: bytes from the input stream through one
 // 16 KiB buffer, lines of any length with any of the usual terminators, and
-// the few primitives the game parser builds on (blanks, blocks, numbers,
-// words, tags, the skip to the next header). It keeps the line number and
-// byte count every message quotes. It knows nothing of moves or games.
+// the few primitives the lexer and the skips build on (blanks, numbers,
+// words, tags, the check that the next game starts at a cut). It keeps the
+// line number and byte count every message quotes. It knows nothing of moves
+// or games.
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
