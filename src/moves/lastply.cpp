@@ -124,10 +124,12 @@ bool castlelegal(Position &pos, const LeafView &v, const LeafState &s, int kind)
 
 // The king's moves: castling, then its steps, each legal when the target
 // is not attacked with the king off its square (a ray through it counts).
+// MAY960: pos may be a Chess960 position (childleafcounts knows it is not).
+template <bool MAY960>
 ALWAYSINLINE void countking(Position &pos, const LeafView &v, Tally &n, const LeafState &s) {
     const int home = KINGHOME[s.mover];
     const auto empty = [&s](int sq) { return (s.occupied & bitof(Square(sq))) == 0; };
-    if (pos.chess960) [[unlikely]] {
+    if (MAY960 && pos.chess960) [[unlikely]] {
         castle960count(pos, n);
     } else {
         if (v.castle[s.mover][SHORTSIDE] && empty(home + RIGHT) && empty(home + 2 * RIGHT)) {
@@ -226,7 +228,7 @@ ALWAYSINLINE void countenpassant(const LeafView &v, Tally &n, const LeafState &s
 
 // The count of the view's position, C to move; pos is the position the view
 // was taken of, or (childleafcounts) one whose castling needs no making.
-template <int C>
+template <int C, bool MAY960>
 ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, LeafCount &out) {
     LeafState s;
     s.mover = C;
@@ -246,7 +248,7 @@ ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, LeafCount &out) 
     // head, as this counter always has: only a set-up that failed its check
     // holds two.
     Tally kings{0, 0};
-    countking(pos, v, kings, s);
+    countking<MAY960>(pos, v, kings, s);
     const uint32_t nkings = bitcount(mine[KING]);
     out.pseudo = n.pseudo + kings.pseudo * nkings;
     out.legal = n.legal + kings.legal * nkings;
@@ -487,7 +489,7 @@ struct Children {
     ALWAYSINLINE void countall() {
         for (uint32_t i = 0; i < n; i++) {
             LeafView v;
-            if (childview<C>(pos, moves[i], kingsq, base, v)) countleaves<O>(pos, v, out.child[out.legal++]);
+            if (childview<C>(pos, moves[i], kingsq, base, v)) countleaves<O, false>(pos, v, out.child[out.legal++]);
             else out.illegal++;
         }
     }
@@ -498,8 +500,8 @@ struct Children {
 COUNTBUILDS void lastplycount(Position &pos, LeafCount &n) {
     LeafView v;
     viewof(pos, sidetomove(pos), v);
-    if (sidetomove(pos) == WHITE) countleaves<WHITE>(pos, v, n);
-    else countleaves<BLACK>(pos, v, n);
+    if (sidetomove(pos) == WHITE) countleaves<WHITE, true>(pos, v, n);
+    else countleaves<BLACK, true>(pos, v, n);
 }
 
 COUNTBUILDS bool childleafcounts(Position &pos, ChildLeaves &out) {
