@@ -124,6 +124,15 @@ const std::string FAULTS =
     "[Event \"blank in header\"]\n\n[Site \"y\"]\n\n1. e4 e5 1-0\n\n" + "% escape\n[Event \"escape\"]\n\n1. c4 1-0\n\n" +
     "[Event \"number\"]\n\n1. e4 e5 3. Nf3 1-0\n\n" + "[Event \"tag after the end\"]\n1. e4 1-0 [Event \"z\"]\n[Site \"b\"]\n1. d4 *\n\n";
 
+// The forms annotated files use, where a cut may fall inside a comment, a
+// variation or a game read without its tags.
+const std::string DIALECT =
+    GOOD + "[Event \"glued\"]\n\n1. e4{best}e5(1... c5 2. Nf3)2. Nf3$1 Nc6 ! 3. Bb5+- a6 1. ... *\n\n" +
+    "[Event \"tags in a comment\"]\n\n1. e4 {see\n\n[Event \"x\"]\n[Site \"y\"]\n\n} e5 1-0\n\n" +
+    "\xEF\xBB\xBF[Event \"mark\"]\n\n1. d4 d5 *\n\n" + "[Event \"open\"]\n\n1. e4 {never closed\n\n" + GOOD +
+    "1. e4 e5 2. Ke3 *\n\n1. d4 *\n\n1. c4 *\n\n" + "[Event \"v\"]\n\n1. e4 e5 (1... c5 2. Qxh8) 2. Nf3 *\n\n" +
+    "[Variant \"Atomic\"]\n\n1. e4 d5 2. exd5 1-0\n\n" + "[FEN \"4k3/8/8/8/8/8/8/2K4R w Kk - 0 1\"]\n\n19. Rh8# 1-0\n\n";
+
 std::string withlineends(const std::string &text, const std::string &end) {
     std::string r;
     for (char c : text) r += c == '\n' ? end : std::string(1, c);
@@ -160,6 +169,8 @@ TEST(ParallelScan, SmallFilesPrintTheSameAtEveryLevel) {
         {"faults", FAULTS + FAULTS},
         {"faults, CR LF", withlineends(FAULTS, "\r\n")},
         {"faults, CR", withlineends(FAULTS, "\r")},
+        {"annotated forms", DIALECT + DIALECT},
+        {"annotated forms, CR LF", withlineends(DIALECT, "\r\n")},
         {"garbage", garbage()},
         {"FEN tags", fens},
         {"no end", FAULTS + "[Event \"last\"]\n\n1. e4 e5"},
