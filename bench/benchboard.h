@@ -9,6 +9,9 @@
 #include "moves/moves.h"
 #include "position/position.h"
 
+// The position the benchmarks set up and work on.
+inline Position position;
+
 inline void setboard(const char *placement, int blackmove, const char *castling) {
     makekeys(0x12345678);
     clearposition(position);

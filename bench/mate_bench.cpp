@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "benchboard.h"
 #include "fen/fen.h"
 #include "search/context.h"
 #include "search/matesearch.h"

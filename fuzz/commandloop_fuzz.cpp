@@ -193,8 +193,10 @@ void childdeath() {
     stdout = fdopen(1, "w");
     stderr = fdopen(2, "w");
     setvbuf(stderr, nullptr, _IONBF, 0);
+    static Position position;
+    static Session session{position};
     if (startposition(position) != 0) errorexit();
-    commandloop();
+    commandloop(session);
     exit(0);
 }
 

@@ -12,6 +12,9 @@
 
 namespace {
 
+// The target's position.
+Position position;
+
 constexpr uint32_t SEED = 0x12345678;
 constexpr int RECORDSIZE = 1024;  // readfen looks at no more of a file
 

@@ -15,6 +15,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
 #include "pgn/scan.h"
+#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "position/position.h"
 #include "report/settings.h"
@@ -44,7 +45,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     settings.piecebytes = piecebytes;
     // The statistics of -v64 are the run's: each scan here is a run of its own.
     pgnstats = PgnStats{};
-    if (startposition(position) != 0) fuzzfail("the start position does not set up");
+    if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
     o.rc = scanpgn(path, verbose);
     stdout = savedout;
     stderr = savederr;
@@ -53,9 +54,9 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     free(text);
     if (o.rc == 0) {
         char record[FENSTRSIZE];
-        makefenstr(position, record, sizeof record);
-        o.position = std::string(record) + " " + std::to_string(uint64_t(position.omoves)) + " " +
-                     std::to_string(position.hash.hi) + ":" + std::to_string(position.hash.lo);
+        makefenstr(scanposition, record, sizeof record);
+        o.position = std::string(record) + " " + std::to_string(uint64_t(scanposition.omoves)) + " " +
+                     std::to_string(scanposition.hash.hi) + ":" + std::to_string(scanposition.hash.lo);
     }
     return o;
 }

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The target's position.
+Position position;
+
 constexpr uint32_t SEED = 0x12345678;
 constexpr int TEXTSIZE = 256;
 
@@ -46,8 +49,8 @@ bool unchanged(const Position &a, const Position &b) {
     if (a.blackmove != b.blackmove || memcmp(a.castle, b.castle, sizeof a.castle) != 0 ||
         a.enpassant != b.enpassant)
         return false;
-    if (a.hash != b.hash || a.omoves != b.omoves || a.unmade != b.unmade || a.movenum != b.movenum ||
-        a.Hmove != b.Hmove || a.hmovedepth != b.hmovedepth || a.refused != b.refused)
+    if (a.hash != b.hash || a.omoves != b.omoves || a.movenum != b.movenum || a.Hmove != b.Hmove ||
+        a.refused != b.refused)
         return false;
     return true;
 }
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     MoveList list;
     genmoves(position, list);
     unsigned index = 0;
-    const int rc = parsemove(list, text, &index);
+    const int rc = parsemove(position, list, text, &index);
     if (!unchanged(position, saved[which])) fuzzfail("parsemove changed the position");
     if (position.hash != fullhash(position)) fuzzfail("key differs from the full hash after parsemove");
     if (rc == 0) {

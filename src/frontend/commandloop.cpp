@@ -194,7 +194,7 @@ int commandloop(Session &s) {
             unsigned index;
             MoveList list;
             genmoves(s.pos, list);
-            if (parsemove(list, cmdline, &index) != 0) {
+            if (parsemove(s.pos, list, cmdline, &index) != 0) {
                 printf("Illegal move: %s !\n", cmdline);
                 break;
             }

@@ -8,6 +8,7 @@
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "pgn/scan.h"
+#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "position/position.h"
 #include "report/settings.h"
@@ -27,20 +28,21 @@ void readfencommand(Session &s, const char *arg) {
 // A failure is reported by writefen, which leaves no file behind.
 void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 
-// A scan leaves the final position of the file's last game, so the root
-// moves and scores that b keeps belong to another position: the deepening
-// starts afresh, as after r. A scan that fails leaves the position of
-// before the command.
+// The scan checks the games on a position of its own, which starts as the
+// session's and ends as the final position of the file's last game; the
+// session takes it over, so the root moves and scores that b keeps belong to
+// another position: the deepening starts afresh, as after r. A scan that
+// fails leaves the session's position as it was.
 void scanpgncommand(Session &s, const char *arg) {
-    const Position saved = s.pos;
+    scanposition = s.pos;
     armstop();
     const int rc = scanpgn(arg, settings.verbose);
     disarmstop();
     if (rc != 0) {
-        s.pos = saved;
         if (rc == SCANSTOPPED) reportinterrupted();
         return;
     }
+    s.pos = scanposition;
     notecheck();
     sessionsetup(s);
     enddeepening(s);

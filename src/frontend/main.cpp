@@ -22,6 +22,7 @@
 #include "pgn/collection.h"
 #include "pgn/htmlreport.h"
 #include "pgn/scan.h"
+#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "report/output.h"
 #include "report/report.h"
@@ -228,6 +229,16 @@ bool takerunoption(const char *program, const char *arg) {
 // read, NOGAME when it holds neither a record nor a game (each reported).
 constexpr int NOGAME = 2;
 
+// A scan of a file named here runs on the scan's position, which starts as
+// the session's; whatever it leaves there, the session takes over.
+template <typename Scan>
+int scanwith(Session &s, Scan scan) {
+    scanposition = s.pos;
+    const int rc = scan();
+    s.pos = scanposition;
+    return rc;
+}
+
 int readargument(Session &s, const char *arg) {
     // "-" names standard input, which the program reads as any other stream.
     const char *path = strcmp(arg, "-") == 0 ? "/dev/stdin" : arg;
@@ -236,7 +247,7 @@ int readargument(Session &s, const char *arg) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
         if (startposition(s.pos) != 0) errorexit();
-        const int rc = scanpgn(path, settings.verbose);
+        const int rc = scanwith(s, [&] { return scanpgn(path, settings.verbose); });
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
     }
@@ -256,7 +267,7 @@ int readargument(Session &s, const char *arg) {
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
     if (startposition(s.pos) != 0) errorexit();
-    const int rc = scanpgnstream(&in, arg, settings.verbose);
+    const int rc = scanwith(s, [&] { return scanpgnstream(&in, arg, settings.verbose); });
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (pgntotals.games == 0) {
@@ -329,6 +340,8 @@ void takeoption(const char *program, const char *arg) {
 
 int main(int argc, char *argv[]) {
     const char *program = argc > 0 ? argv[0] : "chesscheck";
+    // The session and the position it works on, for the whole run.
+    static Position position;
     static Session s{position};
     // A failed write ends the run with a message; a file-size limit is a
     // failed write (EFBIG), not a silent death.

@@ -46,7 +46,7 @@ int indicatortype(char c) {
 }
 
 // What makemove would answer for the candidate, found without making it.
-bool islegal(Move m) { return movelegal(position, m) != 0; }
+bool islegal(Position &pos, Move m) { return movelegal(pos, m) != 0; }
 
 void count(Match &r, Move m) {
     r.count++;
@@ -59,27 +59,27 @@ struct Candidates {
     int n;
     Move move[MOVESTOMAX];
 };
-inline void candidates(Candidates &c, int type, Square target) { c.n = genmovesto(position, type, target, c.move); }
+inline void candidates(Position &pos, Candidates &c, int type, Square target) { c.n = genmovesto(pos, type, target, c.move); }
 
 // The legal ones among the n picked candidates; with trust, a single one is
 // left to the caller's makemove.
-Match judge(const Move *pick, int n, bool trust) {
+Match judge(Position &pos, const Move *pick, int n, bool trust) {
     if (trust && n == 1) return Match{1, pick[0], true};
     Match r{0, 0, false};
     for (int j = 0; j < n; j++) {
-        if (islegal(pick[j])) count(r, pick[j]);
+        if (islegal(pos, pick[j])) count(r, pick[j]);
     }
     return r;
 }
-Match judge(const Candidates &pick, bool trust) { return judge(pick.move, pick.n, trust); }
+Match judge(Position &pos, const Candidates &pick, bool trust) { return judge(pos, pick.move, pick.n, trust); }
 
-Match matchmoves(bool trust, int promo, int castle, int type, Square target, int sfile, int srank) {
+Match matchmoves(Position &pos, bool trust, int promo, int castle, int type, Square target, int sfile, int srank) {
     Candidates c, pick;
     pick.n = 0;
-    candidates(c, type, target);
+    candidates(pos, c, type, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
-        const PieceRecord &p = movingpiece(position, m);
+        const PieceRecord &p = movingpiece(pos, m);
         if (sfile != NONE && srank != NONE) {
             if (p.pos != squareof(sfile, srank)) continue;
         } else if (sfile != NONE) {
@@ -91,12 +91,12 @@ Match matchmoves(bool trust, int promo, int castle, int type, Square target, int
             if (movekind(m) != promo) continue;
         } else if (castle != 0) {
             if (movekind(m) != castle) continue;
-        } else if (position.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) {
+        } else if (pos.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) {
             continue;  // a Chess960 king step (Kg1 from f1) is no castling to the same square
         }
         pick.move[pick.n++] = m;
     }
-    return judge(pick, trust);
+    return judge(pos, pick, trust);
 }
 
 // Legal bishop moves to the target, and of them those starting on the rank.
@@ -105,15 +105,15 @@ struct BishopCount {
     Move onranklast;
 };
 
-BishopCount bishopsto(Square target, int srank) {
+BishopCount bishopsto(Position &pos, Square target, int srank) {
     BishopCount b{0, 0, 0};
     Candidates c;
-    candidates(c, BISHOP, target);
+    candidates(pos, c, BISHOP, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
-        if (!islegal(m)) continue;
+        if (!islegal(pos, m)) continue;
         b.count++;
-        if (srank != NONE && ranknum(movingpiece(position, m).pos) == srank - 1) {
+        if (srank != NONE && ranknum(movingpiece(pos, m).pos) == srank - 1) {
             b.onrank++;
             b.onranklast = m;
         }
@@ -124,28 +124,28 @@ BishopCount bishopsto(Square target, int srank) {
 // The coordinate form names the source square in full, so the piece's type
 // does not matter, except that a leading b may be a bishop whose rank is given
 // (B1c3 with bishops on e1 and a5).
-Match matchfromsquare(bool trust, int promo, Square target, int sfile, int srank, char indicator) {
+Match matchfromsquare(Position &pos, bool trust, int promo, Square target, int sfile, int srank, char indicator) {
     if (sfile == NONE || srank == NONE) return Match{0, 0, false};
     Square from = squareof(sfile, srank);
     Candidates pick;
     pick.n = 0;
-    for (const PieceRecord *p = firstpiece(position, sidetomove(position)); p != nullptr; p = nextpiece(position, sidetomove(position), p)) {
+    for (const PieceRecord *p = firstpiece(pos, sidetomove(pos)); p != nullptr; p = nextpiece(pos, sidetomove(pos), p)) {
         if (p->pos != from) continue;
         Candidates c;
-        candidates(c, p->type, target);
+        candidates(pos, c, p->type, target);
         for (int j = 0; j < c.n; j++) {
             const Move m = c.move[j];
             if (movepiece(m) != p->num) continue;
             if (promo != 0 && movekind(m) != promo) continue;
-            if (position.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) continue;
+            if (pos.chess960 && (movekind(m) == KIND_SHORT || movekind(m) == KIND_LONG)) continue;
             pick.move[pick.n++] = m;
         }
     }
     // A bishop named by its rank may overrule: that needs the judged count.
     const bool bishoprank = promo == 0 && (indicator == 'b' || indicator == 'B');
-    Match r = judge(pick, trust && !bishoprank);
+    Match r = judge(pos, pick, trust && !bishoprank);
     if (!bishoprank) return r;
-    BishopCount b = bishopsto(target, srank);
+    BishopCount b = bishopsto(pos, target, srank);
     if (b.count > 1 && b.onrank == 1 && !(indicator == 'b' && r.count == 1)) {
         r.count = 1;
         r.last = b.onranklast;
@@ -156,26 +156,26 @@ Match matchfromsquare(bool trust, int promo, Square target, int sfile, int srank
 // A leading b before a square off the b-file may name a bishop or the b-pawn:
 // a single legal bishop move wins, unless the letter is lower case and the
 // b-pawn has exactly one legal move there too.
-Match matchbishoporpawn(bool trust, int promo, Square target, int sfile, int srank, char indicator) {
+Match matchbishoporpawn(Position &pos, bool trust, int promo, Square target, int sfile, int srank, char indicator) {
     (void)sfile;  // the source file is the letter b itself, not a bishop's file
     Candidates c, bishops, pawns;
     bishops.n = pawns.n = 0;
-    candidates(c, BISHOP, target);
+    candidates(pos, c, BISHOP, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
         if (promo != 0 && movekind(m) != promo) continue;
-        if (srank != NONE && ranknum(movingpiece(position, m).pos) != srank - 1) continue;
+        if (srank != NONE && ranknum(movingpiece(pos, m).pos) != srank - 1) continue;
         bishops.move[bishops.n++] = m;
     }
-    candidates(c, PAWN, target);
+    candidates(pos, c, PAWN, target);
     for (int j = 0; j < c.n; j++) {
         const Move m = c.move[j];
         if (promo != 0 && movekind(m) != promo) continue;
-        if (filenum(movingpiece(position, m).pos) == 1) pawns.move[pawns.n++] = m;
+        if (filenum(movingpiece(pos, m).pos) == 1) pawns.move[pawns.n++] = m;
     }
     // A single candidate of either kind is the answer exactly when legal.
-    if (bishops.n + pawns.n == 1) return judge(bishops.n == 1 ? bishops : pawns, trust);
-    const Match bishop = judge(bishops, false), pawn = judge(pawns, false);
+    if (bishops.n + pawns.n == 1) return judge(pos, bishops.n == 1 ? bishops : pawns, trust);
+    const Match bishop = judge(pos, bishops, false), pawn = judge(pos, pawns, false);
     if (bishop.count == 1) {
         if (indicator == 'b' && pawn.count == 1) return pawn;
         return bishop;
@@ -184,23 +184,23 @@ Match matchbishoporpawn(bool trust, int promo, Square target, int sfile, int sra
     return Match{0, 0, false};
 }
 
-Match matchfile(bool trust, int promo, int type, int tfile, int sfile) {
+Match matchfile(Position &pos, bool trust, int promo, int type, int tfile, int sfile) {
     Move pick[8 * MOVESTOMAX];
     int n = 0;
     for (int rank = 0; rank < 8; rank++) {
         Candidates c;
-        candidates(c, type, makesquare(tfile - 1, rank));
+        candidates(pos, c, type, makesquare(tfile - 1, rank));
         for (int j = 0; j < c.n; j++) {
             const Move m = c.move[j];
-            if (sfile != NONE && filenum(movingpiece(position, m).pos) != sfile - 1) continue;
+            if (sfile != NONE && filenum(movingpiece(pos, m).pos) != sfile - 1) continue;
             if (promo != 0 && movekind(m) != promo) continue;
             pick[n++] = m;
         }
     }
-    return judge(pick, n, trust);
+    return judge(pos, pick, n, trust);
 }
 
-bool farrank(Square sq) { return ranknum(sq) == (position.blackmove ? 0 : 7); }
+bool farrank(Position &pos, Square sq) { return ranknum(sq) == (pos.blackmove ? 0 : 7); }
 
 // The text between b and e (exclusive), annotations and promotion letter
 // already stripped, as a castling: "c-c" or "c-c-c".
@@ -216,7 +216,7 @@ int castlingkind(const char *b, const char *e) {
 
 // A move that ends in a target square (e[-2], e[-1]); what stands before it
 // names the piece, the origin's file or rank, or the whole origin square.
-Match parsesquare(bool trust, const char *b, const char *e, int promo) {
+Match parsesquare(Position &pos, bool trust, const char *b, const char *e, int promo) {
     const Match fail{0, 0, false};
     if (e - b < 2 || !isfileletter(e[-2])) return fail;
     Square target = squareof(filefrom(e[-2]), rankfrom(e[-1]));
@@ -268,25 +268,25 @@ Match parsesquare(bool trust, const char *b, const char *e, int promo) {
     if (promo != 0) {
         type = PAWN;
         bquestion = false;
-        if (!farrank(target)) return fail;
+        if (!farrank(pos, target)) return fail;
     } else if (coordinate) {
         // The piece on the named square decides, not the letter naming its file:
         // a1a8 is a rook move, b7b8 a queen promotion.
-        uint8_t cell = position.board[squareof(sfile, srank)];
-        if (ispiece(cell, sidetomove(position)) && celltype(cell) == PAWN && farrank(target))
+        uint8_t cell = pos.board[squareof(sfile, srank)];
+        if (ispiece(cell, sidetomove(pos)) && celltype(cell) == PAWN && farrank(pos, target))
             promo = KIND_PROMQ;
-    } else if (type == PAWN && farrank(target)) {
+    } else if (type == PAWN && farrank(pos, target)) {
         promo = KIND_PROMQ;
     }
 
-    if (bquestion) return matchbishoporpawn(trust, promo, target, sfile, srank, indicator);
-    if (coordinate) return matchfromsquare(trust, promo, target, sfile, srank, indicator);
-    return matchmoves(trust, promo, 0, type, target, sfile, srank);
+    if (bquestion) return matchbishoporpawn(pos, trust, promo, target, sfile, srank, indicator);
+    if (coordinate) return matchfromsquare(pos, trust, promo, target, sfile, srank, indicator);
+    return matchmoves(pos, trust, promo, 0, type, target, sfile, srank);
 }
 
 // A move that ends in a file letter: the pawn-capture shorthand ed or exd,
 // also Bc for a bishop.
-Match parsefile(bool trust, const char *b, const char *e, int promo) {
+Match parsefile(Position &pos, bool trust, const char *b, const char *e, int promo) {
     const Match fail{0, 0, false};
     int tfile = filefrom(e[-1]);
     const char *end = e - 1;
@@ -303,7 +303,7 @@ Match parsefile(bool trust, const char *b, const char *e, int promo) {
         type = lettertype(c);  // b and B were taken above
         if (type == 0) return fail;
     }
-    return matchfile(trust, promo, type, tfile, sfile);
+    return matchfile(pos, trust, promo, type, tfile, sfile);
 }
 
 }  // namespace
@@ -321,7 +321,7 @@ namespace {
 
 // The one move the text names into *r: 0 found, 1 none. With trust, a text
 // that fits a single candidate names it unjudged.
-int parsetext(bool trust, const char *text, Match *result) {
+int parsetext(Position &pos, bool trust, const char *text, Match *result) {
     if (text == nullptr) return 1;
     const char *b = text;
     while (isblank(*b)) b++;
@@ -356,12 +356,12 @@ int parsetext(bool trust, const char *text, Match *result) {
         int castle = castlingkind(b, e);
         if (castle == 0 || promo != 0) return 1;
         // The king's target, g or c on its back rank (in Chess960 too).
-        const Square target = makesquare(castle == KIND_SHORT ? 6 : 2, position.blackmove ? 7 : 0);
-        r = matchmoves(trust, 0, castle, KING, target, NONE, NONE);
+        const Square target = makesquare(castle == KIND_SHORT ? 6 : 2, pos.blackmove ? 7 : 0);
+        r = matchmoves(pos, trust, 0, castle, KING, target, NONE, NONE);
     } else if (isrankdigit(last)) {
-        r = parsesquare(trust, b, e, promo);
+        r = parsesquare(pos, trust, b, e, promo);
     } else if (isfileletter(last)) {
-        r = parsefile(trust, b, e, promo);
+        r = parsefile(pos, trust, b, e, promo);
     } else {
         return 1;
     }
@@ -372,26 +372,26 @@ int parsetext(bool trust, const char *text, Match *result) {
 
 }  // namespace
 
-int parsemoveword(const char *text, Move *move) {
+int parsemoveword(Position &pos, const char *text, Move *move) {
     Match r;
-    if (parsetext(false, text, &r) != 0) return 1;
+    if (parsetext(pos, false, text, &r) != 0) return 1;
     *move = r.last;
     return 0;
 }
 
-int parsemovetomake(const char *text, Move *move) {
+int parsemovetomake(Position &pos, const char *text, Move *move) {
     // A caller that makes the move at once: the single candidate a text
     // fits is judged by that makemove, not here.
     Match r;
-    if (parsetext(true, text, &r) != 0) return 1;
+    if (parsetext(pos, true, text, &r) != 0) return 1;
     *move = r.last;
     return r.unjudged ? PARSE_UNJUDGED : 0;
 }
 
-int parsemove(const MoveList &ml, const char *text, unsigned *index) {
+int parsemove(Position &pos, const MoveList &ml, const char *text, unsigned *index) {
     *index = ml.moves;  // no move: harmless if a caller used it
     Move m;
-    if (parsemoveword(text, &m) != 0) return 1;
+    if (parsemoveword(pos, text, &m) != 0) return 1;
     for (uint32_t j = 0; j < ml.moves && j < uint32_t(MOVESTORE); j++) {
         if (ml.move[j] == m) {
             *index = j;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "pgn/game.h"
+#include "pgn/scanposition.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ void PgnEcho::movesstart() { column = ECHOWIDTH; }
 void PgnEcho::move(const char *text) {
     // White's moves carry their number; Black has moved when White is to move.
     char number[NUMTEXTSIZE] = "";
-    if (position.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(position.movenum));
+    if (scanposition.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(scanposition.movenum));
     const int len = int(strlen(number) + strlen(text));
     if (column + len < ECHOWIDTH) {
         printf(" %s%s", number, text);

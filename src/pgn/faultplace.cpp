@@ -7,6 +7,7 @@
 
 #include "fen/fen.h"
 #include "pgn/reader.h"
+#include "pgn/scanposition.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ std::string squarename(Square sq) { return {char('a' + filenum(sq)), char('1' + 
 // The last move from the history: its origin is kept there, and its piece
 // still stands on the target (the side to move has not moved since).
 std::string lastmove() {
-    if (position.omoves == 0) return {};
-    const HistoryEntry e = position.history[position.omoves - 1];
-    const Square to = position.pieces[sidetomove(position) ^ 1][histnum(e)].pos;
+    if (scanposition.omoves == 0) return {};
+    const HistoryEntry e = scanposition.history[scanposition.omoves - 1];
+    const Square to = scanposition.pieces[sidetomove(scanposition) ^ 1][histnum(e)].pos;
     return squarename(histfrom(e)) + squarename(to);
 }
 
@@ -31,7 +32,7 @@ std::string lastmove() {
 FaultPlace takefaultplace() {
     FaultPlace place;
     char fen[FENSTRSIZE];
-    makefenstr(position, fen, sizeof fen);
+    makefenstr(scanposition, fen, sizeof fen);
     place.fen = fen;
     place.lastmove = lastmove();
 

@@ -13,11 +13,14 @@
 #include "pgn/header.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
+#include "pgn/scanposition.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/tokens.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
+
+Position scanposition;
 
 namespace {
 
@@ -42,9 +45,9 @@ constexpr int NOMOVE = 3;
 
 // playmove's work on a word: the same refusals.
 int makegamemove(Move m) {
-    if (position.omoves >= unsigned(MAXHISTORY)) return 1;
-    if (makemove(position, m)) {
-        unmakemove(position);
+    if (scanposition.omoves >= unsigned(MAXHISTORY)) return 1;
+    if (makemove(scanposition, m)) {
+        unmakemove(scanposition);
         return 1;
     }
     return 0;
@@ -53,10 +56,10 @@ int makegamemove(Move m) {
 // Our text of a word, read from the list of the position.
 void wordtext(Move m, char *text) {
     MoveList ml;
-    genmoves(position, ml);
+    genmoves(scanposition, ml);
     unsigned i = 0;
     while (i < ml.moves && ml.move[i] != m) i++;
-    movetext(position, ml, i, text, 1);
+    movetext(scanposition, ml, i, text, 1);
 }
 
 // Whether the move of a word can be made unjudged: makemove's refusal then
@@ -64,7 +67,7 @@ void wordtext(Move m, char *text) {
 // Where something comes between parse and make (our move text, the warning
 // about the game's length, a refusal for the history) the parser judges.
 bool makejudges(uint32_t verbose) {
-    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && position.omoves < MAXGAMEPLIES;
+    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && scanposition.omoves < MAXGAMEPLIES;
 }
 
 // Plays the move the word named; unjudged, a move makemove refuses is none.
@@ -72,7 +75,7 @@ int playword(PgnGame *g, Move move, bool unjudged) {
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
-    if (position.omoves >= MAXGAMEPLIES) {
+    if (scanposition.omoves >= MAXGAMEPLIES) {
         pgnsay(Diag::GAME_TOO_LONG, long(MAXGAMEPLIES));
         return pgnskipgame(g, 0);
     }
@@ -130,7 +133,7 @@ int pgnskipgame(const PgnGame *game, int inheader) {
 namespace {
 
 // Takes back the last move makegamemove made, the halfmove clock with it.
-void takegamemove() { unmakemove(position); }
+void takegamemove() { unmakemove(scanposition); }
 
 // A variation ends: its moves taken back and the move it stood for made
 // again, which was made in this very position before.
@@ -178,11 +181,11 @@ int openvariation(PgnGame *g) {
 int variationword(PgnGame *g) {
     PgnLine &l = g->lines[g->depth];
     Move move = 0;
-    const int parsed = parsemovetomake(rd.token, &move);
+    const int parsed = parsemovetomake(scanposition, rd.token, &move);
     bool made = false;
     if (parsed == 0 || parsed == PARSE_UNJUDGED) {
         // With the history full the variation is passed over unchecked.
-        if (position.omoves >= MAXGAMEPLIES) {
+        if (scanposition.omoves >= MAXGAMEPLIES) {
             rd.cursor--;
             return afterskip(g, pgnskipblock(')', '(', 1), true);
         }
@@ -204,11 +207,11 @@ int movenumber(PgnGame *g, const PgnToken &t) {
     if (t.value < 0) return pgnskipgame(g, 0);
     if (!t.dotted) pgnsay(Diag::MISSING_DOT);
     const int number = t.value;
-    const int64_t expected = int64_t(position.movenum) + g->numbershift;
+    const int64_t expected = int64_t(scanposition.movenum) + g->numbershift;
     if (number != expected && !g->numberwarned) {
-        pgnsay(Diag::MOVE_NUMBER, number, long(position.movenum));
+        pgnsay(Diag::MOVE_NUMBER, number, long(scanposition.movenum));
         g->numberwarned = 1;
-        g->numbershift = int32_t(number - int64_t(position.movenum));
+        g->numbershift = int32_t(number - int64_t(scanposition.movenum));
     }
     return GOON;
 }
@@ -216,8 +219,8 @@ int movenumber(PgnGame *g, const PgnToken &t) {
 // A word of the main line: a move played, or (NOMOVE) the end token.
 int mainword(PgnGame *g, size_t start) {
     Move move;
-    int parsed = parsemovetomake(rd.token, &move);
-    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(position, move) ? 0 : 1;
+    int parsed = parsemovetomake(scanposition, rd.token, &move);
+    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(scanposition, move) ? 0 : 1;
     if (parsed != 0 && parsed != PARSE_UNJUDGED) {
         rd.cursor = start;  // read again as the end token
         return NOMOVE;
@@ -270,7 +273,7 @@ int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
     if (g->variant[0] != '\0') return variantgame(g);
 
     // Step 2. The position the moves start from.
-    if (!g->fenseen && startposition(position) != 0) return pgnfatal(g);
+    if (!g->fenseen && startposition(scanposition) != 0) return pgnfatal(g);
     events.movesstart();
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(0);

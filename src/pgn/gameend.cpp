@@ -8,6 +8,7 @@
 #include "pgn/diagnose.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
+#include "pgn/scanposition.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
@@ -29,8 +30,8 @@ void echolineend(const PgnGame *g) { g->events->result(nullptr); }
 // The board has no legal move left: count the mate or stalemate and, with
 // bit 8, hold the result against it.
 void realend(const PgnGame *g, int result) {
-    const int side = position.blackmove;
-    const bool mated = incheck(position, side) != 0;
+    const int side = scanposition.blackmove;
+    const bool mated = incheck(scanposition, side) != 0;
     g->events->boardend(side, mated);
     if (!(g->verbose & VERBOSE_WARNALL)) return;
 

@@ -13,6 +13,7 @@
 #include "pgn/gameend.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
+#include "pgn/scanposition.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ void dropcastling() {
     int n = 0;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!position.castle[colour][side] || castlingsound(position, colour, side)) continue;
-            position.castle[colour][side] = 0;
-            dropped[n++] = castlingletter(position, colour, side);
+            if (!scanposition.castle[colour][side] || castlingsound(scanposition, colour, side)) continue;
+            scanposition.castle[colour][side] = 0;
+            dropped[n++] = castlingletter(scanposition, colour, side);
         }
     }
     dropped[n] = '\0';
@@ -102,18 +103,18 @@ int fentag(PgnGame *g) {
         plen++;
     }
     placement[plen] = '\0';
-    if (checkfen(position, placement, 1) != 0) {
+    if (checkfen(scanposition, placement, 1) != 0) {
         pgnsay(Diag::FEN_FIELD, placement);
         // checkfen left a half-built board (perhaps without kings); when this
         // is the file's last game the command loop goes on with the position,
         // so it gets a sound one.
-        if (startposition(position) != 0) return -1;
+        if (startposition(scanposition) != 0) return -1;
         return pgnskipgame(g, 1);
     }
-    if (fentail(position, g->fentext + plen, n - plen, 1, g->chess960 != 0) != 0 || (dropcastling(), finishsetup(position) != 0)) {
+    if (fentail(scanposition, g->fentext + plen, n - plen, 1, g->chess960 != 0) != 0 || (dropcastling(), finishsetup(scanposition) != 0)) {
         // As above: the game is given up, and a sound board replaces the half-built one.
         pgnfatal(g);
-        if (startposition(position) != 0) return -1;
+        if (startposition(scanposition) != 0) return -1;
         return pgnskipgame(g, 1);
     }
     g->fenseen = 1;

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <poll.h>
 
-#include "pgn/cuts.h"
 #include "pgn/consumers.h"
+#include "pgn/cuts.h"
 #include "pgn/game.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"

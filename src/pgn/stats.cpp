@@ -6,6 +6,7 @@
 #include "moves/moves.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
+#include "pgn/scanposition.h"
 #include "report/report.h"
 
 PgnTotals pgntotals;
@@ -24,7 +25,7 @@ constexpr int HISTPERLINE = 6;
 // The count is what making and unmaking every move would give, judged from
 // the king's checks and pins instead: it runs in every position of a game.
 int countlegal(uint32_t ply) {
-    const int count = int(legalcount(position));
+    const int count = int(legalcount(scanposition));
     tot.legalmoves += uint32_t(count);
     tot.positions++;
     if (uint32_t(count) > tot.maxlegal) {
@@ -37,9 +38,9 @@ int countlegal(uint32_t ply) {
 }
 
 void movestats(PgnStats &st, Move move, int legal) {
-    const int mover = sidetomove(position) ^ 1;
-    const PieceRecord &piece = position.pieces[mover][movepiece(move)];
-    const bool check = attacked(position, kingpiece(position, sidetomove(position)).pos, mover) != 0;
+    const int mover = sidetomove(scanposition) ^ 1;
+    const PieceRecord &piece = scanposition.pieces[mover][movepiece(move)];
+    const bool check = attacked(scanposition, kingpiece(scanposition, sidetomove(scanposition)).pos, mover) != 0;
     if (iscapture(move)) st.hitmoves++;
     switch (movekind(move)) {
     case KIND_NORMAL:

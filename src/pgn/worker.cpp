@@ -17,6 +17,7 @@
 #include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/ring.h"
+#include "pgn/scanposition.h"
 #include "pgn/verbose.h"
 #include "position/position.h"
 
@@ -131,8 +132,8 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     // position no game of this piece has set up, even when a game ends on
     // the very position the worker had.
     static Position before;
-    position.movenum = 0;
-    before = position;
+    scanposition.movenum = 0;
+    before = scanposition;
     PgnConsumers consumers(pgnstats, verbose);
     PgnEventList &events = consumers.list;
     if (pgnrestart(job.start, job.line) == 0) {
@@ -160,8 +161,8 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     end.confirmed = uint64_t(confirmed && !ranout);
     end.totals = tot;
     end.stats = pgnstats;
-    end.moved = uint64_t(memcmp(&before, &position, sizeof position) != 0);
-    end.final = position;
+    end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
+    end.final = scanposition;
     captureadd(PIECE_END, &end, sizeof end);
 }
 
@@ -410,7 +411,7 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
             memcpy(&end, r.data, sizeof end);
             addtotals(&tot, end.totals);
             addstats(&pgnstats, end.stats);
-            if (end.moved) position = end.final;
+            if (end.moved) scanposition = end.final;
         }
     }
 }

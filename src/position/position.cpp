@@ -1,12 +1,9 @@
-// The global position and the one list operation that needs a loop: sorted
-// insertion while a position is set up. Unlink and relink are inline in
-// position.h because make and unmake use them at every node.
+// The one list operation that needs a loop: sorted insertion while a
+// position is set up. Unlink and relink are inline in position.h because
+// make and unmake use them at every node. Between set-ups only makemove and
+// unmakemove change a position, and after each of their steps every
+// redundant part agrees with the rest (checkposition verifies exactly that).
 #include "position/position.h"
-
-// The whole game state. Between set-ups only makemove and unmakemove change
-// it, and after each of their steps every redundant part agrees with the rest
-// (checkposition verifies exactly that).
-Position position;
 
 // Sorted insertion keeps a freshly set-up list in the order move generation
 // walks: king, queens, rooks, bishops, knights, pawns, each by descending

@@ -225,10 +225,6 @@ struct Position {
     uint32_t Hmove;                    // halfmove clock
 };
 
-// The position of the command loop and of the layers above moves/ that do
-// not take theirs as a parameter yet.
-extern Position position;
-
 // blackmove is only ever 0 or 1, so it is the colour index itself.
 static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");
 inline int sidetomove(const Position &pos) { return pos.blackmove; }

@@ -190,7 +190,7 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
     PositionSnapshot before = snapshot();
     MoveList list = movesof();
     unsigned index = 9999;
-    int result = parsemove(movesof(), c.text, &index);
+    int result = parsemove(position, movesof(), c.text, &index);
     if (c.from == nullptr) {
         EXPECT_EQ(1, result);
     } else {
@@ -206,7 +206,7 @@ TEST_P(ParseMoveTest, FindsTheOneMoveOrFails) {
     // For a caller that makes the move: the same answer, or a single
     // candidate whose legality decides it.
     Move word = 0;
-    const int tomake = parsemovetomake(c.text, &word);
+    const int tomake = parsemovetomake(position, c.text, &word);
     if (tomake == PARSE_UNJUDGED) {
         const bool legal = makemove(position, word) == 0;
         unmakemove(position);
@@ -243,7 +243,7 @@ TEST(ParseMove, ReadsBackItsOwnText) {
             movetext(position, movesof(), j, text, 1);
             if (text[strlen(text) - 1] == '@') continue;
             unsigned index = 9999;
-            EXPECT_EQ(0, parsemove(movesof(), text, &index)) << fen << ": " << text;
+            EXPECT_EQ(0, parsemove(position, movesof(), text, &index)) << fen << ": " << text;
             EXPECT_EQ(j, index) << fen << ": " << text;
         }
     }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "moves/moves.h"
+#include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
-#include "moves/san.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -256,7 +256,7 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         setfen(k.fen);
         playline(k.before);
         unsigned index = 0;
-        ASSERT_EQ(parsemove(movesof(), k.move, &index), 0) << k.move;
+        ASSERT_EQ(parsemove(position, movesof(), k.move, &index), 0) << k.move;
         Move m = movesof().move[index];
         ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;

@@ -27,6 +27,17 @@ const char *skipblanks(const char *p) {
     return p;
 }
 
+Position ownposition;
+
+}  // namespace
+
+// Weak: the test programs that link the PGN scan bind it to the scan's
+// position instead (tests/pgn/pgnrun.cpp), so that a game scanned and a
+// position set up by hand are the same one there, as for the command loop.
+__attribute__((weak)) Position &position = ownposition;
+
+namespace {
+
 // The key tables, made once for the test program as main makes them once
 // for a run.
 class KeyTables : public testing::Environment {

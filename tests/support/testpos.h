@@ -9,6 +9,9 @@
 #include "moves/moves.h"
 #include "position/position.h"
 
+// The position the tests set up and work on.
+extern Position &position;
+
 // The default seed of the tool; the test programs make their key tables
 // from it once, as main does for a run.
 constexpr uint32_t TESTSEED = 0x12345678;
