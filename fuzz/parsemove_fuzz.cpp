@@ -47,6 +47,7 @@ bool unchanged(const Position &a, const Position &b) {
     if (memcmp(a.npieces, b.npieces, sizeof a.npieces) != 0) return false;
     if (a.list[0] != b.list[0] || a.list[1] != b.list[1]) return false;
     if (a.blackmove != b.blackmove || memcmp(a.castle, b.castle, sizeof a.castle) != 0 ||
+        memcmp(a.castlerook, b.castlerook, sizeof a.castlerook) != 0 || a.chess960 != b.chess960 ||
         a.enpassant != b.enpassant)
         return false;
     if (a.hash != b.hash || a.omoves != b.omoves || a.movenum != b.movenum || a.Hmove != b.Hmove ||
