@@ -85,7 +85,9 @@ int printpgn(const Position &game) {
     if (!isstartpos(pos)) {
         char fen[FENSTRSIZE];
         makefenstr(pos, fen, FENSTRSIZE);
-        // The tag pair PGN readers look for, this tool's R included.
+        // The tag pair PGN readers look for, this tool's R included; other
+        // readers take a Shredder-FEN castling field only with the tag.
+        if (pos.chess960) printf("[Variant \"Chess960\"]\n");
         printf("[SetUp \"1\"]\n[FEN \"%s\"]\n", fen);
     }
     printf("\n");
