@@ -1,7 +1,9 @@
 // Chess960 castling: which castlings the board allows, and making and
 // unmaking one. King and rook may start on each other's targets (king f1,
 // rook g1) or stay where they are (king g1), so both leave the board before
-// either is put back.
+// either is put back. makemove and unmakemove shift the king as for any move
+// before they look at its kind (the standard path pays nothing for
+// Chess960), so the board is first put back as it stood.
 #include "moves/castling.h"
 
 namespace {
