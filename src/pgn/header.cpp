@@ -62,20 +62,17 @@ int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
 }
 
 // Castling rights whose king or rook is not where they castle from, as
-// study files write them: dropped with one warning that names them, and the
-// game is checked.
+// study files write them: each reported in the consistency checker's words
+// and dropped, and the game is checked.
 void dropcastling() {
-    char dropped[5];
-    int n = 0;
+    static constexpr char FLAGNAME[2][2][12] = {{"white short", "white long"}, {"black short", "black long"}};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
             if (!scanposition.castle[colour][side] || castlingsound(scanposition, colour, side)) continue;
             scanposition.castle[colour][side] = 0;
-            dropped[n++] = castlingletter(scanposition, colour, side);
+            pgnsay(Diag::CASTLING_DROPPED, FLAGNAME[colour][side]);
         }
     }
-    dropped[n] = '\0';
-    if (n > 0) pgnsay(Diag::CASTLING_DROPPED, dropped);
 }
 
 // Sets up the position of a FEN tag.

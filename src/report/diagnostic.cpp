@@ -168,8 +168,7 @@ size_t formatdiagnostic(const Diagnostic &d, char *out, size_t size) {
                      w, line);
         break;
     case Diag::CASTLING_DROPPED:
-        n = snprintf(out, size, "*** Warning: Castling rights %s do not fit the board, dropped in line %lu !\n", w,
-                     line);
+        n = snprintf(out, size, "Inconsistent %s castling flag !\n", w);
         break;
     }
     if (n < 0) n = 0;

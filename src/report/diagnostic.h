@@ -75,7 +75,7 @@ enum class Diag : uint8_t {
     SKIPPED_TO_GAME,     // a (start line), line
     VARIATION_ILLEGAL,   // word, line
     VARIANT_GAME,        // game, word (the variant), line
-    CASTLING_DROPPED,    // word (the rights dropped), line
+    CASTLING_DROPPED,    // word (the flag dropped: colour and side)
 };
 
 struct Diagnostic {

@@ -98,7 +98,7 @@ TEST(PgnDialect, FaultsCostTheirGameOnly) {
          8},
         {"castling rights the board contradicts",
          "[FEN \"4k3/8/8/8/8/8/8/2K4R w Kk - 0 1\"]\n\n1. Rh8# 1-0\n",
-         {"*** Warning: Castling rights Kk do not fit the board, dropped in line 1 !"},
+         {"Inconsistent white short castling flag !", "Inconsistent black short castling flag !"},
          2,
          4},
     };

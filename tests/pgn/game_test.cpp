@@ -188,7 +188,7 @@ TEST(PgnGame, NoFaultEndsTheScan) {
     const std::string good = "\n[Event \"good\"]\n1. d4 d5 *\n";
     const Case cases[] = {
         {"a FEN tag without a side to move", "[FEN \"8/8/8/8/8/8/8/K6k\"]\n[Site \"s\"]\n\n1. e4 *\n" + good, {"Error number 1 in fentail !", "Error in move 0, line 1, byte 27 !", "--- Skipped to next header from line 1 to 6 !"}, 2, 2},
-        {"castling rights the board contradicts are dropped", "[FEN \"4k3/8/8/8/8/8/8/4K2R w Kq - 0 1\"]\n1. Kd2 *\n" + good, {"*** Warning: Castling rights q do not fit the board, dropped in line 1 !"}, 2, 3},
+        {"castling rights the board contradicts are dropped", "[FEN \"4k3/8/8/8/8/8/8/4K2R w Kq - 0 1\"]\n1. Kd2 *\n" + good, {"Inconsistent black long castling flag !"}, 2, 3},
         {"a comment over eighty lines", "[Event \"x\"]\n1. e4 {\n" + eightylines + "} e5 *\n" + good, {}, 2, 4},
         {"an unclosed comment before two games", "[Event \"x\"]\n1. e4 { never closed\n" + good + good, {"Block to '}' starting in line 2 not closed before the tag in line 4 !"}, 3, 4},
         {"an illegal move before evaluation comments",
