@@ -243,14 +243,18 @@ TEST_F(BestMove, NodeSignatureAndPositionRestored) {
         unmakemove(position);
         PositionSnapshot before = snapshot();
         uint32_t hmove = position.Hmove;
-        std::vector<Move> list(movesof().move, movesof().move + movesof().moves);
+        // One list per read: movesof() returns a fresh list each call, so
+        // the begin and end of a range must come from the same one.
+        const MoveList beforemoves = movesof();
+        std::vector<Move> list(beforemoves.move, beforemoves.move + beforemoves.moves);
         BestRun run;
         const BestResult best = findbest(run.ctx, position, run.root, c.p);
         const int r = best.move;
         ASSERT_GE(r, 0) << c.fen;
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.fen;
         EXPECT_EQ(position.Hmove, hmove);
-        EXPECT_EQ(std::vector<Move>(movesof().move, movesof().move + movesof().moves), list);
+        const MoveList aftermoves = movesof();
+        EXPECT_EQ(std::vector<Move>(aftermoves.move, aftermoves.move + aftermoves.moves), list);
         EXPECT_EQ(checkposition(position).faults, 0u);
         char text[MOVETEXTSIZE];
         movetext(position, movesof(), unsigned(r), text, 0);
