@@ -84,7 +84,7 @@ void fenopenfailure(const InStream *in, const char *path) {
 // The messages about the file itself are written whatever report is, so that
 // a missing or empty file named at start-up is reported before the PGN scan.
 int readfen(Position &pos, const char *path, int report) {
-    static InStream in;
+    InStream in{};  // read once and closed here
     if (streamopen(&in, path) != 0) {
         fenopenfailure(&in, path);
         return 1;

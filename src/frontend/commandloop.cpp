@@ -165,6 +165,7 @@ LineClass classifyline(const char *line, int length) {
 
 int commandloop(Session &s) {
     char text[MOVETEXTSIZE];
+    char cmdline[CMDLINESIZE];
     for (;;) {
         if (s.moved) showmoved(s);
         printf(s.pos.blackmove ? "Black %u (%u): " : "White %u (%u): ", unsigned(s.pos.movenum),
@@ -172,7 +173,7 @@ int commandloop(Session &s) {
         fflush(stdout);
 
         // A negative length is a line too long to hold, dropped by the reader.
-        int length = readcmdline();
+        int length = readcmdline(cmdline);
         LineClass line = classifyline(cmdline, length);
         switch (line.kind) {
         case LineKind::EMPTY:

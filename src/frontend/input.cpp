@@ -7,9 +7,7 @@
 #include "frontend/input.h"
 #include "pgn/collection.h"
 
-char cmdline[CMDLINESIZE];
-
-int readcmdline() {
+int readcmdline(char *cmdline) {
     int c;
     do {
         c = getchar();

@@ -5,11 +5,10 @@
 #include <cstdint>
 
 constexpr int CMDLINESIZE = 128;  // 127 characters and the terminating zero
-extern char cmdline[CMDLINESIZE];
-// Reads one command line from stdin into cmdline, blanks collapsed; returns
-// its length, -1 for a line too long to hold. At the end of input the
-// program ends as with q.
-int readcmdline();
+// Reads one command line from stdin into the caller's cmdline of
+// CMDLINESIZE bytes, blanks collapsed; returns its length, -1 for a line too
+// long to hold. At the end of input the program ends as with q.
+int readcmdline(char *cmdline);
 // Decimal text up to a blank or the end into value; 0 on success, 1 on failure.
 int readnumber(const char *text, uint32_t *value);
 // The status of a normal end: 0, or 2 once a completed PGN check found a

@@ -192,7 +192,8 @@ void bestcommand(Session &s, const char *) {
     if (reportbest(s, e, list, r, text)) {
         printf("Type M to make move: ");
         fflush(stdout);
-        readcmdline();
+        char cmdline[CMDLINESIZE];
+        readcmdline(cmdline);
         if ((cmdline[0] == 'm' || cmdline[0] == 'M') && cmdline[1] == 0) {
             if (sessionmove(s, list, unsigned(r.move)) != 0) {
                 printf("***** Illegal move ! *****\n");

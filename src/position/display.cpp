@@ -62,8 +62,8 @@ void dumpposition(const Position &pos, unsigned listed, unsigned redo) {
         printf("\n");
     }
     printf("   A  B  C  D  E  F  G  H\n");
-    static const char *const arrayhead[2] = {"White piece array:\n", "Black piece array:\n"};
-    static const char *const listhead[2] = {"White piece list:\n", "Black piece list:\n"};
+    static constexpr char arrayhead[2][20] = {"White piece array:\n", "Black piece array:\n"};
+    static constexpr char listhead[2][19] = {"White piece list:\n", "Black piece list:\n"};
     for (int colour = WHITE; colour <= BLACK; colour++) {
         printf("%s", arrayhead[colour]);
         for (int i = 0; i < MAXPIECES; i++) {

@@ -277,9 +277,15 @@ struct ZobristTables {
 };
 extern ZobristTables zobrist;
 
-void mtseed(uint32_t seed);
-uint32_t mtnext();
-HashKey mtnextkey();
+// The generator's state, a value of whoever draws (makekeys).
+constexpr int MTSIZE = 624;
+struct Twister {
+    uint32_t word[MTSIZE];
+    int index = MTSIZE;
+};
+void mtseed(Twister &mt, uint32_t seed);
+uint32_t mtnext(Twister &mt);
+HashKey mtnextkey(Twister &mt);
 void makekeys(uint32_t seed);
 HashKey fullhash(const Position &pos);
 

@@ -7,39 +7,36 @@ ZobristTables zobrist;
 
 namespace {
 
-constexpr int MTSIZE = 624;
 constexpr int MTMIDDLE = 397;
 constexpr uint32_t UPPERMASK = 0x80000000u;
 constexpr uint32_t LOWERMASK = 0x7FFFFFFFu;
+constexpr uint32_t twist[2] = {0, 0x9908B0DFu};
 
-uint32_t mtword[MTSIZE];
-int mtindex = MTSIZE;
-const uint32_t twist[2] = {0, 0x9908B0DFu};
-
-void mtregenerate() {
+void mtregenerate(Twister &mt) {
+    uint32_t *word = mt.word;
     for (int k = 0; k < MTSIZE - 1; k++) {
-        const uint32_t y = (mtword[k] & UPPERMASK) | (mtword[k + 1] & LOWERMASK);
-        mtword[k] = mtword[(k + MTMIDDLE) % MTSIZE] ^ (y >> 1) ^ twist[y & 1];
+        const uint32_t y = (word[k] & UPPERMASK) | (word[k + 1] & LOWERMASK);
+        word[k] = word[(k + MTMIDDLE) % MTSIZE] ^ (y >> 1) ^ twist[y & 1];
     }
-    const uint32_t y = (mtword[MTSIZE - 1] & UPPERMASK) | (mtword[0] & LOWERMASK);
-    mtword[MTSIZE - 1] = mtword[MTMIDDLE - 1] ^ (y >> 1) ^ twist[y & 1];
-    mtindex = 0;
+    const uint32_t y = (word[MTSIZE - 1] & UPPERMASK) | (word[0] & LOWERMASK);
+    word[MTSIZE - 1] = word[MTMIDDLE - 1] ^ (y >> 1) ^ twist[y & 1];
+    mt.index = 0;
 }
 
 }  // namespace
 
 // A seed whose low 24 bits are all zero would start a weak state; those bits
 // are set instead, so seed 0 and 0x00FFFFFF give the same tables.
-void mtseed(uint32_t seed) {
+void mtseed(Twister &mt, uint32_t seed) {
     if ((seed & 0x00FFFFFFu) == 0) seed |= 0x00FFFFFFu;
-    mtword[0] = seed;
-    for (int i = 1; i < MTSIZE; i++) mtword[i] = mtword[i - 1] * 69069u;
-    mtindex = MTSIZE;
+    mt.word[0] = seed;
+    for (int i = 1; i < MTSIZE; i++) mt.word[i] = mt.word[i - 1] * 69069u;
+    mt.index = MTSIZE;
 }
 
-uint32_t mtnext() {
-    if (mtindex >= MTSIZE) mtregenerate();
-    uint32_t y = mtword[mtindex++];
+uint32_t mtnext(Twister &mt) {
+    if (mt.index >= MTSIZE) mtregenerate(mt);
+    uint32_t y = mt.word[mt.index++];
     y ^= y >> 11;
     y ^= (y << 7) & 0x9D2C5680u;
     y ^= (y << 15) & 0xEFC60000u;
@@ -47,10 +44,10 @@ uint32_t mtnext() {
     return y;
 }
 
-HashKey mtnextkey() {
+HashKey mtnextkey(Twister &mt) {
     HashKey k;
-    k.hi = mtnext();
-    k.lo = mtnext();
+    k.hi = mtnext(mt);
+    k.lo = mtnext(mt);
     return k;
 }
 
@@ -62,19 +59,20 @@ HashKey mtnextkey() {
 // position is set up; a forked worker of the parallel scan inherits them.
 void makekeys(uint32_t seed) {
     static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
-    mtseed(seed);
+    Twister mt;
+    mtseed(mt, seed);
     for (int s = 0; s < BOARDSIZE; s++) {
         for (int type : drawtypes) {
-            zobrist.piece[WHITE][type][s] = mtnextkey();
-            zobrist.piece[BLACK][type][s] = mtnextkey();
+            zobrist.piece[WHITE][type][s] = mtnextkey(mt);
+            zobrist.piece[BLACK][type][s] = mtnextkey(mt);
         }
-        zobrist.ep[s] = mtnextkey();
+        zobrist.ep[s] = mtnextkey(mt);
     }
     for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-        zobrist.castle[WHITE][side] = mtnextkey();
-        zobrist.castle[BLACK][side] = mtnextkey();
+        zobrist.castle[WHITE][side] = mtnextkey(mt);
+        zobrist.castle[BLACK][side] = mtnextkey(mt);
     }
-    zobrist.side = mtnextkey();
+    zobrist.side = mtnextkey(mt);
 }
 
 // Only listed pieces count (captured records are unlinked). The walk is

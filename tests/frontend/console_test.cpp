@@ -18,6 +18,8 @@
 
 namespace {
 
+char cmdline[CMDLINESIZE];  // the line the tests read into
+
 using Streams = Captured;
 
 Streams emit(const char *text, int also, int only) {
@@ -113,14 +115,14 @@ protected:
 
 TEST_F(CommandLine, CollapsesBlanksAndDropsTheLineEnd) {
     feed("  e2e4   \nc\t 3   2\n\n   \n e4 \r\n");
-    EXPECT_EQ(readcmdline(), 4);
+    EXPECT_EQ(readcmdline(cmdline), 4);
     EXPECT_STREQ(cmdline, "e2e4");
-    EXPECT_EQ(readcmdline(), 5);
+    EXPECT_EQ(readcmdline(cmdline), 5);
     EXPECT_STREQ(cmdline, "c 3 2");
-    EXPECT_EQ(readcmdline(), 0);
+    EXPECT_EQ(readcmdline(cmdline), 0);
     EXPECT_STREQ(cmdline, "");
-    EXPECT_EQ(readcmdline(), 0);
-    EXPECT_EQ(readcmdline(), 2);
+    EXPECT_EQ(readcmdline(cmdline), 0);
+    EXPECT_EQ(readcmdline(cmdline), 2);
     EXPECT_STREQ(cmdline, "e4");
 }
 
@@ -128,22 +130,22 @@ TEST_F(CommandLine, OverlongLineIsDroppedWhole) {
     std::string text = std::string(300, 'a') + "\nq\n";
     feed(text.c_str());
     testing::internal::CaptureStderr();
-    EXPECT_EQ(readcmdline(), -1);
+    EXPECT_EQ(readcmdline(cmdline), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr(), "");
     EXPECT_STREQ(cmdline, "");
-    EXPECT_EQ(readcmdline(), 1);
+    EXPECT_EQ(readcmdline(cmdline), 1);
     EXPECT_STREQ(cmdline, "q");
 }
 
 TEST_F(CommandLine, LastLineWithoutLineFeedStillCounts) {
     feed("d");
-    EXPECT_EQ(readcmdline(), 1);
+    EXPECT_EQ(readcmdline(cmdline), 1);
     EXPECT_STREQ(cmdline, "d");
 }
 
 TEST_F(CommandLine, EndOfInputQuitsLikeQ) {
     feed("");
-    EXPECT_EXIT(readcmdline(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(readcmdline(cmdline), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

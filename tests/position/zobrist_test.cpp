@@ -10,12 +10,14 @@ namespace {
 
 TEST(Twister, MatchesPublishedReferenceOutput) {
     // The published output of the original generator seeded with 4357.
-    mtseed(4357);
-    EXPECT_EQ(mtnext(), 3510405877u);
-    EXPECT_EQ(mtnext(), 4290933890u);
-    // A key takes the first output as hi.
-    mtseed(4357);
-    const HashKey k = mtnextkey();
+    Twister mt;
+    mtseed(mt, 4357);
+    EXPECT_EQ(mtnext(mt), 3510405877u);
+    EXPECT_EQ(mtnext(mt), 4290933890u);
+    // A key takes the first output as hi; a second generator is its own.
+    Twister other;
+    mtseed(other, 4357);
+    const HashKey k = mtnextkey(other);
     EXPECT_EQ(k.hi, 3510405877u);
     EXPECT_EQ(k.lo, 4290933890u);
 }
