@@ -75,3 +75,92 @@ int movelegal(Position &pos, Move m) {
     for (int type = 0; type < 8; type++) theirs[type] = pos.pieceset[enemy][type] & ~tobit;
     return !setattacked(theirs, kingbit, after, enemy);
 }
+
+namespace {
+
+constexpr Bitboard NOTFILEA = ~0x0101010101010101ull;
+constexpr Bitboard NOTFILEH = ~0x8080808080808080ull;
+
+// A pawn set's targets, the mover being C: the pushes, the double steps from
+// the second rank and the captures of the enemies given.
+template <int C>
+ATTACKINLINE Bitboard pawntargets(Bitboard pawns, Bitboard occupied, Bitboard enemies) {
+    const auto forward = [](Bitboard b, int by) { return C == WHITE ? b << by : b >> by; };
+    constexpr Bitboard SECOND = C == WHITE ? 0xFF00ull : 0xFF000000000000ull;
+    const Bitboard push = forward(pawns, 8) & ~occupied;
+    const Bitboard twice = forward(forward(pawns & SECOND, 8) & ~occupied, 8) & ~occupied;
+    const Bitboard west = forward(pawns & NOTFILEA, C == WHITE ? 7 : 9);
+    const Bitboard east = forward(pawns & NOTFILEH, C == WHITE ? 9 : 7);
+    return push | twice | ((west | east) & enemies);
+}
+
+// Whether a piece other than the king has a move that keeps the king safe,
+// castling and en passant aside; taking a king is not looked at.
+template <int C>
+ATTACKINLINE bool piecemoves(const Position &pos, const KingConstraints &k, int kingbit, Bitboard occupied) {
+    const Bitboard *mine = pos.pieceset[C];
+    const Bitboard targets = ~pos.occupied[C] & ~pos.pieceset[C ^ 1][KING] & k.evasions;
+    const Bitboard enemies = pos.occupied[C ^ 1];
+    const Bitboard free = ~k.pinned;
+    if (pawntargets<C>(mine[PAWN] & free, occupied, enemies) & targets) return true;
+    for (Bitboard b = mine[KNIGHT] & free; b != 0; b &= b - 1) {
+        if (settables.knight[firstbit(b)] & targets) return true;
+    }
+    for (Bitboard b = (mine[BISHOP] | mine[QUEEN]) & free; b != 0; b &= b - 1) {
+        if (bishopreach(firstbit(b), occupied) & targets) return true;
+    }
+    for (Bitboard b = (mine[ROOK] | mine[QUEEN]) & free; b != 0; b &= b - 1) {
+        if (rookreach(firstbit(b), occupied) & targets) return true;
+    }
+    // A pinned piece moves along its pin line only; a pinned knight never.
+    for (Bitboard b = k.pinned & ~mine[KNIGHT]; b != 0; b &= b - 1) {
+        const int sq = firstbit(b);
+        const Bitboard bit = Bitboard(1) << sq;
+        Bitboard reach;
+        if (mine[PAWN] & bit) reach = pawntargets<C>(bit, occupied, enemies);
+        else if (mine[BISHOP] & bit) reach = bishopreach(sq, occupied);
+        else if (mine[ROOK] & bit) reach = rookreach(sq, occupied);
+        else reach = bishopreach(sq, occupied) | rookreach(sq, occupied);
+        if (reach & targets & settables.line[kingbit][sq]) return true;
+    }
+    return false;
+}
+
+template <int C>
+bool haslegal(Position &pos, const PieceRecord &king) {
+    constexpr int E = C ^ 1;
+    const Bitboard own = pos.occupied[C];
+    const Bitboard occupied = own | pos.occupied[E];
+    const Bitboard *theirs = pos.pieceset[E];
+    const int kingbit = bitindex(king.pos);
+    KingConstraints k;
+    findconstraints(theirs, own, occupied, kingbit, E, k);
+    // Out of check another piece's move is the likelier find; in check the
+    // king's step.
+    if (k.checkers == 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
+    const Bitboard lifted = occupied ^ (Bitboard(1) << kingbit);
+    for (Bitboard t = settables.king[kingbit] & ~own & ~theirs[KING]; t != 0; t &= t - 1) {
+        if (!setattacked(theirs, firstbit(t), lifted, E)) return true;
+    }
+    if (k.checkers != 0 && k.evasions != 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
+    // Castling, en passant and the taking of a king are left to the count.
+    if (pos.enpassant == 0 && !pos.castle[C][SHORTSIDE] && !pos.castle[C][LONGSIDE] &&
+        !setattacked(pos.pieceset[C], bitindex(kingpiece(pos, E).pos), occupied, C)) {
+        return false;
+    }
+    return legalcount(pos) != 0;
+}
+
+}  // namespace
+
+bool haslegalmove(Position &pos) {
+    if (pos.omoves >= unsigned(MAXHISTORY)) return false;
+    const int mover = sidetomove(pos);
+    const PieceRecord *king = headking(pos, mover);
+    const PieceRecord *enemyking = headking(pos, mover ^ 1);
+    if (king == nullptr || enemyking == nullptr || pos.pieceset[mover][KING] != squarebit(king->pos) ||
+        pos.pieceset[mover ^ 1][KING] != squarebit(enemyking->pos)) {
+        return legalcount(pos) != 0;
+    }
+    return mover == WHITE ? haslegal<WHITE>(pos, *king) : haslegal<BLACK>(pos, *king);
+}

@@ -63,6 +63,9 @@ uint32_t legalcount(Position &pos);
 // Whether makemove would accept the move (a word genmoves would list, as
 // genmovesto or a generated list hold them), judged without making it.
 int movelegal(Position &pos, Move m);
+// Whether legalcount would be nonzero, answered at the first legal move
+// found: the last ply of a mate search asks only this.
+bool haslegalmove(Position &pos);
 
 // ---- lastply.cpp
 // The moves of the side to move that would be the leaves of a tree count.

@@ -24,13 +24,6 @@ struct TextOut {
 char fileletter(Square sq) { return char('a' + filenum(sq)); }
 char rankdigit(Square sq) { return char('1' + ranknum(sq)); }
 
-// True when the side to move has at least one legal move.
-bool haslegalmove(Position &pos) {
-    MoveList list;
-    genmoves(pos, list);
-    return forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, list, [](uint32_t) { return WALK_STOP; }).stopped;
-}
-
 }  // namespace
 
 // Only legal rivals count, so a pinned knight does not make its partner's

@@ -228,17 +228,13 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
             }
         }
     } else {
-        // At the last ply one legal reply is enough; its replies are not
-        // generated, and the moves are judged without being made.
-        MoveList list;
-        genmoves(pos, list);
-        for (int i = int(list.moves) - 1; i >= 0; i--) {
-            if (!movelegal(pos, list.move[i])) continue;
+        // At the last ply one legal reply is enough, found on the sets
+        // without a list and without making it.
+        if (haslegalmove(pos)) {
             legal++;
             ctx.counts.enodes++;
             countnode(ctx);
             result = RES_NONE;
-            break;
         }
     }
     if (legal == 0) result = noreply(pos, defender);
