@@ -277,3 +277,18 @@ int attacked(const Position &pos, Square t, int colour) {
     if (!onboard(t)) return 0;
     return setattacked(pos.pieceset[colour & 1], bitindex(t), pos.occupied[WHITE] | pos.occupied[BLACK], colour & 1);
 }
+
+void findkingconstraints(Position &pos) {
+    const int mover = sidetomove(pos);
+    const PieceRecord *king = firstpiece(pos, mover);
+    if (king == nullptr || !onboard(king->pos)) {
+        pos.checkers = NOCONSTRAINTS;
+        pos.pinned = 0;
+        return;
+    }
+    KingConstraints k;
+    findconstraints(pos.pieceset[mover ^ 1], pos.occupied[mover], pos.occupied[WHITE] | pos.occupied[BLACK],
+                    bitindex(king->pos), mover ^ 1, k);
+    pos.checkers = k.checkers;
+    pos.pinned = k.pinned;
+}

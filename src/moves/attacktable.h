@@ -92,6 +92,15 @@ ATTACKINLINE void findconstraints(const Bitboard *theirs, Bitboard own, Bitboard
     else k.evasions = 0;
 }
 
+// The constraints the position keeps for its side to move (checkers
+// known), the king on kingbit.
+ATTACKINLINE KingConstraints keptconstraints(const Position &pos, int kingbit) {
+    KingConstraints k{pos.checkers, pos.pinned, ~Bitboard(0)};
+    if (k.checkers == 0) return k;
+    k.evasions = onebit(k.checkers) ? k.checkers | settables.between[kingbit][firstbit(k.checkers)] : 0;
+    return k;
+}
+
 // Whether a move of an own piece other than the king from the bit from to
 // the bit to keeps the king safe, castling and en passant aside.
 ATTACKINLINE bool keepsking(const KingConstraints &k, int kingbit, int from, int to) {

@@ -229,7 +229,7 @@ ALWAYSINLINE void countenpassant(const LeafView &v, Tally &n, const LeafState &s
 // The count of the view's position, C to move; pos is the position the view
 // was taken of, or (childleafcounts) one whose castling needs no making.
 template <int C, bool MAY960>
-ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, LeafCount &out) {
+ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, const KingConstraints *known, LeafCount &out) {
     LeafState s;
     s.mover = C;
     s.enemy = C ^ 1;
@@ -238,7 +238,8 @@ ALWAYSINLINE void countleaves(Position &pos, const LeafView &v, LeafCount &out) 
     s.own = v.occupied[C];
     s.occupied = s.own | v.occupied[C ^ 1];
     const Bitboard *mine = v.piece[C];
-    findconstraints(v.piece[C ^ 1], s.own, s.occupied, s.kingbit, C ^ 1, s.k);
+    if (known != nullptr) s.k = *known;
+    else findconstraints(v.piece[C ^ 1], s.own, s.occupied, s.kingbit, C ^ 1, s.k);
 
     Tally n{0, 0};
     if (s.k.checkers == 0 && s.k.pinned == 0) countpieces<C, true>(v, n, s);
@@ -489,7 +490,8 @@ struct Children {
     ALWAYSINLINE void countall() {
         for (uint32_t i = 0; i < n; i++) {
             LeafView v;
-            if (childview<C>(pos, moves[i], kingsq, base, v)) countleaves<O, false>(pos, v, out.child[out.legal++]);
+            if (childview<C>(pos, moves[i], kingsq, base, v))
+                countleaves<O, false>(pos, v, nullptr, out.child[out.legal++]);
             else out.illegal++;
         }
     }
@@ -500,8 +502,17 @@ struct Children {
 COUNTBUILDS void lastplycount(Position &pos, LeafCount &n) {
     LeafView v;
     viewof(pos, sidetomove(pos), v);
-    if (sidetomove(pos) == WHITE) countleaves<WHITE, true>(pos, v, n);
-    else countleaves<BLACK, true>(pos, v, n);
+    // The checks and pins the position keeps are those of the king heading
+    // the list, which the view's king is.
+    knowconstraints(pos);
+    KingConstraints kept;
+    const KingConstraints *known = nullptr;
+    if (pos.checkers != NOCONSTRAINTS) {
+        kept = keptconstraints(pos, bitindex(v.kingsq));
+        known = &kept;
+    }
+    if (sidetomove(pos) == WHITE) countleaves<WHITE, true>(pos, v, known, n);
+    else countleaves<BLACK, true>(pos, v, known, n);
 }
 
 COUNTBUILDS bool childleafcounts(Position &pos, ChildLeaves &out) {

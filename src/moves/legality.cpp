@@ -57,8 +57,11 @@ uint32_t legalcount(Position &pos) {
     return forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, list, [](uint32_t) { return WALK_NEXT; }).legal;
 }
 
-// makemove tests the king that heads the list after the move, on the sets:
-// so does this, with the sets as the move leaves them.
+// makemove's answer: the king that heads the list is not attacked after the
+// move. A king's step is asked of the sets with the king lifted (a piece it
+// takes attacks nothing on its own square); any other piece is judged from
+// the position's checks and pins (worked out here if it does not know them
+// yet: a search asks of many moves of one position).
 int movelegal(Position &pos, Move m) {
     if (pos.omoves >= unsigned(MAXHISTORY)) return 0;
     const int mover = sidetomove(pos);
@@ -68,12 +71,13 @@ int movelegal(Position &pos, Move m) {
     if (king == nullptr || !onboard(r.pos) || unusual(pos, m)) return makesure(pos, m);
     const Bitboard occupied = pos.occupied[WHITE] | pos.occupied[BLACK];
     const Bitboard frombit = squarebit(r.pos), tobit = squarebit(moveto(m));
-    const Bitboard after = (occupied & ~frombit) | tobit;
-    const int kingbit = movepiece(m) == king->num ? bitindex(moveto(m)) : bitindex(king->pos);
-    // A piece taken on the target attacks no more.
+    if (movepiece(m) == king->num) return !setattacked(pos.pieceset[enemy], bitindex(moveto(m)), occupied ^ frombit, enemy);
+    const int kingbit = bitindex(king->pos);
+    knowconstraints(pos);
+    if (pos.checkers != NOCONSTRAINTS) return keepsking(keptconstraints(pos, kingbit), kingbit, bitindex(r.pos), bitindex(moveto(m)));
     Bitboard theirs[8];
     for (int type = 0; type < 8; type++) theirs[type] = pos.pieceset[enemy][type] & ~tobit;
-    return !setattacked(theirs, kingbit, after, enemy);
+    return !setattacked(theirs, kingbit, (occupied & ~frombit) | tobit, enemy);
 }
 
 namespace {

@@ -1,7 +1,10 @@
 // Making and unmaking a move on a position with incremental key updates and
 // the halfmove clock, and the command-level moves on top (play by number,
 // take back); the redo list is the session's. makemove is the legality test
-// of the whole tool; searches use only makemove/unmakemove.
+// of the whole tool; searches use only makemove/unmakemove. Where the
+// position knows its checks and pins, they judge most moves made from it;
+// unmaking gives a position back what it knew.
+#include "moves/attacktable.h"
 #include "moves/castling.h"
 #include "moves/moves.h"
 
@@ -51,6 +54,17 @@ int makemove(Position &pos, Move m) {
                          HistoryEntry(pos.castle[c][SHORTSIDE] != 0) << HIST_SHORT_BIT |
                          HistoryEntry(pos.castle[c][LONGSIDE] != 0) << HIST_LONG_BIT |
                          HistoryEntry(pos.enpassant & SQUAREMASK) << HIST_EP_SHIFT;
+
+    // The checks and pins before the move, where known, judge it where a
+    // piece other than the king heading the list moves, castling and en
+    // passant aside: -1 leaves the test to the position after the move.
+    const Bitboard checkers = pos.checkers, pinned = pos.pinned;
+    int judged = -1;
+    if (checkers != NOCONSTRAINTS && n != pos.list[c] && kind != KIND_SHORT && kind != KIND_LONG &&
+        kind != KIND_KING && kind != KIND_EP) {
+        const int kingbit = bitindex(kingpiece(pos, c).pos);
+        judged = !attackdetail::keepsking(attackdetail::keptconstraints(pos, kingbit), kingbit, bitindex(f), bitindex(t));
+    }
 
     // Step 1. Side and old en passant keys out; the mover's piece keys.
     if (pos.enpassant != 0) xorep(pos, pos.enpassant);
@@ -162,11 +176,15 @@ int makemove(Position &pos, Move m) {
     // it), move number, side; then the legality test.
     pos.clockbefore[pos.omoves] = pos.Hmove;
     pos.Hmove = (iscapture(m) || pawnmove) ? 0 : pos.Hmove + 1;
+    pos.constraintsbefore[pos.omoves][0] = checkers;
+    pos.constraintsbefore[pos.omoves][1] = pinned;
     pos.history[pos.omoves++] = entry;
     if (c == BLACK) pos.movenum++;
     pos.blackmove = o;
-    if (attacked(pos, kingpiece(pos, c).pos, o)) return 1;
-    return castleresult;
+    const int illegal = judged >= 0 ? judged : attacked(pos, kingpiece(pos, c).pos, o) || castleresult;
+    // The new position's constraints are worked out when first asked for.
+    pos.checkers = NOCONSTRAINTS;
+    return illegal;
 }
 
 // Exact inverse of makemove; the captured record is relinked where it was,
@@ -178,6 +196,8 @@ void unmakemove(Position &pos) {
     }
     if (pos.omoves == 0) return;
     const HistoryEntry e = pos.history[--pos.omoves];
+    pos.checkers = pos.constraintsbefore[pos.omoves][0];
+    pos.pinned = pos.constraintsbefore[pos.omoves][1];
     pos.Hmove = pos.clockbefore[pos.omoves];
     const int c = sidetomove(pos) ^ 1;  // the side that made the top move
     const int o = c ^ 1;

@@ -51,8 +51,25 @@ int genmovesto(const Position &pos, int type, Square t, Move *out);
 
 // ---- attacks.cpp
 int attacked(const Position &pos, Square t, int colour);
-// Whether the king of the colour is attacked.
-inline int incheck(const Position &pos, int colour) { return attacked(pos, kingpiece(pos, colour).pos, colour ^ 1); }
+// Works out the position's checkers and pinned pieces (position.h) from
+// its sets.
+void findkingconstraints(Position &pos);
+// The same where the position does not know them yet.
+inline void knowconstraints(Position &pos) {
+    if (pos.checkers == NOCONSTRAINTS) findkingconstraints(pos);
+}
+// Whether the king of the colour is attacked: for the side to move, read
+// off its checkers where known.
+inline int incheck(const Position &pos, int colour) {
+    if (colour == sidetomove(pos) && pos.checkers != NOCONSTRAINTS) return pos.checkers != 0;
+    return attacked(pos, kingpiece(pos, colour).pos, colour ^ 1);
+}
+// The side to move's pieces whose moves may leave its king attacked: its
+// pinned pieces (all where it has no king to work them out for).
+inline Bitboard pinnedpieces(Position &pos) {
+    knowconstraints(pos);
+    return pos.checkers != NOCONSTRAINTS ? pos.pinned : NOCONSTRAINTS;
+}
 
 // ---- legality.cpp
 // How many of the moves genmoves would list makemove would accept, judged

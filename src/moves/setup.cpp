@@ -29,6 +29,7 @@ int startposition(Position &pos) {
 // unmake cannot play, so it is refused as well.
 int finishsetup(Position &pos) {
     pos.hash = fullhash(pos);
+    findkingconstraints(pos);
     if (printfindings(checkposition(pos)) != 0) return 1;
     if (incheck(pos, sidetomove(pos) ^ 1)) {
         printf("Illegal position: the side not to move is in check !\n");

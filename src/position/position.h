@@ -216,14 +216,24 @@ struct Position {
     bool chess960;            // castling by Chess960 rules: a castling king or rook stands off its standard square
     Square enpassant;         // square skipped by the last double step, 0 for none
     HashKey hash;             // always equal to fullhash()
+    // The checks and pins of the king heading the side to move's list, kept
+    // by moves/ so that a position works them out once, when first asked
+    // for (set-up does at once; make leaves them to the new position's first
+    // question, unmake gives them back); NOCONSTRAINTS in checkers until
+    // then.
+    Bitboard checkers;  // the enemy pieces that attack it
+    Bitboard pinned;    // the own pieces alone between it and an enemy slider on its line
     // The per-ply undo record: makemove pushes, unmakemove pops.
     HistoryEntry history[MAXHISTORY];
-    uint32_t clockbefore[MAXHISTORY];  // Hmove before each ply (full value, not a byte)
+    uint32_t clockbefore[MAXHISTORY];             // Hmove before each ply (full value, not a byte)
+    Bitboard constraintsbefore[MAXHISTORY][2];  // checkers and pinned before each ply
     uint32_t omoves;                   // entries in history and clockbefore
     uint32_t refused;                  // moves makemove turned away with history full; unmakemove drops these first
     uint32_t movenum;                  // full-move number, 1 after a clear
     uint32_t Hmove;                    // halfmove clock
 };
+
+constexpr Bitboard NOCONSTRAINTS = ~Bitboard(0);  // no 64 pieces give check
 
 // blackmove is only ever 0 or 1, so it is the colour index itself.
 static_assert(WHITE == 0 && BLACK == 1, "the side to move indexes by blackmove");

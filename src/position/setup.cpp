@@ -10,6 +10,8 @@
 void clearposition(Position &pos) {
     for (int s = 0; s < BOARDSIZE; s++) pos.board[s] = onboard(s) ? EMPTY : OFFBOARD;
     rebuildsets(pos);
+    pos.checkers = NOCONSTRAINTS;  // until finishsetup works them out
+    pos.pinned = 0;
     pos.omoves = 0;
     pos.Hmove = 0;
     pos.refused = 0;

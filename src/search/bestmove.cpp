@@ -29,37 +29,15 @@ bool isforcing(const Position &pos, Move m) {
 // Neither a capture nor en passant nor a promotion: quiescence only counts these.
 bool isquiet(Move m) { return !iscapture(m) && movekind(m) <= KIND_DOUBLE; }
 
-// The pieces of the side to move (a bit per piece number) that stand alone
-// between their king and an enemy slider that moves along that line.
-uint32_t pinnedpieces(const Position &pos, int side, Square king) {
-    constexpr int STEPS[8] = {1, -1, 16, -16, 15, -15, 17, -17};  // four lines, then four diagonals
-    uint32_t pinned = 0;
-    for (int k = 0; k < 8; k++) {
-        const int step = STEPS[k];
-        const int slider = k < 4 ? ROOK : BISHOP;
-        int own = -1;  // number of the one own piece met so far
-        for (int s = king + step; onboard(s); s += step) {
-            const uint8_t cell = pos.board[s];
-            if (cell == EMPTY) continue;
-            if (cellcolour(cell) == side) {
-                if (own >= 0) break;
-                own = cellnum(cell);
-                continue;
-            }
-            if (own >= 0 && (celltype(cell) == slider || celltype(cell) == QUEEN)) pinned |= 1u << own;
-            break;
-        }
-    }
-    return pinned;
-}
-
 // Whether makemove would accept a quiet move. Out of check, a piece other
 // than the king that is not pinned cannot leave its king attacked: yes
 // without asking. The legality judge answers the rest (and a full history,
 // where makemove refuses all).
-bool quietlegal(Position &pos, Move m, int kingnum, bool check, uint32_t pinned) {
+bool quietlegal(Position &pos, Move m, int kingnum, bool check, Bitboard pinned) {
     const int n = movepiece(m);
-    if (!check && n != kingnum && (pinned >> n & 1) == 0 && pos.omoves < unsigned(MAXHISTORY)) return true;
+    if (!check && n != kingnum && (pinned & squarebit(movingpiece(pos, m).pos)) == 0 &&
+        pos.omoves < unsigned(MAXHISTORY))
+        return true;
     return movelegal(pos, m) != 0;
 }
 
@@ -111,8 +89,8 @@ int quiesce(SearchContext &ctx, Position &pos, int bound) {
         bool legal = false;
         bool stopped = false;
         const PieceRecord *king = &kingpiece(pos, side);
+        const Bitboard pinned = pinnedpieces(pos);
         const bool check = incheck(pos, side);
-        const uint32_t pinned = pinnedpieces(pos, side, king->pos);
         bool legalquiet[MOVESTORE];  // by list index, for the quiet moves
         MoveList list;
         genmoves(pos, list);

@@ -202,3 +202,56 @@ TEST(Attacked, SetsAgreeWithTheCellsOnRandomBoards) {
 }
 
 }  // namespace
+
+namespace {
+
+// The checks and pins the position keeps, against those worked out afresh,
+// at every node of a tree: once known, make and unmake keep them right, and
+// makemove's answers from them are those of a position that knows none.
+int keptagainstfresh(Position &pos, int depth) {
+    knowconstraints(pos);
+    Position fresh = pos;
+    findkingconstraints(fresh);
+    int wrong = pos.checkers != fresh.checkers || pos.pinned != fresh.pinned;
+    MoveList list;
+    genmoves(pos, list);
+    Position unknowing = pos;
+    unknowing.checkers = NOCONSTRAINTS;
+    for (uint32_t i = 0; i < list.moves; i++) {
+        const int illegal = makemove(pos, list.move[i]);
+        wrong += illegal != makemove(unknowing, list.move[i]);
+        unmakemove(unknowing);
+        if (illegal == 0 && depth > 0) wrong += keptagainstfresh(pos, depth - 1);
+        unmakemove(pos);
+    }
+    return wrong + (pos.checkers != fresh.checkers || pos.pinned != fresh.pinned);
+}
+
+TEST(KingConstraints, KeptThroughMakeAndUnmake) {
+    for (const char *fen : {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1",
+                            "8/8/8/8/k2Pp2Q/8/8/3K4 b - d3 0 1"}) {
+        setfen(fen);
+        EXPECT_EQ(keptagainstfresh(position, 3), 0) << fen;
+    }
+}
+
+// A copy keeps its own: moves made on one leave the other's as they were.
+TEST(KingConstraints, ACopyGoesItsOwnWay) {
+    setfen("3k4/8/8/8/8/8/4R3/4K3 w - - 0 1");
+    Position copy = position;
+    MoveList list;
+    genmoves(copy, list);
+    for (uint32_t i = 0; i < list.moves; i++) {
+        // Re2-d2 gives check: the copy is in check, the original not.
+        const Move m = list.move[i];
+        if (movingpiece(copy, m).type == ROOK && moveto(m) == 0x31 && makemove(copy, m) == 0) break;
+    }
+    knowconstraints(copy);
+    EXPECT_EQ(copy.checkers, squarebit(0x31));
+    EXPECT_EQ(incheck(copy, BLACK), 1);
+    EXPECT_EQ(position.checkers, Bitboard(0));
+    EXPECT_EQ(incheck(position, WHITE), 0);
+}
+
+}  // namespace
