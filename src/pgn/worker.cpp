@@ -20,6 +20,7 @@
 #include "pgn/scanposition.h"
 #include "pgn/verbose.h"
 #include "position/position.h"
+#include "report/replay.h"
 
 namespace {
 

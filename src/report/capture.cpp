@@ -1,12 +1,10 @@
-// The record list of a capture, the stream replacements that feed it, and
-// the replay of its records on the real streams.
+// The record list of a capture and the stream replacements that feed it;
+// the replay of its records is replay.cpp's.
 #include "report/capture.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "report/report.h"
 
 namespace {
 
@@ -15,13 +13,6 @@ FILE *savedout = nullptr, *savederr = nullptr;
 
 constexpr size_t HEADERSIZE = 5;               // kind and size
 constexpr size_t RECORDMAX = size_t(1) << 30;  // bytes of one record at most
-
-// The replay writes stdout bytes in parts this small. A buffered stream
-// flushes at the same bytes whatever the size of the writes below its
-// buffer (a block on a file, a line on a terminal); writes at least a
-// buffer long go out at once, so a record holding many small writes must
-// not be written in one go.
-constexpr size_t REPLAYPART = 512;
 
 void reserve(CaptureBuffer *b, size_t more) {
     if (b->size + more <= b->capacity) return;
@@ -137,38 +128,4 @@ int capturenext(const char *data, size_t size, size_t *at, CaptureRecord *record
     record->size = n;
     *at += HEADERSIZE + n;
     return 1;
-}
-
-void capturereplay(const CaptureRecord &record, uint64_t countbase) {
-    switch (record.kind) {
-    case CAPTURE_OUT:
-        for (size_t done = 0; done < record.size; done += REPLAYPART) {
-            const size_t part = record.size - done < REPLAYPART ? record.size - done : REPLAYPART;
-            fwrite(record.data + done, 1, part, stdout);
-        }
-        break;
-    case CAPTURE_ERR:
-        fwrite(record.data, 1, record.size, stderr);
-        break;
-    case CAPTURE_FLUSH:
-        fflush(stdout);
-        break;
-    case CAPTURE_MESSAGE:
-        setmessage("%.*s", int(record.size), record.data);
-        putmessage();
-        break;
-    case CAPTURE_COUNTED: {
-        uint64_t count, value;
-        if (record.size <= 2 * sizeof count) break;
-        memcpy(&count, record.data, sizeof count);
-        memcpy(&value, record.data + sizeof count, sizeof value);
-        // The format is stored with its terminating zero.
-        const char *format = record.data + 2 * sizeof count;
-        setmessage(format, (unsigned long)(countbase + count), (unsigned long)value);
-        putmessage();
-        break;
-    }
-    default:
-        break;
-    }
 }

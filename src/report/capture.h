@@ -48,6 +48,4 @@ void captureadd(uint8_t kind, const void *data, size_t size);
 // Reads the record at *at of data[0..size): 1 with *at moved behind it, 0 at
 // the end, -1 for a record cut short.
 int capturenext(const char *data, size_t size, size_t *at, CaptureRecord *record);
-// Prints a record of the kinds below CAPTURE_USER as the direct run would
-// have printed it; a counted message gets countbase added to its count.
-void capturereplay(const CaptureRecord &record, uint64_t countbase);
+// The replay of a record is report/replay.h's.

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "report/capture.h"
+#include "report/replay.h"
 #include "report/report.h"
 
 namespace {
