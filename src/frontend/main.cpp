@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +24,7 @@
 #include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "report/output.h"
+#include "report/platform.h"
 #include "report/report.h"
 #include "report/settings.h"
 #include "report/stop.h"
@@ -286,14 +286,6 @@ int readargument(Session &s, const char *arg) {
 void outputfailed(const char *what) {
     scanoutputfailed(what);
     htmlclose();
-}
-
-// The processors this process may run on.
-uint32_t availablecores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return uint32_t(CPU_COUNT(&set));
-    const long n = sysconf(_SC_NPROCESSORS_ONLN);
-    return n > 0 ? uint32_t(n) : 1;
 }
 
 // A lone "-" is a file: standard input.
