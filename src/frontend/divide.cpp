@@ -5,11 +5,14 @@
 #include "frontend/divide.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "frontend/engines.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/settings.h"
 #include "search/context.h"
+#include "search/splitcount.h"
 #include "search/treecount.h"
 
 namespace {
@@ -55,6 +58,12 @@ int dividecommand(Session &s, uint32_t plies) {
     uint64_t lines = 0;  // progress lines written so far, cleared before a count is printed
     uint64_t total = 0;
     char text[UCITEXTSIZE];
+    // With -j the counts below the root moves run on threads and come back
+    // here in the root moves' order.
+    std::unique_ptr<ParallelCount> counter;
+    if (settings.jobs > 1 && plies > 1)
+        counter = std::make_unique<ParallelCount>(e.context, s.pos, settings.jobs, 1, MoveOrder::FIRST_TO_LAST,
+                                                  MoveOrder::FIRST_TO_LAST, int(plies) - 2, 0);
     MoveList list;
     genmoves(s.pos, list);
     forlegalmoves<MoveOrder::FIRST_TO_LAST>(
@@ -68,7 +77,8 @@ int dividecommand(Session &s, uint32_t plies) {
             uint64_t count = 1;
             if (plies > 1) {
                 const uint64_t before = c.enodes;
-                counttree(e.context, s.pos, int(plies) - 2);
+                if (counter) counter->count(e.context, s.pos, int(plies) - 2);
+                else counttree(e.context, s.pos, int(plies) - 2);
                 count = c.enodes - before;
             }
             if (c.nnodes / PROGRESSNODES != lines) {

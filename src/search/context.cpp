@@ -14,7 +14,7 @@ TimeStamp wallclock() {
 }
 
 void stopcheck(const SearchContext &ctx) {
-    if (*ctx.stop) throw SearchStopped{};
+    if (*ctx.stop || (ctx.abandon != nullptr && ctx.abandon->load(std::memory_order_relaxed))) throw SearchStopped{};
 }
 
 void nodecheckpoint(SearchContext &ctx) {

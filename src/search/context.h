@@ -6,6 +6,7 @@
 // and may be a context's own or shared by several.
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 
@@ -66,6 +67,9 @@ struct SearchContext {
     TimeStamp start{};     // when the current command began
     TimeStamp (*clock)() = wallclock;
     const volatile sig_atomic_t *stop = &stoprequested;  // nonzero asks the search to stop
+    // A worker thread's own stop, set by the thread that merges its results
+    // when the work is no longer wanted; none for a search on the main thread.
+    const std::atomic<bool> *abandon = nullptr;
     SearchObserver *observer;
     TranspositionTable *table;
     // The best-move search under way: the best line at each remaining depth

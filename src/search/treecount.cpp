@@ -164,10 +164,38 @@ TreeCounts counttree(SearchContext &ctx, Position &pos, int depth) {
 
 namespace {
 
+// countbelow's walk over the top levels plies; below them the counter counts.
+void splitbelow(SearchContext &ctx, Position &pos, int depth, int levels, SubtreeCounter &counter) {
+    if (levels <= 0) {
+        counter.count(ctx, pos, depth);
+        return;
+    }
+    MoveList list;
+    genmoves(pos, list);
+    const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&](uint32_t) {
+        splitbelow(ctx, pos, depth - 1, levels - 1, counter);
+        return WALK_NEXT;
+    });
+    ctx.counts.illnodes += walk.illegal;
+    ctx.counts.totmoves += walk.legal;
+    countnode(ctx);
+    if (walk.legal == 0) countterminal(ctx.counts, pos.blackmove, sidetomoveincheck(pos));
+}
+
+}  // namespace
+
+TreeCounts countsplit(SearchContext &ctx, Position &pos, int depth, int levels, SubtreeCounter &counter) {
+    splitbelow(ctx, pos, depth, levels, counter);
+    return ctx.counts;
+}
+
+namespace {
+
 // Expands split + 1 plies and counts depth + 1 plies below each leaf of that
 // split tree, reporting each leaf with its path; leaves numbered below
 // startnum are only named. With a negative depth each leaf is one end node.
-void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, int depth, uint32_t startnum) {
+void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, int depth, uint32_t startnum,
+                SubtreeCounter *counter) {
     const int start = path.length;
     // Each move's text goes on the path before the move is made.
     MoveList list;
@@ -188,7 +216,7 @@ void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, in
     TreeCounts &c = ctx.counts;
     const LegalWalk walk = forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, pick, [&](uint32_t) {
         if (split > 0) {
-            splitlevel(ctx, pos, path, split - 1, depth, startnum);
+            splitlevel(ctx, pos, path, split - 1, depth, startnum, counter);
             return WALK_NEXT;
         }
         c.countsdone++;
@@ -202,7 +230,8 @@ void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, in
         }
         const TreeCounts before = c;
         if (depth >= 0) {
-            countbelow(ctx, pos, depth);
+            if (counter != nullptr) counter->count(ctx, pos, depth);
+            else countbelow(ctx, pos, depth);
         } else {
             c.nnodes++;
             c.enodes++;
@@ -252,7 +281,7 @@ void splitlevel(SearchContext &ctx, Position &pos, NodePath &path, int split, in
 // each last-level move the size of its subtree of depth + 1 plies, indented
 // by the levels below the top of the dump (base). Returns the number of
 // nodes listed and counted.
-uint32_t dumplevel(SearchContext &ctx, Position &pos, int base, int level, int depth) {
+uint32_t dumplevel(SearchContext &ctx, Position &pos, int base, int level, int depth, SubtreeCounter *counter) {
     uint32_t total = 0, n = 0;
     MoveList list;
     genmoves(pos, list);
@@ -270,13 +299,14 @@ uint32_t dumplevel(SearchContext &ctx, Position &pos, int base, int level, int d
             line.kind = DumpKind::MOVE;
             line.indent = base - level;
             ctx.observer->dumpline(ctx, line);
-            total += dumplevel(ctx, pos, base, level - 1, depth);
+            total += dumplevel(ctx, pos, base, level - 1, depth, counter);
             n++;
         } else {
             ctx.counts.enodes = 0;
             ctx.counts.nnodes = 0;
             n++;
-            countbelow(ctx, pos, depth);
+            if (counter != nullptr) counter->count(ctx, pos, depth);
+            else countbelow(ctx, pos, depth);
             total += uint32_t(ctx.counts.nnodes);
             line.kind = DumpKind::COUNT;
             line.indent = base;
@@ -298,12 +328,15 @@ uint32_t dumplevel(SearchContext &ctx, Position &pos, int base, int level, int d
 
 }  // namespace
 
-TreeCounts countnodes(SearchContext &ctx, Position &pos, int split, int depth, uint32_t startnum) {
+TreeCounts countnodes(SearchContext &ctx, Position &pos, int split, int depth, uint32_t startnum,
+                      SubtreeCounter *counter) {
     NodePath path;
     path.length = 0;
     path.text[0] = '\0';
-    splitlevel(ctx, pos, path, split, depth, startnum);
+    splitlevel(ctx, pos, path, split, depth, startnum, counter);
     return ctx.counts;
 }
 
-uint32_t dumpmoves(SearchContext &ctx, Position &pos, int level, int depth) { return dumplevel(ctx, pos, level, level, depth); }
+uint32_t dumpmoves(SearchContext &ctx, Position &pos, int level, int depth, SubtreeCounter *counter) {
+    return dumplevel(ctx, pos, level, level, depth, counter);
+}
