@@ -14,9 +14,11 @@
 #include "frontend/session.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/settings.h"
 #include "search/bestmove.h"
 #include "search/context.h"
 #include "search/matesearch.h"
+#include "search/splitmate.h"
 #include "search/transtable.h"
 
 namespace {
@@ -40,11 +42,12 @@ void startcommand(Session &s, SearchContext &ctx) {
 }
 
 // The table report of m and M: this search's probes and cuts, and the
-// table's lifelong statistics up to ply n.
-void printreport(const SearchContext &ctx, uint32_t n) {
+// table's lifelong statistics up to ply n (with -j, those of every table).
+void printreport(const EngineSession &e, uint32_t n) {
+    const SearchContext &ctx = e.context;
     const TableCounts &t = ctx.probes;
     const MateCuts &m = ctx.cuts;
-    const TableStats &s = ctx.table->stats;
+    const TableStats s = e.workertables.stats(e.table);
     printf("nhcheck = %lu, newc1 = %lu, hitc1 = %lu, coll1 = %lu\n", (unsigned long)t.nhcheck,
            (unsigned long)t.newc1, (unsigned long)t.hitc1, (unsigned long)t.coll1);
     printf("rescut = %lu, plycut = %lu, repcut = %lu, research = %lu, deeper = %lu\n", (unsigned long)m.rescut,
@@ -103,11 +106,11 @@ void matecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = matesearch(e.context, s.pos, mvs - 1); })) {
+    if (!stoppable(s, [&] { r = matesearchjobs(e.context, s.pos, mvs - 1, e.workertables, settings.jobs); })) {
         e.table.clearfixed();
         return;
     }
-    printreport(e.context, mvs - 1);
+    printreport(e, mvs - 1);
     if (r.result == 0) {
         printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
     } else if (r.count == 1) {
@@ -133,12 +136,12 @@ void avoidmatecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = avoidmate(e.context, s.pos, mvs); })) {
+    if (!stoppable(s, [&] { r = avoidmatejobs(e.context, s.pos, mvs, e.workertables, settings.jobs); })) {
         e.table.clearfixed();
         return;
     }
     if (r.legal == 0) printf(r.rootres == RES_STALEMATE ? "Stalemate !\n" : "Mated\n");
-    printreport(e.context, mvs);
+    printreport(e, mvs);
     if (r.result != 0) {
         printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
     } else if (r.count == 1) {
