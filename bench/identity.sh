@@ -19,7 +19,12 @@
 #          and kept (its path printed) when not.
 # jobs     as check, with one program run once as it is and once with -j<N>
 #          added to every run: the parallel scan must print what the
-#          single scan prints.
+#          single scan prints, and the parallel counts what the single
+#          counts print. The mate searches m and M print the same verdicts
+#          on threads but not the same node counts, table statistics and
+#          progress lines: in pos/ these are masked on both sides
+#          (bench/threads_identity.sh holds the counts' progress lines and
+#          the verdicts against -j1 exactly).
 #
 # What run covers, each case with standard output, standard error and exit
 # status in separate files (<case>.out, .err, .status):
@@ -318,12 +323,33 @@ do_check() {
     return "$status"
 }
 
+# The pos/ outputs of a run with the search counts of m and M masked: the
+# table report, the node counts of "res =", every progress line, the line
+# end a progress line puts after a root move's "->", and the entries that
+# i shows of the session's table (on threads the workers' tables hold them).
+mask_searchcounts() {
+    local file plain
+    while read -r file; do
+        plain=${file%.gz}
+        content "$plain" | perl -0pe '
+            s/^(nhcheck|rescut|Fill statistics hash 1:|FPly statistics:|EPly statistics:).*$/$1 COUNTS/mg;
+            s/(res = \d+, nnodes=)\d+(, enodes = )\d+/$1N$2N/g;
+            s/\d+ nodes in TIME\r?//g;
+            s/ -> \n/ -> /g;
+            s/^ *\d+ [ *] [0-9A-F]{16}: Res=.*\n//mg;' > "$plain.masked"
+        rm -f "$file"
+        mv "$plain.masked" "$plain"
+    done < <(find "$1/pos" -type f \( -name '*.out' -o -name '*.err' -o -name '*.both' -o -name '*.out.gz' -o -name '*.err.gz' -o -name '*.both.gz' \))
+}
+
 do_jobs() {
     [ $# -eq 2 ] || usage
     local tmp status=0
     tmp=$(mktemp -d /tmp/identity-jobs.XXXXXX)
     (parjobs='' do_run "$1" "$tmp/a")
     (parjobs=$2 do_run "$1" "$tmp/b")
+    mask_searchcounts "$tmp/a"
+    mask_searchcounts "$tmp/b"
     do_compare "$tmp/a" "$tmp/b" || status=$?
     if [ "$status" -eq 0 ]; then
         rm -rf "$tmp"
