@@ -8,11 +8,26 @@
 // sorting; at the root the order of the previous depth's scores is kept.
 // It does not use the transposition table.
 #include "search/bestmove.h"
+
+#include <bit>
+#include <initializer_list>
+
 #include "moves/moves.h"
 #include "search/context.h"
 #include "search/observer.h"
 
 namespace {
+
+// Counting the bits of a word is one instruction on nearly every x86-64
+// processor but not on the first ones, which a plain build must run on: the
+// evaluation is built twice and the loader picks the build the processor
+// can run (clang makes no plain symbol for the clones, so it goes without).
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__linux__) && !defined(__clang__)
+#define COUNTBUILDS __attribute__((target_clones("popcnt", "default")))
+#else
+#define COUNTBUILDS
+#endif
+#define ALWAYSCOUNT inline __attribute__((always_inline))
 
 // Material by piece type (index 0 and 7 unused).
 constexpr int piecevalue[8] = {0, 0, 950, 510, 320, 310, 100, 0};
@@ -52,19 +67,37 @@ bool samerootlist(const Position &pos, const RootOrder &root) {
     return true;
 }
 
-int evaluate(const Position &pos) {
-    int sum[2] = {0, 0};
-    for (int colour = WHITE; colour <= BLACK; colour++) {
-        for (const PieceRecord *r = firstpiece(pos, colour); r != nullptr; r = nextpiece(pos, colour, r)) {
-            sum[colour] += piecevalue[r->type & TYPEMASK];
-            if (r->type == PAWN) {
-                // Advanced pawns gain the square of the ranks they have left behind.
-                int rank = colour == WHITE ? ranknum(r->pos) : 7 - ranknum(r->pos);
-                sum[colour] += rank * rank;
-            }
-        }
-    }
-    return sum[WHITE] - sum[BLACK];
+namespace {
+
+constexpr Bitboard ranks(std::initializer_list<int> numbers) {
+    Bitboard b = 0;
+    for (int r : numbers) b |= Bitboard(0xFF) << (8 * r);
+    return b;
+}
+
+// The squares of the ranks a set of White's pawns has left behind, summed
+// over the pawns: rank * rank, counted bit by bit of the square (1, 4, 9,
+// 16, 25, 36, 49 for ranks 1 to 7).
+ALWAYSCOUNT int pawnadvance(Bitboard pawns) {
+    const auto count = [pawns](Bitboard mask) { return std::popcount(pawns & mask); };
+    return count(ranks({1, 3, 5, 7})) + 4 * count(ranks({2, 6})) + 8 * count(ranks({3, 5})) +
+           16 * count(ranks({4, 5, 7})) + 32 * count(ranks({6, 7}));
+}
+
+ALWAYSCOUNT int material(const Bitboard *set) {
+    int sum = 0;
+    for (int type = QUEEN; type <= PAWN; type++) sum += piecevalue[type] * std::popcount(set[type]);
+    return sum;
+}
+
+}  // namespace
+
+// Counted on the sets beside the board, which hold what the piece lists
+// hold; Black's pawns are counted as White's on the board turned over.
+COUNTBUILDS int evaluate(const Position &pos) {
+    const int white = material(pos.pieceset[WHITE]) + pawnadvance(pos.pieceset[WHITE][PAWN]);
+    const int black = material(pos.pieceset[BLACK]) + pawnadvance(__builtin_bswap64(pos.pieceset[BLACK][PAWN]));
+    return white - black;
 }
 
 int quiesce(SearchContext &ctx, Position &pos, int bound) {
