@@ -6,6 +6,7 @@
 
 #include "fen/fen.h"
 #include "report/report.h"
+#include "report/capture.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ const char EPDTOOBIG[] = "Too big element in EPD line !\n";
 int tailerror(int number, int report, const char *line = nullptr) {
     if (report) {
         flushstdout();
-        if (line != nullptr) fputs(line, stderr);
-        fprintf(stderr, "Error number %d in fentail !\n", number);
+        if (line != nullptr) printerr("%s", line);
+        printerr("Error number %d in fentail !\n", number);
     }
     return 1;
 }
@@ -102,7 +103,7 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
 
     // EPD operations: found is 1 while word is the code ";" itself.
     for (;;) {
-        printf("Got EPD operand %s", word);
+        printout("Got EPD operand %s", word);
         bool ended = found == 1;  // the ";" has been read already
         if (!ended && strcmp(word, "bm") == 0) {
             char bm[BMTEXTSIZE] = "";
@@ -118,7 +119,7 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
                 operands += 1;
             }
             if (operands == 0) return tailerror(25, report);
-            printf(" best move = %s", bm);
+            printout(" best move = %s", bm);
             ended = true;
         } else if (!ended && (strcmp(word, "id") == 0 || strcmp(word, "fmvn") == 0 ||
                               strcmp(word, "hmvc") == 0)) {
@@ -138,14 +139,14 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
             if (code == 'i') {
                 char id[IDTEXTSIZE] = "";
                 appendcut(id, IDTEXTSIZE, word);
-                printf(" id = %s", id);
+                printout(" id = %s", id);
             } else if (code == 'f') {
                 pos.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
-                printf(" move number = %u", pos.movenum);
+                printout(" move number = %u", pos.movenum);
             } else {
                 // A word that is no number gives 1 here, not 0.
                 pos.Hmove = uint32_t(value >= 0 && value <= MAXCOUNTER ? value : 1);
-                printf(" halfmove clock = %u", pos.Hmove);
+                printout(" halfmove clock = %u", pos.Hmove);
             }
         }
         if (!ended) {
@@ -153,10 +154,10 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
                 size = FENWORDSIZE;
                 found = epdword(text, length, &at, word, &size);
                 if (found != 0) break;
-                printf(" %s", word);
+                printout(" %s", word);
             }
         }
-        printf("\n");
+        printout("\n");
         if (found == -1) return tailerror(37, report);
         if (found == -2) return tailerror(38, report, EPDTOOBIG);
 

@@ -6,6 +6,7 @@
 #include "moves/moves.h"
 #include "report/report.h"
 #include "stream/instream.h"
+#include "report/capture.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ int placementerror(int number, const char *text, int at, int report) {
     if (report) {
         char c = text[at];
         if (number == 2)
-            fprintf(stderr, "Illegal character %c(%x) at pos %d in FEN notation !\n", c,
-                    unsigned(int(static_cast<signed char>(c))), at);
-        fprintf(stderr, "Illegal FEN notation (Char. %c at pos %d) !\n", c, at);
-        fprintf(stderr, "Error number %d in checkfen !\n", number);
+            printerr("Illegal character %c(%x) at pos %d in FEN notation !\n", c,
+                     unsigned(int(static_cast<signed char>(c))), at);
+        printerr("Illegal FEN notation (Char. %c at pos %d) !\n", c, at);
+        printerr("Error number %d in checkfen !\n", number);
     }
     return -1;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "moves/moves.h"
+#include "report/capture.h"
 
 // Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
 // 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
@@ -32,7 +33,7 @@ int finishsetup(Position &pos) {
     findkingconstraints(pos);
     if (printfindings(checkposition(pos)) != 0) return 1;
     if (incheck(pos, sidetomove(pos) ^ 1)) {
-        printf("Illegal position: the side not to move is in check !\n");
+        printout("Illegal position: the side not to move is in check !\n");
         return 1;
     }
     return 0;

@@ -6,6 +6,7 @@
 
 #include "pgn/game.h"
 #include "pgn/scanposition.h"
+#include "report/capture.h"
 
 namespace {
 
@@ -15,10 +16,10 @@ constexpr int NUMTEXTSIZE = 16;
 
 void PgnEcho::readstart() {
     column = 0;
-    printf("\n");
+    printout("\n");
 }
 
-void PgnEcho::tag(const char *token) { printf("[%s]\n", token); }
+void PgnEcho::tag(const char *token) { printout("[%s]\n", token); }
 
 void PgnEcho::movesstart() { column = ECHOWIDTH; }
 
@@ -28,10 +29,10 @@ void PgnEcho::move(const char *text) {
     if (scanposition.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(scanposition.movenum));
     const int len = int(strlen(number) + strlen(text));
     if (column + len < ECHOWIDTH) {
-        printf(" %s%s", number, text);
+        printout(" %s%s", number, text);
         column += len + 1;
     } else {
-        printf("\n%s%s", number, text);
+        printout("\n%s%s", number, text);
         column = len;
     }
 }
@@ -40,10 +41,10 @@ void PgnEcho::move(const char *text) {
 // result, the moves' line is ended.
 void PgnEcho::result(const char *text) {
     if (text == nullptr) {
-        if (column > 0) printf("\n");
+        if (column > 0) printout("\n");
     } else if (column + int(strlen(text)) < ECHOWIDTH) {
-        printf(" %s\n", text);
+        printout(" %s\n", text);
     } else {
-        printf("\n%s\n", text);
+        printout("\n%s\n", text);
     }
 }

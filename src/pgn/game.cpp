@@ -20,11 +20,11 @@
 #include "pgn/verbose.h"
 #include "report/report.h"
 
-Position scanposition;
+thread_local Position scanposition;
 
 namespace {
 
-PgnReader &rd = pgnreader;
+thread_local PgnReader &rd = pgnreader;
 
 // The history holds MAXHISTORY entries, and the legal count and the move
 // text each make one more move on top of the game's; so a game may have at

@@ -18,8 +18,8 @@
 
 namespace {
 
-PgnReader &rd = pgnreader;
-PgnTotals &tot = pgntotals;
+thread_local PgnReader &rd = pgnreader;
+thread_local PgnTotals &tot = pgntotals;
 
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 

@@ -14,10 +14,11 @@
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/scanposition.h"
+#include "report/capture.h"
 
 namespace {
 
-PgnReader &rd = pgnreader;
+thread_local PgnReader &rd = pgnreader;
 
 // Whether a tag's name ends at n: the name is matched whole, so that
 // ResultDetail is no Result tag.
@@ -91,7 +92,7 @@ int fentag(PgnGame *g) {
         pgnsay(Diag::FEN_NO_END);
         return pgnskipgame(g, 1);
     }
-    printf("Got FEN tag <%s> !\n", g->fentext);
+    printout("Got FEN tag <%s> !\n", g->fentext);
 
     char placement[FENTEXTSIZE];
     int plen = 0;

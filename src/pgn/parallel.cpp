@@ -24,8 +24,8 @@
 
 namespace {
 
-PgnReader &rd = pgnreader;
-PgnTotals &tot = pgntotals;
+thread_local PgnReader &rd = pgnreader;
+thread_local PgnTotals &tot = pgntotals;
 
 constexpr uint64_t DEFAULTPIECE = uint64_t(1) << 20;  // bytes of a piece
 constexpr uint32_t MAXJOBS = 256;
@@ -44,7 +44,6 @@ struct Scan {
     PieceRing ring;
     MergeSource merge;
     Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
-    struct pollfd *polls;
     size_t maxpieces, first, count;
     uint64_t nextstart, nextline;  // where the next piece begins
     CutSearch search;              // for the next piece's end
@@ -229,13 +228,17 @@ bool issue(const RingState &state) {
     return true;
 }
 
-// Waits for what the workers send or for more bytes, and takes it in.
+// Waits for a worker through with a piece or for more bytes, and takes it
+// in. Ctrl-C may land in any thread: the wait is cut into slices short
+// enough for the stop to be seen soon.
+constexpr int WAITSLICE = 50;  // milliseconds
+
 void waitworkers() {
-    S.polls[0] = pollfd{ringwakefd(&S.ring), POLLIN, 0};
-    const int n = poolwaits(S.polls + 1);
-    if (poll(S.polls, nfds_t(n + 1), -1) <= 0) return;
-    if (S.polls[0].revents != 0) ringwoken(&S.ring);
-    pooltake(S.polls + 1, n);
+    struct pollfd polls[2] = {{ringwakefd(&S.ring), POLLIN, 0}, {poolwaitfd(), POLLIN, 0}};
+    const nfds_t n = polls[1].fd >= 0 ? 2 : 1;
+    if (poll(polls, n, WAITSLICE) <= 0) return;
+    if (polls[0].revents != 0) ringwoken(&S.ring);
+    if (n == 2 && polls[1].revents != 0) pooltake();
 }
 
 // Hands pieces out and merges them until a scan here must take over: the
@@ -283,11 +286,7 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
     if (ringopen(&S.ring, size, in, S.merge.sizeknown && !S.merge.plain) != 0) return -1;
     S.merge.ring = &S.ring;
     S.pieces = static_cast<Piece *>(calloc(S.maxpieces, sizeof(Piece)));
-    // The workers' pipes and the ring's wake-up.
-    S.polls = static_cast<struct pollfd *>(calloc(size_t(S.jobs) + 1, sizeof(struct pollfd)));
-    if (S.pieces == nullptr || S.polls == nullptr) {
-        free(S.pieces);
-        free(S.polls);
+    if (S.pieces == nullptr) {
         ringclose(&S.ring);
         return -1;
     }
@@ -298,7 +297,7 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
 
 int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, verbose);
+    poolopen(S.jobs, &S.ring, rd.path, verbose);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;
@@ -316,7 +315,6 @@ void parallelclose() {
     dropall();
     poolclose();
     free(S.pieces);
-    free(S.polls);
     ringclose(&S.ring);
     rd.source = nullptr;
     S = Scan{};

@@ -16,12 +16,12 @@
 #include "report/stop.h"
 #include "stream/instream.h"
 
-PgnReader pgnreader;
+thread_local PgnReader pgnreader;
 size_t pgnlinecap = PGNLINECAP;
 
 namespace {
 
-PgnReader &rd = pgnreader;
+thread_local PgnReader &rd = pgnreader;
 
 // The value a number may have before its next digit: 32759 is the largest
 // number read.
@@ -82,6 +82,12 @@ void pgnreset(InStream *in, const char *path) {
     startat(0, 0);
 }
 
+void pgnrelease() {
+    free(rd.linebuf);
+    free(rd.token);
+    rd.linebuf = rd.token = nullptr;
+}
+
 void pgncaptureflush() {
     if (rd.capture != nullptr && rd.readpos > rd.captured) {
         rd.capture(rd.buffer + rd.captured, rd.readpos - rd.captured);
@@ -108,9 +114,10 @@ int pgngetc() {
             return 1;
         }
         if (n < 0) {
-            if (streamfault(rd.in) == StreamFault::STOPPED || stoprequested) {
+            if (rd.in == nullptr || streamfault(rd.in) == StreamFault::STOPPED || stoprequested) {
                 // Ctrl-C: the scan reports the stop itself. (With -j the
-                // reader's source gives up without a fault of the stream.)
+                // reader's source gives up without a fault of the stream,
+                // and a worker's, which has no stream, past its piece.)
             } else if (streamfault(rd.in) == StreamFault::DECODE) {
                 report("Got error from %s decompression of file %s in line %ld: %s !\n",
                        streamformatname(streamformat(rd.in)), rd.path, long(rd.line), streamerror(rd.in));

@@ -47,7 +47,7 @@ struct PgnReader {
     char *token;    // last word or tag content, zero-terminated
     size_t toklen;
 };
-extern PgnReader pgnreader;
+extern thread_local PgnReader pgnreader;
 // The cap of a line, PGNLINECAP unless a test lowers it.
 extern size_t pgnlinecap;
 // The number of the line being read, as messages print it.
@@ -55,6 +55,8 @@ inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
 
 // Forgets any previous file; the next pgngetc reads from the start of in.
 void pgnreset(InStream *in, const char *path);
+// Lets the line and token buffers go (a worker thread's reader at its end).
+void pgnrelease();
 // Starts over at a line that begins at byte offset bytes and has number
 // line, read from the source, and stands as between two games: the line
 // read and the cursor on its first visible character. Returns as pgnskipws.

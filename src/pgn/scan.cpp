@@ -24,8 +24,8 @@
 
 namespace {
 
-PgnReader &rd = pgnreader;
-PgnTotals &tot = pgntotals;
+thread_local PgnReader &rd = pgnreader;
+thread_local PgnTotals &tot = pgntotals;
 
 // What ended a scan early, as the collection report's summary names it:
 // the message that reported the failure (the collection prefers the first

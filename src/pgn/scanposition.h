@@ -5,4 +5,4 @@
 
 #include "position/position.h"
 
-extern Position scanposition;
+extern thread_local Position scanposition;

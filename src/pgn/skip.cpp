@@ -10,7 +10,7 @@
 
 namespace {
 
-PgnReader &rd = pgnreader;
+thread_local PgnReader &rd = pgnreader;
 
 // The end of the file inside a block: said unless quiet.
 int eofinblock(int quiet) {

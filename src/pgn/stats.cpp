@@ -9,14 +9,14 @@
 #include "pgn/scanposition.h"
 #include "report/report.h"
 
-PgnTotals pgntotals;
-PgnStats pgnstats;
+thread_local PgnTotals pgntotals;
+thread_local PgnStats pgnstats;
 
 namespace {
 
-PgnReader &rd = pgnreader;
-PgnTotals &tot = pgntotals;
-PgnStats &st = pgnstats;
+thread_local PgnReader &rd = pgnreader;
+thread_local PgnTotals &tot = pgntotals;
+thread_local PgnStats &st = pgnstats;
 
 constexpr int HISTPERLINE = 6;
 

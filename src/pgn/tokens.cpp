@@ -7,7 +7,7 @@
 
 namespace {
 
-PgnReader &rd = pgnreader;
+thread_local PgnReader &rd = pgnreader;
 
 // Whether only blanks follow the cursor in its line.
 bool restblank() {

@@ -1,15 +1,15 @@
-// The workers' life in the child (a piece from the job pipe, checked into
-// records, sent back, the next piece), the pool in the parent, and the
-// merge of the records.
+// The workers' life (a piece from its queue, checked into records, handed
+// back, the next piece), the pool on the merging thread, and the merge of
+// the records.
 #include "pgn/worker.h"
 
-#include <cerrno>
-#include <csignal>
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <mutex>
 #include <poll.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "pgn/consumers.h"
@@ -21,11 +21,12 @@
 #include "pgn/verbose.h"
 #include "position/position.h"
 #include "report/replay.h"
+#include "report/stop.h"
 
 namespace {
 
-PgnReader &rd = pgnreader;
-PgnTotals &tot = pgntotals;
+thread_local PgnReader &rd = pgnreader;
+thread_local PgnTotals &tot = pgntotals;
 
 // The records a worker adds to its captured output.
 constexpr uint8_t PIECE_GAME = CAPTURE_USER;     // GameFigures after a game
@@ -41,46 +42,60 @@ struct PieceEnd {
     PgnStats stats;
     // The position the piece's games left, which the command loop goes on
     // from when the piece is the last one merged; none when no game of the
-    // piece set one up (each failed before its set-up), so that the parent
+    // piece set one up (each failed before its set-up), so that the merger
     // keeps the one of the games before.
     uint64_t moved;
     Position final;
 };
 
-constexpr size_t PIPEREAD = 65536;  // bytes taken from a pipe at a time
 constexpr uint32_t POOLMAX = 256;
 
-// What a worker is told of its next piece.
+// What a worker is told of a piece.
 struct Job {
     uint64_t start, line, end, endline, need;
 };
 
 // Pieces a worker holds at once: the one it checks and the next, so that
-// it never waits for this process between two.
-constexpr int QUEUE = 2;
+// it never waits for the merger between two.
+constexpr uint32_t QUEUE = 2;
 
+// A piece given to a worker, and what it made of it.
+struct Slot {
+    Piece *piece;
+    Job job;
+    CaptureBuffer records;
+    std::atomic<bool> abandoned;  // the merger wants it no more: stop soon
+    bool failed;                  // the check threw: the piece is unconfirmed
+};
+
+// The counters given, taken and popped only grow; slot k of a worker is
+// slots[k % QUEUE]. The merger gives slots and pops them once taken; the
+// worker takes them in order. All under the pool's lock.
 struct Worker {
-    pid_t pid;            // 0 when none lives in this place
-    int jobs;             // the write end of its job pipe
-    int results;          // the read end of its result pipe
-    Piece *queue[QUEUE];  // its pieces in the order it takes them
-    int queued;
+    std::thread thread;
+    bool live;
+    bool quit;
+    uint64_t given, taken, popped;
+    Slot slots[QUEUE];
+    std::condition_variable work;  // the merger gave a slot or asks it to quit
 };
 
 struct Pool {
+    std::mutex lock;
+    std::condition_variable finished;  // a worker took a slot
     Worker workers[POOLMAX];
-    uint32_t waited[POOLMAX];  // the workers of the descriptors poolwaits gave
     uint32_t size;
     const PieceRing *ring;
+    const char *path;
     uint32_t verbose;
+    int done[2];  // a pipe each worker writes a byte to after a piece
 } pool;
 
 // The worker's source: the ring from the piece's start to the end of what
 // the cut's check needs. A scan that wants more has run past the cut: the
 // source fails (its report goes unprinted) and the piece is unconfirmed.
-const PieceRing *piecering = nullptr;
-uint64_t piecepos = 0, pieceneed = 0;
-int ranout = 0;
+thread_local uint64_t piecepos = 0, pieceneed = 0;
+thread_local int ranout = 0;
 
 long piecesource(char *buffer, size_t n) {
     if (piecepos >= pieceneed) {
@@ -88,39 +103,18 @@ long piecesource(char *buffer, size_t n) {
         return -1;
     }
     const size_t m = pieceneed - piecepos < n ? size_t(pieceneed - piecepos) : n;
-    memcpy(buffer, ringat(piecering, piecepos), m);
+    memcpy(buffer, ringat(pool.ring, piecepos), m);
     piecepos += m;
     return long(m);
 }
 
-bool writeall(int fd, const void *data, size_t size) {
-    const char *p = static_cast<const char *>(data);
-    while (size > 0) {
-        const ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-bool readall(int fd, void *data, size_t size) {
-    char *p = static_cast<char *>(data);
-    while (size > 0) {
-        const ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // One piece in the worker: its records, ended by the piece's end record.
-void checkpiece(const Job &job, CaptureBuffer *records) {
-    static PieceEnd end;
+// An abandoned piece or a stop ends it early, unconfirmed.
+void checkpiece(Slot &slot) {
+    const Job &job = slot.job;
+    CaptureBuffer *records = &slot.records;
     records->size = 0;
+    capturestart(records);
     piecepos = job.start;
     pieceneed = job.need;
     ranout = 0;
@@ -132,13 +126,13 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
     // Every set-up gives a full-move number of 1 or more: one of 0 marks a
     // position no game of this piece has set up, even when a game ends on
     // the very position the worker had.
-    static Position before;
     scanposition.movenum = 0;
-    before = scanposition;
+    const Position before = scanposition;
     PgnConsumers consumers(pgnstats, verbose);
     PgnEventList &events = consumers.list;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
+            if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
             const int rc = pgngame(verbose, events);
             if (rc == 0) {
                 tot.games++;
@@ -150,92 +144,87 @@ void checkpiece(const Job &job, CaptureBuffer *records) {
             } else if (rc != 100) {
                 break;
             }
-            if (pgnnextgameat(job.end, job.endline, ringat(piecering, rd.bytes - 1))) {
+            if (pgnnextgameat(job.end, job.endline, ringat(pool.ring, rd.bytes - 1))) {
                 confirmed = 1;
                 break;
             }
             if (rd.line >= job.endline) break;
         }
     }
-    // An unconfirmed piece is scanned again by the parent: only the end goes.
+    // An unconfirmed piece is scanned again by the merger: only the end goes.
     if (!confirmed || ranout) records->size = 0;
+    PieceEnd end;
     end.confirmed = uint64_t(confirmed && !ranout);
     end.totals = tot;
     end.stats = pgnstats;
     end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
     end.final = scanposition;
     captureadd(PIECE_END, &end, sizeof end);
+    capturestop();
 }
 
-// The child: takes jobs until its job pipe closes. It never returns and
-// never flushes the streams it inherited, whose buffers hold the parent's
-// output.
-[[noreturn]] void runworker(int jobs, int results) {
-    static CaptureBuffer records;
-    if (capturestart(&records) != 0) _exit(0);
-    piecering = pool.ring;
+// A worker thread: its own reader, position, totals and message buffer
+// (the checker's state is per thread), fed pieces until it is told to quit.
+void runworker(Worker *w) {
+    pgnreset(nullptr, pool.path);
     rd.source = piecesource;
-    Job job;
-    while (readall(jobs, &job, sizeof job)) {
-        checkpiece(job, &records);
-        const uint64_t n = records.size;
-        if (!writeall(results, &n, sizeof n) || !writeall(results, records.data, records.size)) break;
+    std::unique_lock<std::mutex> held(pool.lock);
+    for (;;) {
+        w->work.wait(held, [w] { return w->quit || w->taken < w->given; });
+        if (w->taken == w->given) break;
+        Slot &slot = w->slots[w->taken % QUEUE];
+        held.unlock();
+        slot.failed = false;
+        try {
+            checkpiece(slot);
+        } catch (...) {
+            // Whatever the check threw, the merger checks the piece itself.
+            capturestop();
+            slot.failed = true;
+        }
+        held.lock();
+        w->taken++;
+        pool.finished.notify_all();
+        const char byte = 0;
+        // A full pipe already wakes the merger.
+        (void)!write(pool.done[1], &byte, 1);
     }
-    _exit(0);
+    held.unlock();
+    pgnrelease();
 }
 
-// Forks the worker of place k: true when it lives.
-bool spawn(uint32_t k) {
-    int jobs[2], results[2];
-    if (pipe2(jobs, O_CLOEXEC) != 0) return false;
-    if (pipe2(results, O_CLOEXEC) != 0) {
-        close(jobs[0]);
-        close(jobs[1]);
+// Starts the worker of place k: true when it runs.
+bool spawn(Worker &w) {
+    w.quit = false;
+    w.given = w.taken = w.popped = 0;
+    try {
+        w.thread = std::thread(runworker, &w);
+    } catch (...) {
         return false;
     }
-    // No flush before the fork: the parent's pending output stays its own,
-    // and flushing here would move its flushes away from the single scan's.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // Ctrl-C is the parent's: it stops the scan there, which ends the workers.
-        signal(SIGINT, SIG_IGN);
-        close(jobs[1]);
-        close(results[0]);
-        // The pipes of the workers before this one are theirs and the parent's.
-        for (uint32_t i = 0; i < pool.size; i++) {
-            if (pool.workers[i].pid == 0) continue;
-            close(pool.workers[i].jobs);
-            close(pool.workers[i].results);
-        }
-        runworker(jobs[0], results[1]);
-    }
-    close(jobs[0]);
-    close(results[1]);
-    if (pid < 0) {
-        close(jobs[1]);
-        close(results[0]);
-        return false;
-    }
-    pool.workers[k] = Worker{pid, jobs[1], results[0], {}, 0};
+    w.live = true;
     return true;
 }
 
-// Ends a worker; the pieces it held are done, unconfirmed.
-void endworker(Worker *w, bool now) {
-    for (int i = 0; i < w->queued; i++) {
-        w->queue[i]->records.size = 0;
-        w->queue[i]->worker = -1;
-        w->queue[i]->done = 1;
+// The slot popped next is done: its records go to its piece (none for a
+// failed or abandoned one, which leaves it unconfirmed). Under the lock.
+void popslot(Worker &w) {
+    Slot &slot = w.slots[w.popped % QUEUE];
+    Piece *p = slot.piece;
+    if (slot.abandoned.load(std::memory_order_relaxed)) {
+        free(slot.records.data);
+    } else {
+        if (slot.failed) {
+            free(slot.records.data);
+            slot.records = CaptureBuffer{};
+        }
+        p->records = slot.records;
+        p->done = 1;
+        p->worker = -1;
     }
-    w->queued = 0;
-    if (w->pid == 0) return;
-    close(w->jobs);
-    close(w->results);
-    // A worker told nothing more ends by itself when its job pipe closes.
-    if (now) kill(w->pid, SIGKILL);
-    while (waitpid(w->pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-    *w = Worker{};
+    slot.records = CaptureBuffer{};
+    slot.piece = nullptr;
+    w.popped++;
 }
 
 // The maxima of the piece replace the file's when larger: the first
@@ -268,36 +257,42 @@ void addstats(PgnStats *s, const PgnStats &p) {
 
 }  // namespace
 
-void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose) {
+void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose) {
     poolclose();
     pool.size = size < POOLMAX ? size : POOLMAX;
     pool.ring = ring;
+    pool.path = path;
     pool.verbose = verbose;
+    if (pipe(pool.done) != 0) pool.size = 0;
 }
 
 bool poolroom() {
+    std::lock_guard<std::mutex> held(pool.lock);
     for (uint32_t k = 0; k < pool.size; k++)
-        if (pool.workers[k].pid == 0 || pool.workers[k].queued < QUEUE) return true;
+        if (!pool.workers[k].live || pool.workers[k].given - pool.workers[k].popped < QUEUE) return true;
     return false;
 }
 
 int poolgive(Piece *p) {
     p->worker = -1;
-    p->expect = UINT64_MAX;
+    std::lock_guard<std::mutex> held(pool.lock);
     // An idle worker first, then a new one, then one with a piece to go.
     for (int pass = 0; pass < 3; pass++) {
         for (uint32_t k = 0; k < pool.size; k++) {
             Worker &w = pool.workers[k];
-            const bool fits = pass == 0   ? w.pid != 0 && w.queued == 0
-                              : pass == 1 ? w.pid == 0
-                                          : w.pid != 0 && w.queued < QUEUE;
-            if (!fits || (w.pid == 0 && !spawn(k))) continue;
-            const Job job{p->start, p->line, p->end, p->endline, p->need};
-            if (!writeall(w.jobs, &job, sizeof job)) {
-                endworker(&w, true);
-                continue;
-            }
-            w.queue[w.queued++] = p;
+            const uint64_t holds = w.given - w.popped;
+            const bool fits = pass == 0   ? w.live && holds == 0
+                              : pass == 1 ? !w.live
+                                          : w.live && holds < QUEUE;
+            if (!fits || (!w.live && !spawn(w))) continue;
+            Slot &slot = w.slots[w.given % QUEUE];
+            slot.piece = p;
+            slot.job = Job{p->start, p->line, p->end, p->endline, p->need};
+            slot.records = CaptureBuffer{};
+            slot.abandoned.store(false, std::memory_order_relaxed);
+            slot.failed = false;
+            w.given++;
+            w.work.notify_one();
             p->worker = int(k);
             return 0;
         }
@@ -306,69 +301,58 @@ int poolgive(Piece *p) {
     return -1;
 }
 
-namespace {
+int poolwaitfd() { return pool.size > 0 ? pool.done[0] : -1; }
 
-// Takes in what came from worker w for the first piece it holds.
-void poolread(Worker &w) {
-    Piece *p = w.queue[0];
-    CaptureBuffer &b = p->records;
-    if (b.capacity - b.size < PIPEREAD) {
-        const size_t capacity = b.capacity < PIPEREAD ? 4 * PIPEREAD : 2 * b.capacity;
-        char *data = static_cast<char *>(realloc(b.data, capacity));
-        if (data == nullptr) abort();
-        b.data = data;
-        b.capacity = capacity;
+void pooltake() {
+    char bytes[256];
+    while (true) {
+        struct pollfd ready = {pool.done[0], POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0 || read(pool.done[0], bytes, sizeof bytes) <= 0) break;
     }
-    // First the length of the records, then the records.
-    size_t want = PIPEREAD;
-    if (p->expect == UINT64_MAX) want = sizeof p->expect - b.size;
-    else if (p->expect - b.size < want) want = size_t(p->expect - b.size);
-    const ssize_t n = read(w.results, b.data + b.size, want);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-        // The worker died: its pieces are unconfirmed, its place empty.
-        endworker(&w, true);
-        return;
-    }
-    b.size += size_t(n);
-    if (p->expect == UINT64_MAX && b.size == sizeof p->expect) {
-        memcpy(&p->expect, b.data, sizeof p->expect);
-        b.size = 0;
-    }
-    if (p->expect != UINT64_MAX && b.size == p->expect) {
-        p->worker = -1;
-        p->done = 1;
-        for (int i = 1; i < w.queued; i++) w.queue[i - 1] = w.queue[i];
-        w.queued--;
-    }
-}
-
-}  // namespace
-
-int poolwaits(struct pollfd *fds) {
-    int n = 0;
+    std::lock_guard<std::mutex> held(pool.lock);
     for (uint32_t k = 0; k < pool.size; k++) {
-        if (pool.workers[k].queued == 0) continue;
-        fds[n] = pollfd{pool.workers[k].results, POLLIN, 0};
-        pool.waited[n++] = k;
-    }
-    return n;
-}
-
-void pooltake(const struct pollfd *fds, int n) {
-    for (int i = 0; i < n; i++) {
-        Worker &w = pool.workers[pool.waited[i]];
-        if (fds[i].revents != 0 && w.queued > 0) poolread(w);
+        Worker &w = pool.workers[k];
+        while (w.popped < w.taken) popslot(w);
     }
 }
 
 void poolcancel(Piece *p) {
-    if (p->worker >= 0 && !p->done) endworker(&pool.workers[p->worker], true);
+    if (p->worker < 0 || p->done) return;
+    Worker &w = pool.workers[p->worker];
+    std::unique_lock<std::mutex> held(pool.lock);
+    // The piece is its worker's oldest: pieces are given and merged in order.
+    for (uint64_t k = w.popped; k < w.given; k++) {
+        Slot &slot = w.slots[k % QUEUE];
+        if (slot.piece == p) slot.abandoned.store(true, std::memory_order_relaxed);
+    }
+    while (w.popped < w.given && w.slots[w.popped % QUEUE].piece != p) {
+        pool.finished.wait(held, [&w] { return w.popped < w.taken; });
+        popslot(w);
+    }
+    pool.finished.wait(held, [&w] { return w.popped < w.taken; });
+    popslot(w);
     p->worker = -1;
 }
 
 void poolclose() {
-    for (uint32_t k = 0; k < pool.size; k++) endworker(&pool.workers[k], pool.workers[k].queued > 0);
+    for (uint32_t k = 0; k < pool.size; k++) {
+        Worker &w = pool.workers[k];
+        if (!w.live) continue;
+        {
+            std::lock_guard<std::mutex> held(pool.lock);
+            for (uint64_t i = w.taken; i < w.given; i++) w.slots[i % QUEUE].abandoned.store(true);
+            w.quit = true;
+            w.work.notify_one();
+        }
+        w.thread.join();
+        std::lock_guard<std::mutex> held(pool.lock);
+        while (w.popped < w.taken) popslot(w);
+        w.live = false;
+    }
+    if (pool.size > 0) {
+        close(pool.done[0]);
+        close(pool.done[1]);
+    }
     pool.size = 0;
 }
 
@@ -408,7 +392,7 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
                                                    g.maxlegal > before.maxlegal ? g.maxlegal : before.maxlegal,
                                                    source.sizeknown, source.size, done});
         } else if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
-            static PieceEnd end;
+            PieceEnd end;
             memcpy(&end, r.data, sizeof end);
             addtotals(&tot, end.totals);
             addstats(&pgnstats, end.stats);

@@ -1,25 +1,21 @@
-// The workers of the parallel scan, forked once and given pieces of the
-// file one after another, and the merge of what they captured into the
-// single scan's output and totals.
+// The workers of the parallel scan, threads started when first wanted and
+// given pieces of the file one after another, and the merge of what they
+// captured into the single scan's output and totals.
 //
 // A worker takes a piece at its first line as the single scan stands
 // there between two games, with that line's and byte's numbers, and counts
-// its games and totals from zero. Its output is captured as records (see
-// report/capture.h), with a record of the figures after each game, for the
-// progress lines, and one of its totals and statistics at the end. It scans
-// on past the piece's end until a game ends and checks that the next game
-// would begin exactly at the cut (pgnnextgameat); a scan that runs past the
-// cut's line, or any other trouble, leaves the piece unconfirmed, and the
-// parent scans it itself.
-//
-// The workers are forked when first wanted, not per piece: a fork shares
-// the parent's memory, and every page the parent then writes (its
-// decompressor's window, say) is copied while a child lives.
+// its games and totals from zero, on a reader, position, totals and message
+// buffer of its own (the checker's state is per thread). Its output is
+// captured as records (see report/capture.h), with a record of the figures
+// after each game, for the progress lines, and one of its totals and
+// statistics at the end. It scans on past the piece's end until a game ends
+// and checks that the next game would begin exactly at the cut
+// (pgnnextgameat); a scan that runs past the cut's line, an exception from
+// the check, or any other trouble leaves the piece unconfirmed, and the
+// merging thread scans it itself.
 #pragma once
 
 #include <cstdint>
-
-struct pollfd;
 
 #include "pgn/stats.h"
 #include "report/capture.h"
@@ -33,8 +29,7 @@ struct Piece {
     uint64_t endline;       // ... and that line's number
     uint64_t need;          // the end of the bytes its scan may read
     int worker;             // the worker on it, -1 when none
-    uint64_t expect;        // bytes of records announced, UINT64_MAX until known
-    CaptureBuffer records;  // what the worker sent
+    CaptureBuffer records;  // what the worker captured
     int done;               // the worker is through and all it sent is here
 };
 
@@ -46,20 +41,21 @@ struct MergeSource {
     PieceRing *ring;
 };
 
-// Up to size workers, which read ring and check with verbose.
-void poolopen(uint32_t size, const PieceRing *ring, uint32_t verbose);
+// Up to size workers, which read ring and check with verbose; path names
+// the file in their messages.
+void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose);
 // Whether a worker can take one more piece now.
 bool poolroom();
-// Gives p to a worker (forking one when fewer than the pool's size live);
+// Gives p to a worker (starting one when fewer than the pool's size run);
 // each holds the piece it checks and the next. 0 when given; -1 when no
 // worker could be had (p is then done and unconfirmed).
 int poolgive(Piece *p);
-// The descriptors to wait on for the workers' results, into fds (room for
-// the pool's size); returns how many.
-int poolwaits(struct pollfd *fds);
-// Takes in what came on them, after a poll of the n poolwaits gave.
-void pooltake(const struct pollfd *fds, int n);
-// Ends the worker of p; every piece it held is done and unconfirmed.
+// Readable when a worker is through with a piece; -1 without workers.
+int poolwaitfd();
+// Takes in the pieces the workers are through with: each is done.
+void pooltake();
+// Stops the check of p, which is not done, and waits for its worker to let
+// it go; p stays not done, for the caller to drop.
 void poolcancel(Piece *p);
 // Ends every worker.
 void poolclose();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "position/position.h"
+#include "report/capture.h"
 
 namespace {
 
@@ -33,87 +34,87 @@ void printline(const Finding &f) {
     const unsigned a = unsigned(f.a), b = unsigned(f.b);
     switch (f.fault) {
     case Fault::OFFBOARDCELL:
-        printf("At pos %02X outside board, found value %02X !\n", a, b);
+        printout("At pos %02X outside board, found value %02X !\n", a, b);
         break;
     case Fault::RECORDPOS:
-        printf("At pos %02X, found piece with pos %02X !\n", a, b);
+        printout("At pos %02X, found piece with pos %02X !\n", a, b);
         break;
     case Fault::RECORDTYPE:
-        printf("At pos %02X, found type %u and piece with type %u !\n", a, b, f.c);
+        printout("At pos %02X, found type %u and piece with type %u !\n", a, b, f.c);
         break;
     case Fault::LISTHEAD:
-        printf("First entry in %s piece list is NOT a king !\n", colourname[c]);
+        printout("First entry in %s piece list is NOT a king !\n", colourname[c]);
         break;
     case Fault::LISTLINKS:
-        printf("prev and next does not match in %s piece list !\n", colourname[c]);
+        printout("prev and next does not match in %s piece list !\n", colourname[c]);
         break;
     case Fault::RECORDCELL:
-        printf("%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[c], a, b, f.c, f.d);
+        printout("%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[c], a, b, f.c, f.d);
         break;
     case Fault::BADTYPE:
-        printf("Illegal type %u of %s piece number %u !\n", a, colourname[c], b);
+        printout("Illegal type %u of %s piece number %u !\n", a, colourname[c], b);
         break;
     case Fault::PAWNROW:
-        printf("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[c], int(a), b);
+        printout("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[c], int(a), b);
         break;
     case Fault::KINGCOUNT:
-        printf("Illegal number of %s kings: %d !\n", colourname[c], int(a));
+        printout("Illegal number of %s kings: %d !\n", colourname[c], int(a));
         break;
     case Fault::PAWNCOUNT:
-        printf("Illegal number of %s pawns: %d !\n", colourname[c], int(a));
+        printout("Illegal number of %s pawns: %d !\n", colourname[c], int(a));
         break;
     case Fault::EXTRAPIECES:
-        printf("Only %u %s pawns missing, but got %u extra %s pieces !\n", a, colourname[c], b, colourname[c]);
+        printout("Only %u %s pawns missing, but got %u extra %s pieces !\n", a, colourname[c], b, colourname[c]);
         break;
     case Fault::LISTCOUNT:
-        printf("Found %u %s pieces on the board and %u in the piece list !\n", a, colourname[c], b);
+        printout("Found %u %s pieces on the board and %u in the piece list !\n", a, colourname[c], b);
         break;
     case Fault::OCCUPIEDSET:
-        printf("%s squares set %016llX, board %016llX !\n", Colourname[c], (unsigned long long)f.a,
+        printout("%s squares set %016llX, board %016llX !\n", Colourname[c], (unsigned long long)f.a,
                (unsigned long long)f.b);
         break;
     case Fault::TYPESET:
-        printf("%s type %d squares set %016llX, board %016llX !\n", Colourname[c], int(f.c), (unsigned long long)f.a,
+        printout("%s type %d squares set %016llX, board %016llX !\n", Colourname[c], int(f.c), (unsigned long long)f.a,
                (unsigned long long)f.b);
         break;
     case Fault::CASTLEFLAG:
-        printf("Inconsistent %s %s castling flag !\n", colourname[c], sidename[a & 1]);
+        printout("Inconsistent %s %s castling flag !\n", colourname[c], sidename[a & 1]);
         break;
     case Fault::EPSQUARE:
-        printf("Inconsistent %s en passant pos = %02X !\n", colourname[c], a);
+        printout("Inconsistent %s en passant pos = %02X !\n", colourname[c], a);
         break;
     case Fault::EPPAWN:
-        printf("Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
+        printout("Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
         break;
     case Fault::COUNTERS:
-        printf("Illegal value: omoves=%u, movenum=%u !\n", a, b);
+        printout("Illegal value: omoves=%u, movenum=%u !\n", a, b);
         break;
     case Fault::HASHVALUE: {
         const HashKey stored = keyof(f.a), correct = keyof(f.b);
-        printf("Illegal hash value: %08lX %08lX", (unsigned long)stored.hi, (unsigned long)stored.lo);
-        printf(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
-        printf(" , diff: %08lX %08lX !\n", (unsigned long)(stored.hi ^ correct.hi),
+        printout("Illegal hash value: %08lX %08lX", (unsigned long)stored.hi, (unsigned long)stored.lo);
+        printout(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
+        printout(" , diff: %08lX %08lX !\n", (unsigned long)(stored.hi ^ correct.hi),
                (unsigned long)(stored.lo ^ correct.lo));
         break;
     }
     case Fault::HASHPIECE:
-        printf("Error from %s move at pos %02X !\n", keytablename[a % 12], b);
+        printout("Error from %s move at pos %02X !\n", keytablename[a % 12], b);
         break;
     case Fault::HASHCASTLE:
-        printf("Error from %s castling move at pos %02X !\n", Colourname[c], a);
+        printout("Error from %s castling move at pos %02X !\n", Colourname[c], a);
         break;
     case Fault::HASHEP:
-        printf("Error from En passant square move at pos %02X !\n", a);
+        printout("Error from En passant square move at pos %02X !\n", a);
         break;
     case Fault::HASHSIDE:
-        printf("Error from Side to move move at pos 00 !\n");
+        printout("Error from Side to move move at pos 00 !\n");
         break;
     case Fault::HASHCHANGED:
-        printf("***** Hashing error ! Expected: ");
+        printout("***** Hashing error ! Expected: ");
         printkey(keyof(f.a));
-        printf(", Got: ");
+        printout(", Got: ");
         printkey(keyof(f.b));
-        printf(" !\n");
+        printout(" !\n");
         break;
     }
 }

@@ -1,15 +1,17 @@
-// The record list of a capture and the stream replacements that feed it;
+// The record list of a thread's capture and the printing that feeds it;
 // the replay of its records is replay.cpp's.
 #include "report/capture.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
-CaptureBuffer *active = nullptr;
-FILE *savedout = nullptr, *savederr = nullptr;
+// The calling thread's capture, null when it prints.
+thread_local CaptureBuffer *active = nullptr;
 
 constexpr size_t HEADERSIZE = 5;               // kind and size
 constexpr size_t RECORDMAX = size_t(1) << 30;  // bytes of one record at most
@@ -31,7 +33,7 @@ void putheader(CaptureBuffer *b, uint8_t kind, size_t size) {
     b->size += HEADERSIZE;
 }
 
-// Bytes written to the replaced stdout or stderr: appended to the record
+// Bytes printed on stdout or stderr: appended to the record
 // before when that one holds the same stream, so an echo of many small
 // writes costs one record.
 void addstreambytes(uint8_t kind, const char *data, size_t size) {
@@ -51,55 +53,50 @@ void addstreambytes(uint8_t kind, const char *data, size_t size) {
     captureadd(kind, data, size);
 }
 
-ssize_t writeout(void *, const char *data, size_t size) {
-    if (active != nullptr) addstreambytes(CAPTURE_OUT, data, size);
-    return ssize_t(size);
-}
-
-ssize_t writeerr(void *, const char *data, size_t size) {
-    if (active != nullptr) addstreambytes(CAPTURE_ERR, data, size);
-    return ssize_t(size);
-}
-
-// An unbuffered stream whose writes go to the capture at once, so that the
-// records keep the order of the calls across both streams.
-FILE *capturestream(ssize_t (*write)(void *, const char *, size_t)) {
-    cookie_io_functions_t functions = {nullptr, write, nullptr, nullptr};
-    FILE *f = fopencookie(nullptr, "w", functions);
-    if (f != nullptr) setvbuf(f, nullptr, _IONBF, 0);
-    return f;
+// Formats into the capture: a short text through a buffer on the stack,
+// a longer one through one sized for it.
+void addformatted(uint8_t kind, const char *format, va_list args) {
+    char text[1024];
+    va_list again;
+    va_copy(again, args);
+    const int n = vsnprintf(text, sizeof text, format, args);
+    if (n < 0) {
+        va_end(again);
+        return;
+    }
+    if (size_t(n) < sizeof text) {
+        addstreambytes(kind, text, size_t(n));
+    } else {
+        std::string longer(size_t(n) + 1, '\0');
+        vsnprintf(longer.data(), longer.size(), format, again);
+        addstreambytes(kind, longer.data(), size_t(n));
+    }
+    va_end(again);
 }
 
 }  // namespace
 
-int capturestart(CaptureBuffer *buffer) {
-    FILE *out = capturestream(writeout);
-    FILE *err = capturestream(writeerr);
-    if (out == nullptr || err == nullptr) {
-        if (out != nullptr) fclose(out);
-        if (err != nullptr) fclose(err);
-        return -1;
-    }
-    // What the direct streams hold stays theirs and is never flushed here:
-    // a forked worker would print its parent's pending bytes a second time.
-    savedout = stdout;
-    savederr = stderr;
-    stdout = out;
-    stderr = err;
-    active = buffer;
-    return 0;
-}
+void capturestart(CaptureBuffer *buffer) { active = buffer; }
 
-void capturestop() {
-    if (active == nullptr) return;
-    fclose(stdout);
-    fclose(stderr);
-    stdout = savedout;
-    stderr = savederr;
-    active = nullptr;
-}
+void capturestop() { active = nullptr; }
 
 bool capturing() { return active != nullptr; }
+
+void printout(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (active != nullptr) addformatted(CAPTURE_OUT, format, args);
+    else vprintf(format, args);
+    va_end(args);
+}
+
+void printerr(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (active != nullptr) addformatted(CAPTURE_ERR, format, args);
+    else vfprintf(stderr, format, args);
+    va_end(args);
+}
 
 void captureadd(uint8_t kind, const void *data, size_t size) {
     CaptureBuffer *b = active;

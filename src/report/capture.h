@@ -1,11 +1,15 @@
-// The capture of what a process prints as an ordered list of records, and
-// their replay. A process that checks one piece of a file in parallel with
-// others captures its output instead of printing it; the process that
+// The capture of what a thread prints as an ordered list of records, and
+// their replay. A worker thread that checks one piece of a file in parallel
+// with others captures its output instead of printing it; the thread that
 // merges the pieces replays the records in order, and since each record is
 // the same call on the same stream as the direct run would have made (bytes
 // to stdout, bytes to stderr, a flush of stdout, a finished message), the
 // streams receive the same bytes with the same flushes between them: the
 // order of stdout against stderr in one file or on a terminal is kept too.
+//
+// What the PGN check prints outside the message sink (the echo, a FEN tag's
+// lines, a set-up's findings) goes through printout and printerr, which
+// print on the streams unless the calling thread captures.
 #pragma once
 
 #include <cstddef>
@@ -34,16 +38,17 @@ struct CaptureRecord {
     size_t size;
 };
 
-// From now on this process's output goes into buffer: the message sink's
-// calls, and, through replacements of stdout and stderr, whatever any layer
-// prints on them. 0, or -1 when the streams cannot be replaced (nothing is
-// captured then).
-int capturestart(CaptureBuffer *buffer);
-// Puts the streams back and ends the capture; the buffer stays the caller's.
+// From now on the calling thread's output goes into buffer: the message
+// sink's calls and printout's and printerr's. Other threads print as before.
+void capturestart(CaptureBuffer *buffer);
+// Ends the calling thread's capture; the buffer stays the caller's.
 void capturestop();
-// Whether a capture is running.
+// Whether the calling thread captures.
 bool capturing();
-// Appends one record to the running capture.
+// printf on stdout, or on stderr, unless the calling thread captures.
+void printout(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void printerr(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Appends one record to the calling thread's capture.
 void captureadd(uint8_t kind, const void *data, size_t size);
 // Reads the record at *at of data[0..size): 1 with *at moved behind it, 0 at
 // the end, -1 for a record cut short.

@@ -10,14 +10,14 @@
 #include "report/report.h"
 #include "report/settings.h"
 
-char MessageBuffer[MESSAGESIZE];
-void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
-uint64_t messagecount = 0;
+thread_local char MessageBuffer[MESSAGESIZE];
+thread_local void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
+thread_local uint64_t messagecount = 0;
 
 namespace {
 
 // The diagnostic that the message being put renders, for the hook.
-const Diagnostic *rendering = nullptr;
+thread_local const Diagnostic *rendering = nullptr;
 
 // Width a message is padded to on stderr, so that it covers a progress line.
 constexpr size_t MESSAGEWIDTH = 79;

@@ -27,9 +27,11 @@ namespace {
 
 using namespace treecountref;
 
-// The counters of the session's context, which the commands reset and print.
-TreeCounts &treecounts = testsession().engines.context.counts;
-Counters readcounters() { return treecountref::readcounters(treecounts); }
+// The counters of the session's context, which the commands reset and print;
+// taken at first use, after the tests' position is bound (the scan's is per
+// thread, so its binding runs at start-up, not before it).
+TreeCounts &sessioncounts() { return testsession().engines.context.counts; }
+Counters readcounters() { return treecountref::readcounters(sessioncounts()); }
 
 // Runs a command on its argument text and returns what it printed.
 Captured run(void (*command)(Session &, const char *), const char *arg) {
@@ -43,9 +45,9 @@ TEST_P(TreeCountPerft, EndNodesAndRestoredPosition) {
     setfen(row.fen);
     const PositionSnapshot before = snapshot();
     const Captured out = run(treecountcommand, std::to_string(row.ply).c_str());
-    EXPECT_EQ(treecounts.enodes, row.enodes);
+    EXPECT_EQ(sessioncounts().enodes, row.enodes);
     // Every legal move made leads to one node; the start is the one more.
-    EXPECT_EQ(treecounts.nnodes, treecounts.totmoves + 1);
+    EXPECT_EQ(sessioncounts().nnodes, sessioncounts().totmoves + 1);
     EXPECT_EQ(comparesnapshots(before, snapshot()), "");
     EXPECT_EQ(out.out.find("Hashing error"), std::string::npos);
 }
@@ -111,14 +113,14 @@ TEST(TreeCount, MatedAndStalemated) {
     referencecount(1, expected);
     run(treecountcommand, "2");
     EXPECT_EQ(readcounters(), expected);
-    EXPECT_EQ(treecounts.whitewins, 1u);
+    EXPECT_EQ(sessioncounts().whitewins, 1u);
 }
 
 // In double check taking one checker is no defence: only the king moves.
 TEST(TreeCount, DoubleCheckLeavesOnlyKingMoves) {
     setfen("4r2k/8/8/8/1b6/8/8/1R2K3 w - - 0 1");
     run(treecountcommand, "1");
-    EXPECT_EQ(treecounts.totmoves, 3u);  // Kd1, Kf1, Kf2; not Rxb4
+    EXPECT_EQ(sessioncounts().totmoves, 3u);  // Kd1, Kf1, Kf2; not Rxb4
     Counters expected{};
     referencecount(2, expected);
     run(treecountcommand, "3");
@@ -131,9 +133,9 @@ TEST(NodeCount, OneArgumentLeavesAreEndNodes) {
     const Captured out = run(nodecountcommand, "3");
     EXPECT_EQ(out.out.rfind("Got initply=3, totply=1, startnum=1\nCalling countnodes( 2, -3, 1 )\n", 0), 0u)
         << out.out;
-    EXPECT_EQ(treecounts.countsdone, 8902u);
-    EXPECT_EQ(treecounts.enodes, 8902u);
-    EXPECT_EQ(treecounts.nnodes, 9323u);
+    EXPECT_EQ(sessioncounts().countsdone, 8902u);
+    EXPECT_EQ(sessioncounts().enodes, 8902u);
+    EXPECT_EQ(sessioncounts().nnodes, 9323u);
     // Every leaf line of a one-argument count reads the same.
     const std::string leaf =
         " -> nnodes: 1, enodes: 1, term: 0, ill: 0\n"
@@ -172,7 +174,7 @@ TEST(NodeCount, SumsAndLossesMakeTheTotals) {
         setfen(row.fen);
         const PositionSnapshot before = snapshot();
         run(nodecountcommand, row.arg);
-        const TreeCounts &t = treecounts;
+        const TreeCounts &t = sessioncounts();
         EXPECT_EQ(t.sumnnodes + t.Nodeloss, t.nnodes);
         EXPECT_EQ(t.sumenodes, t.enodes);
         EXPECT_EQ(t.sumtermnodes + t.Termloss, t.termnodes);
@@ -190,8 +192,8 @@ TEST(NodeCount, SumsAndLossesMakeTheTotals) {
     }
     setfen("7k/8/6K1/8/8/8/8/R7 w - - 0 1");
     run(nodecountcommand, "2 4");
-    EXPECT_EQ(treecounts.Termloss, 1u);  // after Ra8#
-    EXPECT_EQ(treecounts.Whitewinloss, 1u);
+    EXPECT_EQ(sessioncounts().Termloss, 1u);  // after Ra8#
+    EXPECT_EQ(sessioncounts().Whitewinloss, 1u);
 }
 
 TEST(NodeCount, StartnumSkipsEarlierLeaves) {
@@ -206,8 +208,8 @@ TEST(NodeCount, StartnumSkipsEarlierLeaves) {
               std::string::npos);
     EXPECT_EQ(out.out.find(" 18:  Nc3 -> SKIPPED"), std::string::npos);
     EXPECT_NE(out.out.find(" 20:  Nh3 -> nnodes: 421, enodes: 400, term: 0, ill: 0\n"), std::string::npos);
-    EXPECT_EQ(treecounts.countsdone, 20u);
-    EXPECT_EQ(treecounts.sumnnodes, 461u + 461u + 421u);  // Nc3, Nf3 and Nh3 only
+    EXPECT_EQ(sessioncounts().countsdone, 20u);
+    EXPECT_EQ(sessioncounts().sumnnodes, 461u + 461u + 421u);  // Nc3, Nf3 and Nh3 only
 }
 
 TEST(NodeCount, MissingOrBadNumbersDefaultToOne) {
@@ -276,11 +278,11 @@ TEST(TreeCountCommands, BadArgumentsDoNothing) {
     setfen(STARTFEN);
     for (const auto &row : rows) {
         SCOPED_TRACE(row.arg);
-        treecounts.nnodes = 77;
+        sessioncounts().nnodes = 77;
         const Captured out = run(row.command, row.arg);
         EXPECT_EQ(out.out, "");
         EXPECT_EQ(out.err, "");
-        EXPECT_EQ(treecounts.nnodes, 77u);
+        EXPECT_EQ(sessioncounts().nnodes, 77u);
     }
 }
 
@@ -295,7 +297,7 @@ TEST(TreeCountCommands, HistoryBoundsTheDepth) {
     EXPECT_EQ(run(nodecountcommand, "1 5").out, "");
     EXPECT_EQ(run(dumpmovescommand, "1 5").out, "");
     run(treecountcommand, "4");
-    EXPECT_EQ(treecounts.enodes, 197281u);
+    EXPECT_EQ(sessioncounts().enodes, 197281u);
     EXPECT_NE(run(nodecountcommand, "2 4").out.find("Counts done = 400\n"), std::string::npos);
     EXPECT_EQ(position.omoves, 1020u);
 }

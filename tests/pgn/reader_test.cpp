@@ -20,7 +20,7 @@
 
 namespace {
 
-const PgnReader &rd = pgnreader;
+thread_local const PgnReader &rd = pgnreader;
 
 std::string line() { return std::string(rd.linebuf, rd.linelen); }
 

@@ -23,16 +23,17 @@ namespace {
 // stderr line while stdout holds text, a flush before stderr, a message
 // with a game number, and more stdout than the stream's buffer holds.
 void script(uint64_t game) {
-    printf("\n[Event \"x\"]\n");
-    for (int i = 0; i < 40; i++) printf(" %d. e4", i + 1);
+    printout("\n[Event \"x\"]\n");
+    for (int i = 0; i < 40; i++) printout(" %d. e4", i + 1);
     report("*** Warning: first in line %d !\n", 3);
-    printf("pending");
-    fprintf(stderr, "Illegal FEN notation (Char. x at pos 2) !\n");
-    printf(" more\n");
+    printout("pending");
+    printerr("Illegal FEN notation (Char. x at pos 2) !\n");
+    printout(" more\n");
     flushstdout();
-    fputs("Error number 4 in fentail !\n", stderr);
+    printerr("Error number 4 in fentail !\n");
     reportcount("*** Warning: No result in game %lu before line %lu !\n", game, 12);
-    printf("tail");
+    printout("%s", std::string(2000, 'x').c_str());
+    printout("tail");
 }
 
 // Runs body in a child whose stdout (a 256-byte buffer) and stderr both
@@ -69,7 +70,7 @@ TEST(Capture, ReplayPrintsWhatTheDirectRunPrinted) {
     const std::string direct = runinchild([] { script(13); });
     const std::string replayed = runinchild([] {
         CaptureBuffer buffer{};
-        if (capturestart(&buffer) != 0) _exit(1);
+        capturestart(&buffer);
         script(3);
         capturestop();
         size_t at = 0;
