@@ -29,7 +29,7 @@ inline bool unusual(const Position &pos, Move m) {
 
 // The king heading the mover's list, standing where its cell says; null
 // for a set-up that failed its check in that way.
-const PieceRecord *headking(const Position &pos, int mover) {
+inline __attribute__((always_inline)) const PieceRecord *headking(const Position &pos, int mover) {
     const PieceRecord *king = firstpiece(pos, mover);
     if (king == nullptr || king->type != KING || !onboard(king->pos) ||
         pos.board[king->pos] != makecell(king->num, mover, KING)) {
@@ -147,9 +147,11 @@ bool haslegal(Position &pos, const PieceRecord &king) {
         if (!setattacked(theirs, firstbit(t), lifted, E)) return true;
     }
     if (k.checkers != 0 && k.evasions != 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
-    // Castling, en passant and the taking of a king are left to the count.
-    if (pos.enpassant == 0 && !pos.castle[C][SHORTSIDE] && !pos.castle[C][LONGSIDE] &&
-        !setattacked(pos.pieceset[C], bitindex(kingpiece(pos, E).pos), occupied, C)) {
+    // Castling, en passant and the taking of a king (or a side of other
+    // than one king) are left to the count.
+    const Bitboard enemyking = theirs[KING];
+    if (pos.enpassant == 0 && !pos.castle[C][SHORTSIDE] && !pos.castle[C][LONGSIDE] && enemyking != 0 &&
+        onebit(enemyking) && !setattacked(pos.pieceset[C], firstbit(enemyking), occupied, C)) {
         return false;
     }
     return legalcount(pos) != 0;
@@ -161,10 +163,6 @@ bool haslegalmove(Position &pos) {
     if (pos.omoves >= unsigned(MAXHISTORY)) return false;
     const int mover = sidetomove(pos);
     const PieceRecord *king = headking(pos, mover);
-    const PieceRecord *enemyking = headking(pos, mover ^ 1);
-    if (king == nullptr || enemyking == nullptr || pos.pieceset[mover][KING] != squarebit(king->pos) ||
-        pos.pieceset[mover ^ 1][KING] != squarebit(enemyking->pos)) {
-        return legalcount(pos) != 0;
-    }
+    if (king == nullptr || pos.pieceset[mover][KING] != squarebit(king->pos)) return legalcount(pos) != 0;
     return mover == WHITE ? haslegal<WHITE>(pos, *king) : haslegal<BLACK>(pos, *king);
 }

@@ -20,7 +20,7 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 
 // The probe of the current position; a bucket of the path's entries only
 // is reported, and its first slot taken.
-uint32_t probe(SearchContext &ctx, const Position &pos, uint32_t *found) {
+[[gnu::always_inline]] inline uint32_t probe(SearchContext &ctx, const Position &pos, uint32_t *found) {
     const uint32_t slot = hashprobe(*ctx.table, ctx.probes, pos.hash, found);
     if (slot != BUCKETFIXED) [[likely]]
         return slot;
@@ -52,7 +52,7 @@ constexpr uint32_t NOSLOT = HASHENTRIES;
 // The table step at node entry, defend telling matedefend from mateattack.
 // Returns 1 with result set when the entry decides the node, else 0 with slot
 // holding the entry the node writes (NOSLOT for none).
-int nodeentry(SearchContext &ctx, Position &pos, uint32_t a, int defend, uint32_t *slot, int *result) {
+[[gnu::always_inline]] inline int nodeentry(SearchContext &ctx, Position &pos, uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode(ctx);
     uint32_t found = 0;
     *slot = probe(ctx, pos, &found);
