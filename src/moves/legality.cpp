@@ -138,7 +138,8 @@ bool haslegal(Position &pos, const PieceRecord &king) {
     const Bitboard *theirs = pos.pieceset[E];
     const int kingbit = bitindex(king.pos);
     KingConstraints k;
-    findconstraints(theirs, own, occupied, kingbit, E, k);
+    if (pos.checkers != NOCONSTRAINTS) k = keptconstraints(pos, kingbit);
+    else findconstraints(theirs, own, occupied, kingbit, E, k);
     // Out of check another piece's move is the likelier find; in check the
     // king's step.
     if (k.checkers == 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;

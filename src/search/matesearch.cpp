@@ -176,6 +176,7 @@ int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
     int legal = 0;
     MoveList list;
     genmoves(pos, list);
+    knowconstraints(pos);  // makemove then judges most moves by the pins
     const int n = int(list.moves);
     prefetchfirst(*ctx.table, pos, list.move, n);
     for (int i = n - 1; i >= 0; i--) {
@@ -211,6 +212,7 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
     if (a > 0) {
         MoveList list;
         genmoves(pos, list);
+        knowconstraints(pos);  // makemove then judges most moves by the pins
         const int n = int(list.moves);
         prefetchfirst(*ctx.table, pos, list.move, n);
         for (int i = n - 1; i >= 0; i--) {
