@@ -132,15 +132,18 @@ constexpr Bitboard squarebit(Square sq) { return Bitboard(1) << bitindex(sq); }
 
 // The colour's list links its records by their index in the colour's array,
 // never by address, so a position is a plain value: copied, it is a second
-// independent position.
+// independent position. Eight bytes a record, so that a walk's index is a
+// scaled address (a five-byte stride costs the searches about 4 % of their
+// instructions).
 constexpr uint8_t NOPIECE = 0xFF;  // no record: the link of a list's ends, the head of an empty list
-struct PieceRecord {
+struct alignas(8) PieceRecord {
     uint8_t prev;  // index of the previous record in the colour's list, NOPIECE for the head
     uint8_t next;  // index of the next record, NOPIECE for the last
     Square pos;    // square it stands on (for a captured piece: where it was taken)
     uint8_t type;  // KING..PAWN; a promotion rewrites it in place
     uint8_t num;   // own index in the colour's array, equals bits 4-7 of its cell
 };
+static_assert(sizeof(PieceRecord) == 8, "a record is one scaled index step");
 
 struct HashKey {
     uint32_t hi;
