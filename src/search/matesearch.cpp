@@ -20,15 +20,16 @@ int matedcode(int colour) { return RES_WHITEMATED + colour; }
 
 // The probe of the current position; a bucket of the path's entries only
 // is reported, and its first slot taken.
-[[gnu::always_inline]] inline uint32_t probe(SearchContext &ctx, const Position &pos, uint32_t *found) {
-    const uint32_t slot = hashprobe(*ctx.table, ctx.probes, pos.hash, found);
+[[gnu::always_inline]] inline uint32_t probe(SearchContext &ctx, HashKey key, uint32_t *found) {
+    const uint32_t slot = hashprobe(*ctx.table, ctx.probes, key, found);
     if (slot != BUCKETFIXED) [[likely]]
         return slot;
     ctx.observer->tablefull(ctx);
     return 0;
 }
 
-void fix(SearchContext &ctx, const Position &pos, uint32_t slot) { hashfix(*ctx.table, slot, pos.hash); }
+void fix(SearchContext &ctx, HashKey key, uint32_t slot) { hashfix(*ctx.table, slot, key); }
+void fix(SearchContext &ctx, const Position &pos, uint32_t slot) { fix(ctx, pos.hash, slot); }
 void store(SearchContext &ctx, const Position &pos, uint32_t slot, int res, uint32_t ply, int defend = 0) {
     hashstore(*ctx.table, slot, pos.hash, res, ply, defend);
 }
@@ -40,7 +41,7 @@ uint32_t rootentry(SearchContext &ctx, Position &pos) {
     ctx.probes = TableCounts{};
     ctx.cuts = MateCuts{};
     uint32_t unused = 0;
-    const uint32_t slot = probe(ctx, pos, &unused);
+    const uint32_t slot = probe(ctx, pos.hash, &unused);
     fix(ctx, pos, slot);
     return slot;
 }
@@ -52,10 +53,10 @@ constexpr uint32_t NOSLOT = HASHENTRIES;
 // The table step at node entry, defend telling matedefend from mateattack.
 // Returns 1 with result set when the entry decides the node, else 0 with slot
 // holding the entry the node writes (NOSLOT for none).
-[[gnu::always_inline]] inline int nodeentry(SearchContext &ctx, Position &pos, uint32_t a, int defend, uint32_t *slot, int *result) {
+[[gnu::always_inline]] inline int nodeentry(SearchContext &ctx, HashKey key, uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode(ctx);
     uint32_t found = 0;
-    *slot = probe(ctx, pos, &found);
+    *slot = probe(ctx, key, &found);
     if (found == 0) return 0;
     MateCuts &cuts = ctx.cuts;
     if (entryfixed(found)) {
@@ -162,12 +163,98 @@ auto rootmovetext(Position &pos, const MoveList &list, char *text) {
     };
 }
 
+// The defender's node at the last ply once the table has not decided it,
+// its entry slot: mated, stalemated or not, by whether one legal reply
+// exists (found on the sets, without a list and without making it).
+int lastreplies(SearchContext &ctx, Position &pos, uint32_t slot) {
+    fix(ctx, pos, slot);
+    const int defender = pos.blackmove;
+    int result;
+    if (haslegalmove(pos)) {
+        ctx.counts.enodes++;
+        countnode(ctx);
+        result = RES_NONE;
+    } else {
+        result = noreply(pos, defender);
+    }
+    store(ctx, pos, slot, result, 0, 1);
+    return result;
+}
+
+// The key makemove gives the position after move m, where m changes no
+// castling right and sets no en passant square; false for the others.
+bool keyafter(const Position &pos, Move m, HashKey &key) {
+    const int c = sidetomove(pos);
+    const int o = c ^ 1;
+    const PieceRecord &r = pos.pieces[c][movepiece(m)];
+    const int kind = movekind(m);
+    if (pos.chess960) return false;
+    if (kind == KIND_KING) {
+        if (pos.castle[c][SHORTSIDE] || pos.castle[c][LONGSIDE]) return false;
+    } else if (kind == KIND_ROOK) {
+        if ((pos.castle[c][SHORTSIDE] && r.pos == pos.castlerook[c][SHORTSIDE]) ||
+            (pos.castle[c][LONGSIDE] && r.pos == pos.castlerook[c][LONGSIDE])) {
+            return false;
+        }
+    } else if (kind != KIND_NORMAL && !ispromotion(m)) {
+        return false;  // castling, the double step, en passant
+    }
+    const Square t = moveto(m);
+    HashKey k = pos.hash;
+    if (iscapture(m)) {
+        const PieceRecord &x = pos.pieces[o][cellnum(pos.board[t])];
+        if (x.type == ROOK && ((pos.castle[o][SHORTSIDE] && x.pos == pos.castlerook[o][SHORTSIDE]) ||
+                               (pos.castle[o][LONGSIDE] && x.pos == pos.castlerook[o][LONGSIDE]))) {
+            return false;
+        }
+        xorkey(k, zobrist.piece[o][x.type][x.pos]);
+    }
+    if (pos.enpassant != 0) xorkey(k, zobrist.ep[pos.enpassant & SQUAREMASK]);
+    xorkey(k, zobrist.side);
+    xorkey(k, zobrist.piece[c][r.type][r.pos]);
+    xorkey(k, zobrist.piece[c][ispromotion(m) ? promotype(kind) : r.type][t]);
+    key = k;
+    return true;
+}
+
+// The squares of the side to move's pieces other than the king whose
+// moves makemove accepts whatever they are (castling and en passant aside):
+// all of them out of check but the pinned ones; none in check, with the
+// history full or where the position knows no checks and pins.
+Bitboard freepieces(Position &pos) {
+    if (pos.omoves >= unsigned(MAXHISTORY) || incheck(pos, sidetomove(pos))) return 0;
+    const Bitboard pinned = pinnedpieces(pos);
+    if (pinned == NOCONSTRAINTS) return 0;
+    return pos.occupied[sidetomove(pos)] & ~pinned & ~pos.pieceset[sidetomove(pos)][KING];
+}
+
+// Whether makemove accepts the move, which is neither castling nor en
+// passant, free as freepieces found it.
+bool judgedlegal(Position &pos, Move m, Bitboard free) {
+    const PieceRecord &r = movingpiece(pos, m);
+    if ((free & squarebit(r.pos)) != 0 && movepiece(m) != pos.list[sidetomove(pos)]) return true;
+    return movelegal(pos, m) != 0;
+}
+
+// matedefend(ctx, pos, 0) after the legal move m, made only where the table
+// does not decide the node: a position the table decides needs no more
+// than its key.
+int lastply(SearchContext &ctx, Position &pos, Move m, HashKey key) {
+    uint32_t slot;
+    int result;
+    if (nodeentry(ctx, key, 0, 1, &slot, &result)) return result;
+    makemove(pos, m);
+    result = lastreplies(ctx, pos, slot);
+    unmakemove(pos);
+    return result;
+}
+
 }  // namespace
 
 int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(ctx, pos, a, 0, &slot, &result)) return result;
+    if (nodeentry(ctx, pos.hash, a, 0, &slot, &result)) return result;
     fix(ctx, pos, slot);
 
     const int attacker = pos.blackmove;
@@ -177,17 +264,27 @@ int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
     MoveList list;
     genmoves(pos, list);
     knowconstraints(pos);  // makemove then judges most moves by the pins
+    const Bitboard free = freepieces(pos);
     const int n = int(list.moves);
     prefetchfirst(*ctx.table, pos, list.move, n);
     for (int i = n - 1; i >= 0; i--) {
         if (i >= AHEAD) prefetchchild(*ctx.table, pos, list.move[i - AHEAD]);
-        if (makemove(pos, list.move[i])) {
+        const Move m = list.move[i];
+        HashKey key;
+        int r;
+        if (a == 0 && keyafter(pos, m, key)) {
+            if (!judgedlegal(pos, m, free)) continue;
+            legal++;
+            r = lastply(ctx, pos, m, key);
+        } else {
+            if (makemove(pos, m)) {
+                unmakemove(pos);
+                continue;
+            }
+            legal++;
+            r = matedefend(ctx, pos, a);
             unmakemove(pos);
-            continue;
         }
-        legal++;
-        const int r = matedefend(ctx, pos, a);
-        unmakemove(pos);
         if (r == win) {
             result = r;
             break;
@@ -202,14 +299,16 @@ int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
 int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(ctx, pos, a, 1, &slot, &result)) return result;
+    if (nodeentry(ctx, pos.hash, a, 1, &slot, &result)) return result;
+
+    if (a == 0) return lastreplies(ctx, pos, slot);
     fix(ctx, pos, slot);
 
     const int defender = pos.blackmove;
     const int mated = matedcode(defender);
     result = mated;
     int legal = 0;
-    if (a > 0) {
+    {
         MoveList list;
         genmoves(pos, list);
         knowconstraints(pos);  // makemove then judges most moves by the pins
@@ -228,15 +327,6 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
                 result = RES_NONE;  // this reply escapes
                 break;
             }
-        }
-    } else {
-        // At the last ply one legal reply is enough, found on the sets
-        // without a list and without making it.
-        if (haslegalmove(pos)) {
-            legal++;
-            ctx.counts.enodes++;
-            countnode(ctx);
-            result = RES_NONE;
         }
     }
     if (legal == 0) result = noreply(pos, defender);
