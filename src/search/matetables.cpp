@@ -1,6 +1,9 @@
 // The workers' tables of the parallel m and M: one each, made on first use
-// and kept, as the session's table is, from one command to the next.
+// and kept, as the session's table is, from one command to the next; and
+// the cleaning of a worker's table after a search it abandoned.
 #include "search/matetables.h"
+
+#include "moves/moves.h"
 
 TranspositionTable &MateTables::table(unsigned worker) {
     while (tables.size() <= worker) tables.push_back(std::make_unique<TranspositionTable>());
@@ -17,4 +20,17 @@ TableStats MateTables::stats(const TranspositionTable &main) const {
         }
     }
     return sum;
+}
+
+// Each position on the path has at most one marked entry.
+void unfixpath(TranspositionTable &table, Position &pos, uint32_t base) {
+    for (;;) {
+        HashEntry *bucket = &table.entry[bucketbase(pos.hash)];
+        for (int s = 0; s < HASHSLOTS; s++) {
+            HashEntry &e = bucket[s];
+            if (entryfixed(e.word) && (e.word & KEYCHECKMASK) == keycheck(pos.hash) && e.hi == pos.hash.hi) e = HashEntry{0, 0};
+        }
+        if (pos.omoves <= base) return;
+        unmakemove(pos);
+    }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "position/position.h"
 #include "search/transtable.h"
 
 // The workers' tables, kept from one command to the next as the session's
@@ -17,3 +18,8 @@ public:
 private:
     std::vector<std::unique_ptr<TranspositionTable>> tables;
 };
+
+// The entries an abandoned search left marked as on its path, emptied: the
+// search stopped with its moves still made, so its path is the position's
+// history back to base plies, which the position is taken back to.
+void unfixpath(TranspositionTable &table, Position &pos, uint32_t base);

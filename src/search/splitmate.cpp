@@ -1,14 +1,12 @@
-// The parallel mate search. The tree below the root moves is expanded
-// SPLITPLIES plies into nodes: an attacking node is decided by the first
-// child that mates, a defending one by the first that escapes, each by all
-// children otherwise, exactly as mateattack and matedefend decide. Its
-// leaves are the tasks, numbered in the one-thread search's order and
-// taken in that order by the workers, so the work goes where that search
-// would go first. Only the calling thread changes the nodes: it settles the
+// The parallel mate search. The tree below each root move is expanded a few
+// plies into nodes: an attacking node is decided by the first child that
+// mates, a defending one by the first that escapes, each by all children
+// otherwise, as mateattack and matedefend decide. Its leaves are the tasks,
+// numbered in the one-thread search's order and taken in that order by the
+// workers. Only the calling thread changes the nodes: it settles the
 // results the workers post, marks what they decide and tells the workers
-// whose leaf lies below a decided node to abandon it. An abandoned search
-// leaves entries marked as on its path in its worker's table, which the
-// worker clears before it goes on.
+// whose leaf lies below a decided node to abandon it (each then empties
+// the path entries it left: unfixpath).
 #include "search/splitmate.h"
 
 #include <chrono>
@@ -235,8 +233,8 @@ void MateSplit::work(Worker &me) {
                 } catch (const SearchStopped &) {
                     // Told to abandon it, or told too late about the leaf
                     // before (then it is searched again).
+                    unfixpath(*me.ctx.table, pos, root.omoves + t.plies);
                     pos = root;
-                    me.ctx.table->clearfixed();
                     me.quit.store(false);
                 }
             }
@@ -313,17 +311,11 @@ void MateSplit::finish(SearchContext &ctx) {
     if (failure) std::rethrow_exception(failure);
     for (auto &w : workers) {
         const SearchContext &c = w->ctx;
-        ctx.counts.nnodes += c.counts.nnodes;
-        ctx.counts.enodes += c.counts.enodes;
-        ctx.probes.nhcheck += c.probes.nhcheck;
-        ctx.probes.newc1 += c.probes.newc1;
-        ctx.probes.hitc1 += c.probes.hitc1;
-        ctx.probes.coll1 += c.probes.coll1;
-        ctx.cuts.repcut += c.cuts.repcut;
-        ctx.cuts.plycut += c.cuts.plycut;
-        ctx.cuts.rescut += c.cuts.rescut;
-        ctx.cuts.deeper += c.cuts.deeper;
-        ctx.cuts.research += c.cuts.research;
+        ctx.counts.nnodes += c.counts.nnodes, ctx.counts.enodes += c.counts.enodes;
+        ctx.probes.nhcheck += c.probes.nhcheck, ctx.probes.newc1 += c.probes.newc1;
+        ctx.probes.hitc1 += c.probes.hitc1, ctx.probes.coll1 += c.probes.coll1;
+        ctx.cuts.repcut += c.cuts.repcut, ctx.cuts.plycut += c.cuts.plycut, ctx.cuts.rescut += c.cuts.rescut;
+        ctx.cuts.deeper += c.cuts.deeper, ctx.cuts.research += c.cuts.research;
     }
 }
 
