@@ -13,9 +13,7 @@ using namespace attackdetail;
 
 namespace attackdetail {
 
-SetTables settables;
-SliderEntry rookentries[64];
-SliderEntry bishopentries[64];
+AttackTables attacktables;
 
 }  // namespace attackdetail
 
@@ -157,12 +155,6 @@ constexpr Bitboard BISHOPMULTIPLIERS[64] = {
     0x0402020801010201ull,
 };
 
-// The reach of every occupancy of every square, rook squares then bishop
-// squares: 2 to the power of the mask's bits entries a square.
-constexpr int ROOKREACHES = 102400;
-constexpr int BISHOPREACHES = 5248;
-Bitboard reachtable[ROOKREACHES + BISHOPREACHES];
-
 constexpr int ROOKDIRS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};  // rank and file steps
 constexpr int BISHOPDIRS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
@@ -227,16 +219,16 @@ void fillsteps() {
     for (int sq = 0; sq < 64; sq++) {
         const int r = sq / 8, f = sq % 8;
         for (const auto &d : KNIGHTD) {
-            if (inside(r + d[0], f + d[1])) settables.knight[sq] |= bit(r + d[0], f + d[1]);
+            if (inside(r + d[0], f + d[1])) attacktables.knight[sq] |= bit(r + d[0], f + d[1]);
         }
         for (int dr = -1; dr <= 1; dr++) {
             for (int df = -1; df <= 1; df++) {
-                if ((dr != 0 || df != 0) && inside(r + dr, f + df)) settables.king[sq] |= bit(r + dr, f + df);
+                if ((dr != 0 || df != 0) && inside(r + dr, f + df)) attacktables.king[sq] |= bit(r + dr, f + df);
             }
         }
         for (int df : {-1, 1}) {
-            if (inside(r + 1, f + df)) settables.pawn[WHITE][sq] |= bit(r + 1, f + df);
-            if (inside(r - 1, f + df)) settables.pawn[BLACK][sq] |= bit(r - 1, f + df);
+            if (inside(r + 1, f + df)) attacktables.pawn[WHITE][sq] |= bit(r + 1, f + df);
+            if (inside(r - 1, f + df)) attacktables.pawn[BLACK][sq] |= bit(r - 1, f + df);
         }
     }
 }
@@ -249,8 +241,8 @@ void filllines() {
                 const Bitboard line = ray(a, dr, df) | ray(a, -dr, -df) | Bitboard(1) << a;
                 Bitboard passed = 0;
                 for (int r = a / 8 + dr, f = a % 8 + df; inside(r, f); r += dr, f += df) {
-                    settables.between[a][r * 8 + f] = passed;
-                    settables.line[a][r * 8 + f] = line;
+                    attacktables.between[a][r * 8 + f] = passed;
+                    attacktables.line[a][r * 8 + f] = line;
                     passed |= bit(r, f);
                 }
             }
@@ -262,11 +254,11 @@ struct BuildTables {
     BuildTables() {
         fillsteps();
         filllines();
-        Bitboard *next = fillslider(rookentries, ROOKMULTIPLIERS, ROOKDIRS, reachtable);
-        fillslider(bishopentries, BISHOPMULTIPLIERS, BISHOPDIRS, next);
+        Bitboard *next = fillslider(attacktables.rook, ROOKMULTIPLIERS, ROOKDIRS, attacktables.reaches);
+        fillslider(attacktables.bishop, BISHOPMULTIPLIERS, BISHOPDIRS, next);
         for (int sq = 0; sq < 64; sq++) {
-            settables.lines[sq] = rookreach(sq, 0);
-            settables.diagonals[sq] = bishopreach(sq, 0);
+            attacktables.lines[sq] = rookreach(sq, 0);
+            attacktables.diagonals[sq] = bishopreach(sq, 0);
         }
     }
 } buildtables;

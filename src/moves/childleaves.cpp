@@ -163,7 +163,7 @@ struct Children {
         const Bitboard free = ~own;
         for (Bitboard b = mine[KNIGHT]; b != 0; b &= b - 1) {
             const int sq = firstbit(b);
-            if (!targets(sq, settables.knight[sq] & free, KNIGHT, KIND_NORMAL)) return false;
+            if (!targets(sq, attacktables.knight[sq] & free, KNIGHT, KIND_NORMAL)) return false;
         }
         for (Bitboard b = mine[BISHOP] | mine[QUEEN]; b != 0; b &= b - 1) {
             const int sq = firstbit(b);
@@ -188,7 +188,7 @@ struct Children {
         }
         const Square ep = pos.enpassant;
         if (ep != 0 && onboard(ep) && (bitof(ep) & occupied) == 0) {
-            for (Bitboard p = settables.pawn[O][bitindex(ep)] & pawnset; p != 0; p &= p - 1) {
+            for (Bitboard p = attacktables.pawn[O][bitindex(ep)] & pawnset; p != 0; p &= p - 1) {
                 if (!count(ChildMove{squareofbit(firstbit(p)), ep, PAWN, KIND_EP})) return false;
             }
         }
@@ -205,7 +205,7 @@ struct Children {
             return false;
         }
         const Bitboard lifted = occupied ^ (Bitboard(1) << kingbit);
-        for (Bitboard t = settables.king[kingbit] & free; t != 0; t &= t - 1) {
+        for (Bitboard t = attacktables.king[kingbit] & free; t != 0; t &= t - 1) {
             const int to = firstbit(t);
             if (setattacked(pos.pieceset[O], to, lifted, O)) {
                 out.illegal++;

@@ -137,7 +137,7 @@ ALWAYSINLINE void countking(Position &pos, const LeafView &v, Tally &n, const Le
             if (castlelegal(pos, v, s, KIND_LONG)) n.legal++;
         }
     }
-    const Bitboard targets = settables.king[s.kingbit] & ~s.own;
+    const Bitboard targets = attacktables.king[s.kingbit] & ~s.own;
     n.pseudo += bitcount(targets);
     const Bitboard lifted = s.occupied ^ (Bitboard(1) << s.kingbit);
     for (Bitboard t = targets; t != 0; t &= t - 1) {
@@ -157,7 +157,7 @@ ALWAYSINLINE void addtargets(Tally &n, Bitboard targets, Bitboard legal) {
 // its pin line.
 ALWAYSINLINE Bitboard allowed(const LeafState &s, int sq) {
     const Bitboard bit = Bitboard(1) << sq;
-    return (s.k.pinned & bit) != 0 ? s.k.evasions & settables.line[s.kingbit][sq] : s.k.evasions;
+    return (s.k.pinned & bit) != 0 ? s.k.evasions & attacktables.line[s.kingbit][sq] : s.k.evasions;
 }
 
 // The steps of a set of pawns, all with the same squares allowed: captures,
@@ -192,7 +192,7 @@ ALWAYSINLINE void countpieces(const LeafView &v, Tally &n, const LeafState &s) {
     const Bitboard targets = ~s.own;
     for (Bitboard b = mine[KNIGHT]; b != 0; b &= b - 1) {
         const int sq = firstbit(b);
-        addtargets<FREE>(n, settables.knight[sq] & targets, allowed(s, sq));
+        addtargets<FREE>(n, attacktables.knight[sq] & targets, allowed(s, sq));
     }
     for (Bitboard b = mine[BISHOP] | mine[QUEEN]; b != 0; b &= b - 1) {
         const int sq = firstbit(b);
@@ -216,7 +216,7 @@ template <int C>
 ALWAYSINLINE void countenpassant(const LeafView &v, Tally &n, const LeafState &s) {
     const Square ep = v.enpassant;
     if (ep == 0 || !onboard(ep) || (bitof(ep) & s.occupied) != 0) return;
-    for (Bitboard p = settables.pawn[C ^ 1][bitindex(ep)] & v.piece[C][PAWN]; p != 0; p &= p - 1) {
+    for (Bitboard p = attacktables.pawn[C ^ 1][bitindex(ep)] & v.piece[C][PAWN]; p != 0; p &= p - 1) {
         n.pseudo++;
         if (eplegal(v, s, squareofbit(firstbit(p)), ep)) n.legal++;
     }

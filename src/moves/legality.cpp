@@ -108,7 +108,7 @@ ATTACKINLINE bool piecemoves(const Position &pos, const KingConstraints &k, int 
     const Bitboard free = ~k.pinned;
     if (pawntargets<C>(mine[PAWN] & free, occupied, enemies) & targets) return true;
     for (Bitboard b = mine[KNIGHT] & free; b != 0; b &= b - 1) {
-        if (settables.knight[firstbit(b)] & targets) return true;
+        if (attacktables.knight[firstbit(b)] & targets) return true;
     }
     for (Bitboard b = (mine[BISHOP] | mine[QUEEN]) & free; b != 0; b &= b - 1) {
         if (bishopreach(firstbit(b), occupied) & targets) return true;
@@ -125,7 +125,7 @@ ATTACKINLINE bool piecemoves(const Position &pos, const KingConstraints &k, int 
         else if (mine[BISHOP] & bit) reach = bishopreach(sq, occupied);
         else if (mine[ROOK] & bit) reach = rookreach(sq, occupied);
         else reach = bishopreach(sq, occupied) | rookreach(sq, occupied);
-        if (reach & targets & settables.line[kingbit][sq]) return true;
+        if (reach & targets & attacktables.line[kingbit][sq]) return true;
     }
     return false;
 }
@@ -144,7 +144,7 @@ bool haslegal(Position &pos, const PieceRecord &king) {
     // king's step.
     if (k.checkers == 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
     const Bitboard lifted = occupied ^ (Bitboard(1) << kingbit);
-    for (Bitboard t = settables.king[kingbit] & ~own & ~theirs[KING]; t != 0; t &= t - 1) {
+    for (Bitboard t = attacktables.king[kingbit] & ~own & ~theirs[KING]; t != 0; t &= t - 1) {
         if (!setattacked(theirs, firstbit(t), lifted, E)) return true;
     }
     if (k.checkers != 0 && k.evasions != 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;

@@ -103,7 +103,7 @@ int kingto(const Position &pos, Move *out, const PieceRecord *r, Square t, int m
         board[t] == EMPTY && board[makesquare(1, home)] == EMPTY) {
         out[n++] = makemoveword(r->num, t, KIND_LONG);
     }
-    if ((settables.king[bitindex(t)] & squarebit(r->pos)) != 0 && enterable(board[t], mover))
+    if ((attacktables.king[bitindex(t)] & squarebit(r->pos)) != 0 && enterable(board[t], mover))
         out[n++] = makemoveword(r->num, t, KIND_KING | captureflag(board[t]));
     return n;
 }
@@ -116,7 +116,7 @@ Bitboard reach(const Position &pos, int type, int b) {
     case QUEEN: return rookreach(b, occupied) | bishopreach(b, occupied);
     case ROOK: return rookreach(b, occupied);
     case BISHOP: return bishopreach(b, occupied);
-    case KNIGHT: return settables.knight[b];
+    case KNIGHT: return attacktables.knight[b];
     default: return 0;
     }
 }

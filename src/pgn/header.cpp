@@ -157,7 +157,11 @@ bool sameword(const char *a, const char *b) {
     return *a == *b;
 }
 
-bool isnamed(const char *value, const char *const *names, size_t count) {
+// A name's room in the tables below: characters, not pointers, so that the
+// tables need no relocation.
+constexpr size_t NAMESIZE = 16;
+
+bool isnamed(const char *value, const char (*names)[NAMESIZE], size_t count) {
     for (size_t i = 0; i < count; i++)
         if (sameword(value, names[i])) return true;
     return false;
@@ -165,13 +169,13 @@ bool isnamed(const char *value, const char *const *names, size_t count) {
 
 // The values that name chess itself, as the servers write them.
 bool ischess(const char *value) {
-    static const char *const CHESS[] = {"", "Standard", "Chess", "Normal", "Classical", "From Position"};
+    static constexpr char CHESS[][NAMESIZE] = {"", "Standard", "Chess", "Normal", "Classical", "From Position"};
     return isnamed(value, CHESS, sizeof CHESS / sizeof CHESS[0]);
 }
 
 // The Chess960 family: chess whose FEN castles by Chess960 rules.
 bool ischess960(const char *value) {
-    static const char *const CHESS960[] = {"Chess960", "Chess 960", "Fischerandom", "Fischer Random", "960"};
+    static constexpr char CHESS960[][NAMESIZE] = {"Chess960", "Chess 960", "Fischerandom", "Fischer Random", "960"};
     return isnamed(value, CHESS960, sizeof CHESS960 / sizeof CHESS960[0]);
 }
 

@@ -153,7 +153,8 @@ void putrow(const char *name, uint64_t value) {
     out += "</td></tr>\n";
 }
 
-const char *const MAINTAGS[] = {"Event", "Site", "Date", "White", "Black", "Result"};
+// Characters, not pointers: the table needs no relocation.
+constexpr char MAINTAGS[][8] = {"Event", "Site", "Date", "White", "Black", "Result"};
 
 }  // namespace
 

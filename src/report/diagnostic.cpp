@@ -5,7 +5,8 @@
 
 namespace {
 
-const char *const KINDNAMES[] = {
+// Characters, not pointers: the table needs no relocation.
+constexpr char KINDNAMES[][16] = {
     "illegal-move", "syntax",    "move-number",    "bad-result-tag", "no-result",  "result-mismatch", "unfinished",
     "unknown-result", "no-moves", "too-long",      "notation",       "bad-fen",    "skipped",         "unclosed-block",
     "long-line",    "unreadable", "truncated",     "internal",       "variation",  "variant",         "other",

@@ -36,7 +36,7 @@ public:
 
 // Never set: the workers hear a stop through their abandon flag, which the
 // merging thread sets, and never read the signal handler's flag themselves.
-const volatile sig_atomic_t neverstop = 0;
+constexpr sig_atomic_t neverstop = 0;
 
 constexpr auto WAITSLICE = std::chrono::milliseconds(20);
 

@@ -119,7 +119,7 @@ TEST(KingConstraints, ChecksAndPinsOfPositions) {
 // The slider reach of every square for every occupancy of its lines, looked
 // up by multiplier, against a walk square by square: a multiplier that
 // mixed up two occupancies would show here.
-TEST(SetTables, SliderReachOfEveryOccupancy) {
+TEST(AttackTables, SliderReachOfEveryOccupancy) {
     const int rookdirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     const int bishopdirs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     const auto walk = [](int sq, Bitboard occupied, const int(*dirs)[2]) {
@@ -135,8 +135,8 @@ TEST(SetTables, SliderReachOfEveryOccupancy) {
     };
     int wrong = 0;
     for (int sq = 0; sq < 64; sq++) {
-        for (const auto *e : {&attackdetail::rookentries[sq], &attackdetail::bishopentries[sq]}) {
-            const auto *dirs = e == &attackdetail::rookentries[sq] ? rookdirs : bishopdirs;
+        for (const auto *e : {&attackdetail::attacktables.rook[sq], &attackdetail::attacktables.bishop[sq]}) {
+            const auto *dirs = e == &attackdetail::attacktables.rook[sq] ? rookdirs : bishopdirs;
             Bitboard occupied = 0;
             do {
                 // Squares off the mask (the edges, the rest of the board) change nothing.
