@@ -4,6 +4,8 @@
 // times more), which is the last-ply counter's, and one move on its own for
 // the move parser and the searches. The moves whose test is unusual are
 // still made.
+#include <cstring>
+
 #include "moves/attacktable.h"
 #include "moves/moves.h"
 
@@ -98,13 +100,19 @@ ATTACKINLINE Bitboard pawntargets(Bitboard pawns, Bitboard occupied, Bitboard en
     return push | twice | ((west | east) & enemies);
 }
 
+// The sets a reply test reads: the position's own, or those after a move.
+struct ReplySets {
+    const Bitboard *occupied;  // [colour]
+    const Bitboard (*piece)[8];  // [colour][type]
+};
+
 // Whether a piece other than the king has a move that keeps the king safe,
 // castling and en passant aside; taking a king is not looked at.
 template <int C>
-ATTACKINLINE bool piecemoves(const Position &pos, const KingConstraints &k, int kingbit, Bitboard occupied) {
-    const Bitboard *mine = pos.pieceset[C];
-    const Bitboard targets = ~pos.occupied[C] & ~pos.pieceset[C ^ 1][KING] & k.evasions;
-    const Bitboard enemies = pos.occupied[C ^ 1];
+ATTACKINLINE bool piecemoves(const ReplySets &v, const KingConstraints &k, int kingbit, Bitboard occupied) {
+    const Bitboard *mine = v.piece[C];
+    const Bitboard targets = ~v.occupied[C] & ~v.piece[C ^ 1][KING] & k.evasions;
+    const Bitboard enemies = v.occupied[C ^ 1];
     const Bitboard free = ~k.pinned;
     if (pawntargets<C>(mine[PAWN] & free, occupied, enemies) & targets) return true;
     for (Bitboard b = mine[KNIGHT] & free; b != 0; b &= b - 1) {
@@ -130,32 +138,65 @@ ATTACKINLINE bool piecemoves(const Position &pos, const KingConstraints &k, int 
     return false;
 }
 
+// Whether the sets show C a move that keeps its king on kingbit safe,
+// castling, en passant and the taking of a king aside; known holds the
+// checks and pins where they are known, else null.
 template <int C>
-bool haslegal(Position &pos, const PieceRecord &king) {
+ATTACKINLINE bool foundreply(const ReplySets &v, int kingbit, const KingConstraints *known) {
     constexpr int E = C ^ 1;
-    const Bitboard own = pos.occupied[C];
-    const Bitboard occupied = own | pos.occupied[E];
-    const Bitboard *theirs = pos.pieceset[E];
-    const int kingbit = bitindex(king.pos);
+    const Bitboard own = v.occupied[C];
+    const Bitboard occupied = own | v.occupied[E];
+    const Bitboard *theirs = v.piece[E];
     KingConstraints k;
-    if (pos.checkers != NOCONSTRAINTS) k = keptconstraints(pos, kingbit);
+    if (known != nullptr) k = *known;
     else findconstraints(theirs, own, occupied, kingbit, E, k);
     // Out of check another piece's move is the likelier find; in check the
     // king's step.
-    if (k.checkers == 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
+    if (k.checkers == 0 && piecemoves<C>(v, k, kingbit, occupied)) return true;
     const Bitboard lifted = occupied ^ (Bitboard(1) << kingbit);
     for (Bitboard t = attacktables.king[kingbit] & ~own & ~theirs[KING]; t != 0; t &= t - 1) {
         if (!setattacked(theirs, firstbit(t), lifted, E)) return true;
     }
-    if (k.checkers != 0 && k.evasions != 0 && piecemoves<C>(pos, k, kingbit, occupied)) return true;
+    return k.checkers != 0 && k.evasions != 0 && piecemoves<C>(v, k, kingbit, occupied);
+}
+
+template <int C>
+bool haslegal(Position &pos, const PieceRecord &king) {
+    const ReplySets v{pos.occupied, pos.pieceset};
+    const int kingbit = bitindex(king.pos);
+    KingConstraints known;
+    if (pos.checkers != NOCONSTRAINTS) known = keptconstraints(pos, kingbit);
+    if (foundreply<C>(v, kingbit, pos.checkers != NOCONSTRAINTS ? &known : nullptr)) return true;
     // Castling, en passant and the taking of a king (or a side of other
     // than one king) are left to the count.
-    const Bitboard enemyking = theirs[KING];
+    const Bitboard enemyking = pos.pieceset[C ^ 1][KING];
     if (pos.enpassant == 0 && !pos.castle[C][SHORTSIDE] && !pos.castle[C][LONGSIDE] && enemyking != 0 &&
-        onebit(enemyking) && !setattacked(pos.pieceset[C], firstbit(enemyking), occupied, C)) {
+        onebit(enemyking) && !setattacked(pos.pieceset[C], firstbit(enemyking), pos.occupied[WHITE] | pos.occupied[BLACK], C)) {
         return false;
     }
     return legalcount(pos) != 0;
+}
+
+// The reply test after move m of the side to move C, on the sets the move
+// leaves, the replier's king sound.
+template <int C>
+bool replyafter(const Position &pos, Move m, const PieceRecord &king) {
+    constexpr int E = C ^ 1;
+    Bitboard occupied[2] = {pos.occupied[0], pos.occupied[1]};
+    Bitboard piece[2][8];
+    memcpy(piece, pos.pieceset, sizeof piece);
+    const PieceRecord &r = pos.pieces[C][movepiece(m)];
+    const Bitboard frombit = squarebit(r.pos), tobit = squarebit(moveto(m));
+    occupied[C] ^= frombit | tobit;
+    piece[C][r.type & TYPEMASK] ^= frombit;
+    piece[C][ispromotion(m) ? promotype(movekind(m)) : r.type & TYPEMASK] ^= tobit;
+    if (iscapture(m)) {
+        const int taken = celltype(pos.board[moveto(m)]);
+        if (taken == KING) return false;
+        occupied[E] ^= tobit;
+        piece[E][taken] ^= tobit;
+    }
+    return foundreply<E>(ReplySets{occupied, piece}, bitindex(king.pos), nullptr);
 }
 
 }  // namespace
@@ -166,4 +207,14 @@ bool haslegalmove(Position &pos) {
     const PieceRecord *king = headking(pos, mover);
     if (king == nullptr || pos.pieceset[mover][KING] != squarebit(king->pos)) return legalcount(pos) != 0;
     return mover == WHITE ? haslegal<WHITE>(pos, *king) : haslegal<BLACK>(pos, *king);
+}
+
+bool replyfound(const Position &pos, Move m) {
+    if (pos.omoves + 1 >= unsigned(MAXHISTORY)) return false;
+    const int mover = sidetomove(pos);
+    const int kind = movekind(m);
+    if (kind == KIND_SHORT || kind == KIND_LONG || kind == KIND_EP || kind == KIND_DOUBLE) return false;
+    const PieceRecord *king = headking(pos, mover ^ 1);
+    if (king == nullptr || pos.pieceset[mover ^ 1][KING] != squarebit(king->pos)) return false;
+    return mover == WHITE ? replyafter<WHITE>(pos, m, *king) : replyafter<BLACK>(pos, m, *king);
 }

@@ -83,6 +83,11 @@ int movelegal(Position &pos, Move m);
 // Whether legalcount would be nonzero, answered at the first legal move
 // found: the last ply of a mate search asks only this.
 bool haslegalmove(Position &pos);
+// Whether, after move m of the side to move (legal, neither castling nor en
+// passant nor a double step), the other side has a legal move the sets show
+// at once, without making m: true is certain, false means none was found
+// this way (make m and ask haslegalmove).
+bool replyfound(const Position &pos, Move m);
 
 // ---- lastply.cpp
 // The moves of the side to move that would be the leaves of a tree count.

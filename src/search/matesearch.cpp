@@ -236,13 +236,20 @@ bool judgedlegal(Position &pos, Move m, Bitboard free) {
     return movelegal(pos, m) != 0;
 }
 
-// matedefend(ctx, pos, 0) after the legal move m, made only where the table
-// does not decide the node: a position the table decides needs no more
-// than its key.
+// matedefend(ctx, pos, 0) after the legal move m, made only where neither
+// the table decides the node nor the sets show a reply at once: a position
+// the table decides needs no more than its key.
 int lastply(SearchContext &ctx, Position &pos, Move m, HashKey key) {
     uint32_t slot;
     int result;
     if (nodeentry(ctx, key, 0, 1, &slot, &result)) return result;
+    if (replyfound(pos, m)) {
+        fix(ctx, key, slot);
+        ctx.counts.enodes++;
+        countnode(ctx);
+        hashstore(*ctx.table, slot, key, RES_NONE, 0, 1);
+        return RES_NONE;
+    }
     makemove(pos, m);
     result = lastreplies(ctx, pos, slot);
     unmakemove(pos);
