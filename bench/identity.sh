@@ -31,6 +31,8 @@
 #   pgn/   every shared collection with -q at the default level and at -v2,
 #          -v8, -v10, -v64 and -v127 (bit 1 echoes the whole PGN), and once
 #          without -q, typing p, d and q on the last game's final position;
+#          with --report, --good, --bad and --html at the default level and
+#          at -v127 (the four files kept beside the streams);
 #          tournament-sample also read by the command R.
 #   pos/   for every position of bench/identity-positions.txt, read with r:
 #          d, D, e, c, m, M, g, T 1 2, a row of b lines (deepening; the last
@@ -147,6 +149,17 @@ run_pgn() {
     done
     printf 'p\nd\nq\n' > "$out/pgn/$name.loop.cmd"
     run_case "$out/pgn/$name.loop" "$out/pgn/$name.loop.cmd" "$name"
+    # The collection keeper's files, at the default level and at -v127.
+    for level in 4 127; do
+        run_case "$out/pgn/$name.collect$level" /dev/null "$name" -q -v"$level" \
+            --report=collect.json --good=collect.good --bad=collect.bad --html=collect.html
+        for kept in json good bad html; do
+            if [ -f "$inputs/collect.$kept" ]; then
+                store "$inputs/collect.$kept" "$out/pgn/$name.collect$level.$kept"
+                rm -f "$inputs/collect.$kept"
+            fi
+        done
+    done
 }
 
 # The commands for one line of the positions file, one a line.

@@ -262,17 +262,23 @@ void collectioncall() {
     state.callstarted = false;
 }
 
-void collectionmessage(const char *message, const Diagnostic *d, uint64_t line) {
-    const DiagKind kind = d != nullptr ? d->kind : DiagKind::OTHER;
+bool collectionmovefault(const Diagnostic *d) {
     // The word that is no move is named by the message of its own id.
-    const bool movefault = d != nullptr && (d->id == Diag::ILLEGAL_MOVE || d->id == Diag::END_TOKEN);
+    return d != nullptr && (d->id == Diag::ILLEGAL_MOVE || d->id == Diag::END_TOKEN);
+}
+
+void collectionmessage(const char *message, const Diagnostic *d, uint64_t line) {
+    // The position is the one before the faulty move only while its message is reported.
+    collectionplacedmessage(message, d != nullptr ? d->kind : DiagKind::OTHER,
+                            collectionmovefault(d) ? takefaultplace() : FaultPlace{}, line);
+}
+
+void collectionplacedmessage(const char *message, DiagKind kind, FaultPlace place, uint64_t line) {
     // A message may start with line feeds that only make room on a terminal.
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    // The position is the one before the faulty move only while its message is reported.
-    state.calltext.push_back(Message{line, std::move(text), diagkindname(kind),
-                                     movefault ? takefaultplace() : FaultPlace{}, kind});
+    state.calltext.push_back(Message{line, std::move(text), diagkindname(kind), std::move(place), kind});
 }
 
 void collectiontag(const char *token) { state.calltags.push_back(token); }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pgn/events.h"
+#include "pgn/faultplace.h"
 #include "report/diagnostic.h"
 
 // The files, opened by the front end at start-up; -1 for an output not
@@ -27,6 +28,11 @@ void collectioncall();
 // filed under the kind of the diagnostic it renders (null for a plain
 // message, of kind OTHER).
 void collectionmessage(const char *text, const Diagnostic *diagnostic, uint64_t line);
+// Whether a message of this diagnostic keeps its move fault's place.
+bool collectionmovefault(const Diagnostic *diagnostic);
+// The same with the kind and the place taken where the message was made
+// (a worker of the parallel check takes them; the merger files the text).
+void collectionplacedmessage(const char *text, DiagKind kind, FaultPlace place, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(const char *token);
 // The game checker's events the report keeps: each game's start and tags.

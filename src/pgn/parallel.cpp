@@ -12,8 +12,10 @@
 #include <poll.h>
 
 #include "pgn/consumers.h"
+#include "pgn/collection.h"
 #include "pgn/cuts.h"
 #include "pgn/game.h"
+#include "pgn/piececollection.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/ring.h"
@@ -56,6 +58,10 @@ struct Scan {
     int nomorecuts;      // too little is left for a piece: scan to the end here
     uint64_t sourcepos;  // the next byte handed to this process's reader
     uint64_t sourceraw;  // the raw position after the read it came from
+    // The collection report's bytes: its hook on the reader, and how far
+    // the file has been handed to it (by the reader here or a merged piece).
+    void (*collectbytes)(const char *bytes, uint64_t length);
+    uint64_t collected;
 };
 Scan S;
 
@@ -111,8 +117,43 @@ long heresource(char *buffer, size_t n) {
     return long(m);
 }
 
-// The reader starts over at a cut, as the single scan stands there.
+// Hands the bytes of the file before end to the collection report, from
+// bytes (length of them, up to end) what it has not had yet.
+void collect(const char *bytes, uint64_t length, uint64_t end) {
+    if (end <= S.collected) return;
+    if (end - length < S.collected) {
+        bytes += S.collected - (end - length);
+        length = end - S.collected;
+    }
+    S.collectbytes(bytes, length);
+    S.collected = end;
+}
+
+// The reader's hook here: what it hands over ends where it stands.
+void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, rd.bytes); }
+
+// Lets go of the bytes before offset that the collection report has had.
+void release(uint64_t offset) { ringrelease(&S.ring, S.merge.collecting && S.collected < offset ? S.collected : offset); }
+
+// A piece merged: its bytes first (with the blank lines before it that the
+// reader here passed over without handing them on), then what its worker
+// recorded.
+void merge(const Piece *p) {
+    if (S.merge.collecting) {
+        const uint64_t from = S.collected < p->start ? S.collected : p->start;
+        collect(ringat(&S.ring, from), p->end - from, p->end);
+        piececollectionmerging(true);
+    }
+    mergepiece(p, S.verbose, S.merge);
+    if (S.merge.collecting) piececollectionmerging(false);
+}
+
+// The reader starts over at a cut, as the single scan stands there. The
+// blank lines before the cut that the reader passed over go to the
+// collection report first.
 int restartat(uint64_t start, uint64_t line) {
+    if (S.merge.collecting && S.collected < start)
+        collect(ringat(&S.ring, S.collected), start - S.collected, start);
     S.sourcepos = start;
     return pgnrestart(start, line);
 }
@@ -176,9 +217,16 @@ int scanhere() {
     S.havetarget = 0;
     S.nomorecuts = 0;
     PgnConsumers consumers(pgnstats, S.verbose);
+    CollectionEvents collection;
+    if (S.merge.collecting) consumers.list.add(&collection);
     PgnEventList &events = consumers.list;
     for (;;) {
+        if (S.merge.collecting) collectioncall();
         const int rc = pgngame(S.verbose, events);
+        if (S.merge.collecting) {
+            pgncaptureflush();
+            collectioncalldone(rc, tot.games + 1);
+        }
         if (rc == 0) {
             tot.games++;
             if (progressdue(S.verbose, tot.games))
@@ -195,7 +243,7 @@ int scanhere() {
         if (handhere()) return HERE_HANDOVER;
         // Bytes before the current line are needed no more.
         const uint64_t keep = S.count > 0 && front()->start < rd.linestart ? front()->start : rd.linestart;
-        ringrelease(&S.ring, keep);
+        release(keep);
     }
 }
 
@@ -252,10 +300,10 @@ int handout() {
                 dropfront();
                 return restartat(start, line);
             }
-            mergepiece(front(), S.verbose, S.merge);
+            merge(front());
             dropfront();
         }
-        ringrelease(&S.ring, S.count > 0 ? front()->start : S.nextstart);
+        release(S.count > 0 ? front()->start : S.nextstart);
         // One look at the reading for the cuts and for the end.
         const RingState state = ringstate(&S.ring);
         while (S.count < S.maxpieces && poolroom() && issue(state)) {
@@ -290,14 +338,21 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
         ringclose(&S.ring);
         return -1;
     }
+    S.merge.collecting = collectionactive();
     S.open = 1;
     rd.source = heresource;
+    if (S.merge.collecting && rd.capture != nullptr) {
+        S.collectbytes = rd.capture;
+        rd.capture = collecthere;
+    } else {
+        S.merge.collecting = false;
+    }
     return 0;
 }
 
 int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, rd.path, verbose);
+    poolopen(S.jobs, &S.ring, rd.path, verbose, S.merge.collecting);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;
@@ -317,5 +372,6 @@ void parallelclose() {
     free(S.pieces);
     ringclose(&S.ring);
     rd.source = nullptr;
+    if (S.collectbytes != nullptr) rd.capture = S.collectbytes;
     S = Scan{};
 }

@@ -149,11 +149,9 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     // With -j the reader takes its bytes through the parallel scan's ring
     // from the start, so every byte is read once; a ring the system
     // refuses leaves the single scan. From here on the ring's thread reads
-    // the stream. The collection report follows the
-    // single scan's own calls, so with it the scan stays in one process.
+    // the stream.
     const bool bom = startswithbom(in);
-    const bool parallel = settings.jobs > 1 && !collectionactive() &&
-                          parallelopen(in, settings.jobs, settings.piecebytes) == 0;
+    const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes) == 0;
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
 
 #include "pgn/consumers.h"
 #include "pgn/game.h"
+#include "pgn/piececollection.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/ring.h"
@@ -88,6 +90,8 @@ struct Pool {
     const PieceRing *ring;
     const char *path;
     uint32_t verbose;
+    bool collecting;  // the collection report is kept: record what it is told
+    uint64_t throwsafter;  // for the tests: a worker throws on each piece after this many
     int done[2];  // a pipe each worker writes a byte to after a piece
 } pool;
 
@@ -129,11 +133,18 @@ void checkpiece(Slot &slot) {
     scanposition.movenum = 0;
     const Position before = scanposition;
     PgnConsumers consumers(pgnstats, verbose);
+    PieceCollectionEvents collection;
+    if (pool.collecting) {
+        consumers.list.add(&collection);
+        piececollectionbegin();
+    }
     PgnEventList &events = consumers.list;
     if (pgnrestart(job.start, job.line) == 0) {
         for (;;) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
+            if (pool.collecting) piececollectioncall();
             const int rc = pgngame(verbose, events);
+            if (pool.collecting) piececollectiondone(rc, tot.games + 1);
             if (rc == 0) {
                 tot.games++;
                 if (figures) {
@@ -160,12 +171,14 @@ void checkpiece(Slot &slot) {
     end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
     end.final = scanposition;
     captureadd(PIECE_END, &end, sizeof end);
+    if (pool.collecting) piececollectionend();
     capturestop();
 }
 
 // A worker thread: its own reader, position, totals and message buffer
 // (the checker's state is per thread), fed pieces until it is told to quit.
 void runworker(Worker *w) {
+    uint64_t pieces = 0;
     pgnreset(nullptr, pool.path);
     rd.source = piecesource;
     std::unique_lock<std::mutex> held(pool.lock);
@@ -176,6 +189,7 @@ void runworker(Worker *w) {
         held.unlock();
         slot.failed = false;
         try {
+            if (pool.throwsafter > 0 && pieces++ >= pool.throwsafter) throw std::runtime_error("made to fail");
             checkpiece(slot);
         } catch (...) {
             // Whatever the check threw, the merger checks the piece itself.
@@ -257,12 +271,16 @@ void addstats(PgnStats *s, const PgnStats &p) {
 
 }  // namespace
 
-void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose) {
+void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting) {
     poolclose();
     pool.size = size < POOLMAX ? size : POOLMAX;
     pool.ring = ring;
     pool.path = path;
     pool.verbose = verbose;
+    pool.collecting = collecting;
+    // The tests' way to make the workers fail.
+    const char *throws = getenv("CHESSCHECK_WORKER_THROWS");
+    pool.throwsafter = throws != nullptr ? strtoull(throws, nullptr, 10) : 0;
     if (pipe(pool.done) != 0) pool.size = 0;
 }
 
@@ -380,6 +398,8 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
     while (capturenext(p->records.data, p->records.size, &at, &r) == 1) {
         if (r.kind < CAPTURE_USER) {
             capturereplay(r, before.games);
+        } else if (source.collecting && piececollectionreplay(r, before.games)) {
+            continue;  // handed to the collection report
         } else if (r.kind == PIECE_GAME && r.size == sizeof(GameFigures)) {
             games++;
             if (!progressdue(verbose, games)) continue;

@@ -39,11 +39,13 @@ struct MergeSource {
     double size;
     int plain;  // the bytes read count; else the raw position after them
     PieceRing *ring;
+    bool collecting;  // the collection report is kept
 };
 
 // Up to size workers, which read ring and check with verbose; path names
-// the file in their messages.
-void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose);
+// the file in their messages; collecting records what the collection
+// report is told (pgn/piececollection.h).
+void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting);
 // Whether a worker can take one more piece now.
 bool poolroom();
 // Gives p to a worker (starting one when fewer than the pool's size run);

@@ -79,6 +79,8 @@ void reportcount(const char *format, uint64_t count, uint64_t value) {
         report(format, (unsigned long)count, (unsigned long)value);
         return;
     }
+    // The hook hears of the message here, as putmessage would tell it.
+    if (messagehook != nullptr) messagehook(format, rendering);
     char record[2 * sizeof(uint64_t) + MESSAGESIZE];
     memcpy(record, &count, sizeof count);
     memcpy(record + sizeof count, &value, sizeof value);

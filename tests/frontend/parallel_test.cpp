@@ -2,7 +2,9 @@
 // program checks small files with -j1 and with -j4 cut into pieces of a few
 // bytes (so every game is a piece), and both runs print the same bytes on
 // each stream, in the same order when both streams go to one file, with
-// the same exit status. The files hold what makes cutting hard: faults that
+// the same exit status, and write the same collection files (--report,
+// --good, --bad, --html). Ctrl-C stops a scan on threads, and a worker
+// that throws leaves its piece to the merging thread. The files hold what makes cutting hard: faults that
 // give games up, garbage, FEN tags good and bad, a comment with a blank line
 // and a tag line in it, a form feed that keeps a header going where a cut
 // is proposed, CR and CR LF line ends; a compressed copy shows the progress
@@ -20,6 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "childrun.h"
 #include "support/compress.h"
 
 namespace {
@@ -42,15 +45,15 @@ std::string tempname(const std::string &what) {
     return "/tmp/chesscheck-parallel-" + std::to_string(getpid()) + "-" + what;
 }
 
-void writefile(const std::string &path, const std::string &text) {
-    std::ofstream f(path, std::ios::binary);
-    f << text;
-}
+// The collection files a run writes, by their option.
+const char *const COLLECTED[] = {"--report", "--good", "--bad", "--html"};
 
 // Runs the program with args, piece bytes in the environment (none when
 // empty) and input on stdin, once with stdout and stderr apart and once
-// into one file.
-Run runprogram(const std::vector<std::string> &args, const std::string &piece, const std::string &input) {
+// into one file. With collect, the first run writes the collection files,
+// which come back in out after a line of their own.
+Run runprogram(const std::vector<std::string> &args, const std::string &piece, const std::string &input,
+               bool collect = false) {
     const std::string in = tempname("stdin"), out = tempname("out"), err = tempname("err");
     writefile(in, input);
     Run run{};
@@ -67,8 +70,11 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
             dup2(e, 2);
             if (piece.empty()) unsetenv("CHESSCHECK_PIECE_BYTES");
             else setenv("CHESSCHECK_PIECE_BYTES", piece.c_str(), 1);
+            std::vector<std::string> all = args;
+            for (const char *option : COLLECTED)
+                if (collect && !merged) all.push_back(std::string(option) + "=" + tempname(option + 2));
             std::vector<char *> argv{const_cast<char *>("chesscheck")};
-            for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+            for (const std::string &a : all) argv.push_back(const_cast<char *>(a.c_str()));
             argv.push_back(nullptr);
             execv(CHESSCHECK_BINARY, argv.data());
             _exit(127);
@@ -81,6 +87,11 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
             run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             run.out = slurp(out);
             run.err = slurp(err);
+            for (const char *option : COLLECTED) {
+                if (!collect) break;
+                run.out += std::string("\n--- ") + option + "\n" + slurp(tempname(option + 2));
+                unlink(tempname(option + 2).c_str());
+            }
         }
     }
     unlink(in.c_str());
@@ -92,13 +103,13 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
 // Expects the -j4 (or jobs) runs at the given piece sizes to print what -j1 prints.
 void expectsameoutput(const std::string &what, const std::vector<std::string> &args,
                       const std::vector<std::string> &pieces, const std::string &input = "",
-                      const std::string &jobs = "-j4") {
+                      const std::string &jobs = "-j4", bool collect = false) {
     std::vector<std::string> single = args, parallel = args;
     single.push_back("-j1");
     parallel.push_back(jobs);
-    const Run one = runprogram(single, "", input);
+    const Run one = runprogram(single, "", input, collect);
     for (const std::string &piece : pieces) {
-        const Run four = runprogram(parallel, piece, input);
+        const Run four = runprogram(parallel, piece, input, collect);
         const std::string label = what + ", pieces of " + piece + " bytes";
         EXPECT_EQ(four.status, one.status) << label;
         EXPECT_EQ(four.out, one.out) << label;
@@ -183,6 +194,71 @@ TEST(ParallelScan, SmallFilesPrintTheSameAtEveryLevel) {
         for (const char *level : {"-v4", "-v10", "-v126", "-v127"})
             expectsameoutput(std::string(f.name) + " " + level, {path, "-q", level}, {"16", "300"});
     }
+    unlink(path.c_str());
+}
+
+TEST(ParallelScan, TheCollectionFilesAreTheSame) {
+    const struct {
+        const char *name;
+        std::string text;
+    } files[] = {
+        {"faults", FAULTS + FAULTS},
+        {"faults, CR LF", withlineends(FAULTS, "\r\n")},
+        {"annotated forms", DIALECT + DIALECT},
+        {"garbage", garbage()},
+        {"no end", FAULTS + "[Event \"last\"]\n\n1. e4 e5"},
+    };
+    const std::string path = tempname("games.pgn");
+    for (const auto &f : files) {
+        writefile(path, f.text);
+        for (const char *level : {"-v4", "-v127"})
+            expectsameoutput(std::string(f.name) + " " + level + " collected", {path, "-q", level}, {"16", "300"}, "",
+                             "-j4", true);
+    }
+    unlink(path.c_str());
+}
+
+// A scan that never ends (an endless pipe), on the command line and by R:
+// Ctrl-C stops it, and R's session goes on from the position before.
+TEST(ParallelScan, CtrlCStopsAScanOnThreads) {
+    std::string games;
+    for (int i = 0; i < 50; i++) games += FAULTS;
+    pid_t writer = -1;
+    int input = endlessinput(games, &writer);
+    ChildRun line;
+    line.args = {"/dev/fd/5", "-q", "-j4"};
+    line.givenfd = input;
+    line.interruptms = 400;
+    const ChildResult stopped = runchild(line, "/tmp");
+    endwriter(writer);
+    close(input);
+    EXPECT_NE(stopped.err.find("*** Interrupted !"), std::string::npos) << stopped.err.substr(0, 400);
+    EXPECT_EQ(stopped.err.find(" games with "), std::string::npos);
+
+    input = endlessinput(games, &writer);
+    ChildRun loop;
+    loop.args = {"-j4"};
+    loop.input = "e4\nR /dev/fd/5\np\nq\n";
+    loop.givenfd = input;
+    loop.interruptms = 600;
+    const ChildResult session = runchild(loop, "/tmp");
+    endwriter(writer);
+    close(input);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.err.find("*** Interrupted !"), std::string::npos) << session.err.substr(0, 400);
+    // The game p prints is the one of before the scan.
+    EXPECT_NE(session.out.find("\n 1. e4 *\n"), std::string::npos) << session.out;
+}
+
+// A worker whose check throws (made to here, on every piece after its
+// first) leaves the piece to the merging thread: the output is -j1's.
+TEST(ParallelScan, AWorkerThatThrowsLeavesItsPieceToTheMerger) {
+    const std::string path = tempname("games.pgn");
+    writefile(path, FAULTS + FAULTS + FAULTS);
+    setenv("CHESSCHECK_WORKER_THROWS", "1", 1);
+    expectsameoutput("throwing workers", {path, "-q", "-v127"}, {"16", "300"});
+    expectsameoutput("throwing workers, collected", {path, "-q", "-v4"}, {"300"}, "", "-j4", true);
+    unsetenv("CHESSCHECK_WORKER_THROWS");
     unlink(path.c_str());
 }
 

@@ -1,0 +1,145 @@
+// The collection report's records of a piece and their replay.
+#include "pgn/piececollection.h"
+
+#include <cstring>
+#include <string>
+
+#include "pgn/collection.h"
+#include "pgn/faultplace.h"
+#include "pgn/reader.h"
+#include "report/diagnostic.h"
+#include "report/report.h"
+
+namespace {
+
+constexpr uint8_t PIECE_CALL = CAPTURE_USER + 8;      // a pgngame call begins
+constexpr uint8_t PIECE_CALLDONE = CAPTURE_USER + 9;  // CallDone
+constexpr uint8_t PIECE_START = CAPTURE_USER + 10;    // three numbers: line, byte, linebyte
+constexpr uint8_t PIECE_TAG = CAPTURE_USER + 11;      // the tag's text
+constexpr uint8_t PIECE_NOTE = CAPTURE_USER + 12;     // what the next message is filed with
+
+struct CallDone {
+    int64_t rc;
+    uint64_t number;
+};
+
+// A note: the line, the kind, whether a place follows and its cut flags,
+// then the place's five texts, each ended by a zero byte.
+struct NoteHead {
+    uint64_t line;
+    uint8_t kind, placed, cutbefore, cutafter;
+};
+
+void putnote(const char *, const Diagnostic *d) {
+    NoteHead head{pgnreader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
+    std::string note(reinterpret_cast<const char *>(&head), sizeof head);
+    if (collectionmovefault(d)) {
+        // The place is taken now: the parser moves on right after.
+        const FaultPlace place = takefaultplace();
+        note[offsetof(NoteHead, placed)] = 1;
+        note[offsetof(NoteHead, cutbefore)] = char(place.cutbefore);
+        note[offsetof(NoteHead, cutafter)] = char(place.cutafter);
+        for (const std::string *text : {&place.fen, &place.lastmove, &place.before, &place.word, &place.after}) {
+            note += *text;
+            note += '\0';
+        }
+    }
+    captureadd(PIECE_NOTE, note.data(), note.size());
+}
+
+// The merger's note for the message replayed next.
+struct Pending {
+    bool have = false;
+    uint64_t line = 0;
+    DiagKind kind = DiagKind::OTHER;
+    FaultPlace place;
+} pending;
+void (*hookbefore)(const char *, const Diagnostic *) = nullptr;
+
+void takenote(const CaptureRecord &r) {
+    NoteHead head;
+    if (r.size < sizeof head) return;
+    memcpy(&head, r.data, sizeof head);
+    pending = Pending{};
+    pending.have = true;
+    pending.line = head.line;
+    pending.kind = DiagKind(head.kind);
+    if (!head.placed) return;
+    pending.place.cutbefore = head.cutbefore != 0;
+    pending.place.cutafter = head.cutafter != 0;
+    const char *p = r.data + sizeof head;
+    const char *end = r.data + r.size;
+    for (std::string *text : {&pending.place.fen, &pending.place.lastmove, &pending.place.before,
+                              &pending.place.word, &pending.place.after}) {
+        const char *z = static_cast<const char *>(memchr(p, '\0', size_t(end - p)));
+        if (z == nullptr) return;
+        text->assign(p, size_t(z - p));
+        p = z + 1;
+    }
+}
+
+void filemerged(const char *text, const Diagnostic *) {
+    if (!pending.have) return;
+    collectionplacedmessage(text, pending.kind, std::move(pending.place), pending.line);
+    pending = Pending{};
+}
+
+}  // namespace
+
+void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {
+    const uint64_t start[3] = {line, byte, linebyte};
+    captureadd(PIECE_START, start, sizeof start);
+}
+
+void PieceCollectionEvents::tag(const char *token) { captureadd(PIECE_TAG, token, strlen(token)); }
+
+void piececollectionbegin() { messagehook = putnote; }
+
+void piececollectionend() { messagehook = nullptr; }
+
+void piececollectioncall() { captureadd(PIECE_CALL, nullptr, 0); }
+
+void piececollectiondone(int rc, uint64_t number) {
+    const CallDone done{rc, number};
+    captureadd(PIECE_CALLDONE, &done, sizeof done);
+}
+
+bool piececollectionreplay(const CaptureRecord &r, uint64_t gamebase) {
+    switch (r.kind) {
+    case PIECE_CALL:
+        collectioncall();
+        return true;
+    case PIECE_CALLDONE: {
+        CallDone done;
+        if (r.size != sizeof done) return true;
+        memcpy(&done, r.data, sizeof done);
+        collectioncalldone(int(done.rc), gamebase + done.number);
+        return true;
+    }
+    case PIECE_START: {
+        uint64_t start[3];
+        if (r.size != sizeof start) return true;
+        memcpy(start, r.data, sizeof start);
+        collectionstart(start[0], start[1], start[2]);
+        return true;
+    }
+    case PIECE_TAG:
+        collectiontag(std::string(r.data, r.size).c_str());
+        return true;
+    case PIECE_NOTE:
+        takenote(r);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void piececollectionmerging(bool on) {
+    if (on) {
+        hookbefore = messagehook;
+        messagehook = filemerged;
+    } else {
+        messagehook = hookbefore;
+        pending = Pending{};
+    }
+}
