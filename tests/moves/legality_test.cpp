@@ -1,4 +1,5 @@
-// legalcount and movelegal must answer exactly what making the moves would:
+// legalcount, movelegal and haslegalmove must answer exactly what making the
+// moves would, and replyfound find no reply that is not there:
 // checked at every node of trees from the public perft traps (pins, en
 // passant that exposes the king, castling through check, double check,
 // promotions).
@@ -29,9 +30,15 @@ uint64_t comparetree(int depth, int *faults) {
     const std::string diff = comparesnapshots(before, snapshot());
     if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
     const uint32_t made = countbymaking();
+    if (haslegalmove(position) != (made != 0) && (*faults)++ < 5) ADD_FAILURE() << "haslegalmove, " << made << " legal";
     for (uint32_t i = 0; i < list.moves; i++) {
         const int single = movelegal(position, list.move[i]);
+        // A reply found without making the move must be there once it is made.
+        const bool reply = single && replyfound(position, list.move[i]);
         const int bymaking = makemove(position, list.move[i]) == 0;
+        if (reply && bymaking && legalcount(position) == 0 && (*faults)++ < 5) {
+            ADD_FAILURE() << "replyfound after " << wordtext(list.move[i]);
+        }
         unmakemove(position);
         if (single != bymaking && (*faults)++ < 5) ADD_FAILURE() << "movelegal of " << wordtext(list.move[i]);
     }
@@ -70,6 +77,7 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
         {"pinned_pawns_and_promotions", "1r2k3/2P5/8/8/8/2b5/1P6/K7 w - - 0 1", 3},
         {"pinned_pawns_and_promotions_black", "k7/1p6/2B5/8/8/8/2p5/1R2K3 b - - 0 1", 3},
         {"checks_blocked_by_double_steps", "7k/8/8/8/r6K/8/1PPPPPP1/8 w - - 0 1", 3},
+        {"mates_and_stalemates", "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 4},
     };
     for (const TreeCase &c : cases) {
         setfen(c.fen);
