@@ -24,8 +24,6 @@ thread_local Position scanposition;
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-
 // The history holds MAXHISTORY entries, and the legal count and the move
 // text each make one more move on top of the game's; so a game may have at
 // most this many plies.
@@ -72,6 +70,7 @@ bool makejudges(uint32_t verbose) {
 
 // Plays the move the word named; unjudged, a move makemove refuses is none.
 int playword(PgnGame *g, Move move, bool unjudged) {
+    PgnReader &rd = pgnreader;
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
@@ -113,6 +112,7 @@ int giveup(const PgnGame *g, int inheader) {
 }  // namespace
 
 int pgnskipgame(const PgnGame *game, int inheader) {
+    PgnReader &rd = pgnreader;
     const uint64_t start = rd.line;
     if (inheader) {
         // The rest of the header: the lines that begin with '['.
@@ -166,6 +166,7 @@ int afterskip(PgnGame *g, int rc, bool own) {
 // followed, played from the position before that move. Nested deeper than
 // the lines kept, it is passed over unchecked.
 int openvariation(PgnGame *g) {
+    PgnReader &rd = pgnreader;
     if (g->depth == MAXVARIATIONS) {
         rd.cursor--;  // the skip starts on the '('
         return afterskip(g, pgnskipblock(')', '(', 0), false);
@@ -179,6 +180,7 @@ int openvariation(PgnGame *g) {
 // A word inside a variation: its move made, or the rest of the variation
 // passed over after one warning. Variation moves count nowhere.
 int variationword(PgnGame *g) {
+    PgnReader &rd = pgnreader;
     PgnLine &l = g->lines[g->depth];
     Move move = 0;
     const int parsed = parsemovetomake(scanposition, rd.token, &move);
@@ -218,6 +220,7 @@ int movenumber(PgnGame *g, const PgnToken &t) {
 
 // A word of the main line: a move played, or (NOMOVE) the end token.
 int mainword(PgnGame *g, size_t start) {
+    PgnReader &rd = pgnreader;
     Move move;
     int parsed = parsemovetomake(scanposition, rd.token, &move);
     if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(scanposition, move) ? 0 : 1;
@@ -233,6 +236,7 @@ int mainword(PgnGame *g, size_t start) {
 // A game of another variant: one note, and its move text passed over to
 // the game's end unchecked. It counts as a game.
 int variantgame(PgnGame *g) {
+    PgnReader &rd = pgnreader;
     Diagnostic d = pgndiag(Diag::VARIANT_GAME);
     d.word = g->variant;
     diagnose(d);
@@ -242,6 +246,7 @@ int variantgame(PgnGame *g) {
 }
 
 int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
+    PgnReader &rd = pgnreader;
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     memset(g, 0, sizeof *g);
     g->verbose = verbose;

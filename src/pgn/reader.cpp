@@ -21,18 +21,17 @@ size_t pgnlinecap = PGNLINECAP;
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-
 // The value a number may have before its next digit: 32759 is the largest
 // number read.
 constexpr int NUMBERBEFOREDIGIT = 3275;
 
 // The bytes the line buffer may hold now, its terminator included.
-inline size_t linelimit() { return rd.linecap < pgnlinecap ? rd.linecap : pgnlinecap; }
+inline size_t linelimit() { return pgnreader.linecap < pgnlinecap ? pgnreader.linecap : pgnlinecap; }
 
 // Doubles the line and token buffers up to the cap; false at the cap. The
 // memory grows with the longest line, never with the file.
 bool growline() {
+    PgnReader &rd = pgnreader;
     if (rd.linecap >= pgnlinecap) return false;
     size_t cap = rd.linecap * 2;
     if (cap > pgnlinecap) cap = pgnlinecap;
@@ -50,6 +49,7 @@ bool growline() {
 // file's offset bytes, behind line lines: the start of a file, or a piece's
 // first line in the parallel scan.
 void startat(uint64_t bytes, uint64_t line) {
+    PgnReader &rd = pgnreader;
     rd.overlong = 0;
     rd.captured = 0;
     rd.fill = 0;
@@ -69,6 +69,7 @@ void startat(uint64_t bytes, uint64_t line) {
 }  // namespace
 
 void pgnreset(InStream *in, const char *path) {
+    PgnReader &rd = pgnreader;
     if (rd.linebuf == nullptr || rd.token == nullptr) {
         rd.linecap = PGNLINESTART;
         rd.linebuf = static_cast<char *>(malloc(rd.linecap));
@@ -83,12 +84,14 @@ void pgnreset(InStream *in, const char *path) {
 }
 
 void pgnrelease() {
+    PgnReader &rd = pgnreader;
     free(rd.linebuf);
     free(rd.token);
     rd.linebuf = rd.token = nullptr;
 }
 
 void pgncaptureflush() {
+    PgnReader &rd = pgnreader;
     if (rd.capture != nullptr && rd.readpos > rd.captured) {
         rd.capture(rd.buffer + rd.captured, rd.readpos - rd.captured);
         rd.captured = rd.readpos;
@@ -103,6 +106,7 @@ int pgnrestart(uint64_t bytes, uint64_t line) {
 }
 
 int pgngetc() {
+    PgnReader &rd = pgnreader;
     if (rd.readpos >= rd.fill) {
         pgncaptureflush();
         const long n = rd.source != nullptr ? rd.source(rd.buffer, sizeof rd.buffer)
@@ -157,6 +161,7 @@ inline uint32_t terminator(const char *buffer, uint32_t from, uint32_t fill) {
 // The next byte, taken straight from the buffer while it lasts: this loop
 // sees every byte of the file.
 inline int nextbyte() {
+    PgnReader &rd = pgnreader;
     if (rd.readpos < rd.fill) {
         rd.lookahead = rd.buffer[rd.readpos++];
         rd.bytes++;
@@ -171,6 +176,7 @@ inline int nextbyte() {
 // end of the file ends the line collected so far. A line past the cap is
 // reported, read to its end and dropped, and left pending in overlong.
 int pgngetline() {
+    PgnReader &rd = pgnreader;
     rd.linelen = 0;
     rd.cursor = 0;
     rd.linebuf[0] = '\0';
@@ -246,6 +252,7 @@ int pgngetline() {
 }
 
 bool pgntagline() {
+    PgnReader &rd = pgnreader;
     const char *line = rd.linebuf;
     const size_t len = rd.linelen;
     size_t i = 0;
@@ -260,6 +267,7 @@ bool pgntagline() {
 }
 
 bool pgnatgamestart() {
+    PgnReader &rd = pgnreader;
     if (rd.eof || rd.overlong || !pgntagline()) return false;
     size_t i = 0;
     while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
@@ -267,6 +275,7 @@ bool pgnatgamestart() {
 }
 
 bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
+    PgnReader &rd = pgnreader;
     if (rd.eof || rd.overlong || line < rd.line) return false;
     if (line == rd.line) return start == rd.linestart && pgnatgamestart();
     if (rd.bytes == 0 || start < rd.bytes - 1) return false;
@@ -301,6 +310,7 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
 }
 
 int pgnskipws() {
+    PgnReader &rd = pgnreader;
     for (;;) {
         if (rd.linebuf[0] != '%') {
             size_t i = rd.cursor;
@@ -316,6 +326,7 @@ int pgnskipws() {
 }
 
 int pgnnumber() {
+    PgnReader &rd = pgnreader;
     size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
         pgnsay(Diag::ILLEGAL_NUMBER);
@@ -336,6 +347,7 @@ int pgnnumber() {
 }
 
 int pgnword() {
+    PgnReader &rd = pgnreader;
     rd.toklen = 0;
     rd.token[0] = '\0';
     int rc = pgnskipws();
@@ -361,6 +373,7 @@ int pgnword() {
 }
 
 int pgntag(int *found) {
+    PgnReader &rd = pgnreader;
     *found = 0;
     rd.toklen = 0;
     rd.token[0] = '\0';

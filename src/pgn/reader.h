@@ -47,7 +47,11 @@ struct PgnReader {
     char *token;    // last word or tag content, zero-terminated
     size_t toklen;
 };
-extern thread_local PgnReader pgnreader;
+// The thread's reader. constinit lets every file reach it in one
+// thread-pointer access, with no initialisation call; the hot functions
+// bind it once to a local reference, since a thread_local reference at
+// namespace scope costs a guard test at every use.
+extern thread_local constinit PgnReader pgnreader;
 // The cap of a line, PGNLINECAP unless a test lowers it.
 extern size_t pgnlinecap;
 // The number of the line being read, as messages print it.

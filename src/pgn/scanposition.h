@@ -5,4 +5,4 @@
 
 #include "position/position.h"
 
-extern thread_local Position scanposition;
+extern thread_local constinit Position scanposition;

@@ -10,8 +10,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-
 // The end of the file inside a block: said unless quiet.
 int eofinblock(int quiet) {
     if (!quiet) pgnsay(Diag::BLOCK_EOF);
@@ -27,6 +25,7 @@ void unclosed(char close, uint64_t start, uint64_t tagline, int quiet) {
 // Whether the line the reader holds reads only blanks, or is an escape
 // line, which the reader passes over as it does blanks.
 bool passedline() {
+    PgnReader &rd = pgnreader;
     if (rd.linebuf[0] == '%') return true;
     for (size_t i = 0; i < rd.linelen; i++)
         if (!blankchar(rd.linebuf[i])) return false;
@@ -35,6 +34,7 @@ bool passedline() {
 
 // Whether the line begins with a move number: digits, then a dot.
 bool movenumberline() {
+    PgnReader &rd = pgnreader;
     size_t i = 0;
     while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
     const size_t digits = i;
@@ -44,6 +44,7 @@ bool movenumberline() {
 
 // A comment from the cursor on its '{'.
 int skipcomment(int quiet) {
+    PgnReader &rd = pgnreader;
     const uint64_t start = rd.line;
     uint64_t tagline = 0;  // a line that begins with a tag, and only tag and blank lines since
     rd.cursor++;
@@ -83,6 +84,7 @@ bool endsinresult(const char *text, size_t n) {
 }  // namespace
 
 int pgnskipblock(char close, char nest, int quiet) {
+    PgnReader &rd = pgnreader;
     if (nest == 0) return skipcomment(quiet);
     int depth = 1;
     const uint64_t start = rd.line;
@@ -124,6 +126,7 @@ namespace {
 
 // The skip of the rest of a game; quiet, its end is not reported.
 int skiprest(uint64_t start, bool quiet) {
+    PgnReader &rd = pgnreader;
     // Whether the line before ended in a result token.
     bool result = rd.cursor < rd.linelen && endsinresult(rd.linebuf + rd.cursor, rd.linelen - rd.cursor);
     int rc;
@@ -155,7 +158,7 @@ int skiprest(uint64_t start, bool quiet) {
 
 int pgnskiptotag(uint64_t start) { return skiprest(start, false); }
 
-int pgnpassgame() { return skiprest(rd.line, true); }
+int pgnpassgame() { return skiprest(pgnreader.line, true); }
 
 int pgnskipped(uint64_t start, int rc) {
     pgnsay(rc == 0 ? Diag::SKIPPED_TO_HEADER : Diag::SKIPPED_TO_END, long(start));

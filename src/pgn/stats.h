@@ -21,7 +21,7 @@ struct PgnTotals {
     uint64_t maxlegal, maxlegalmove, maxlegalgame, maxlegalline;
     uint64_t messages;  // messages the games drew (warnings, faults, skips)
 };
-extern thread_local PgnTotals pgntotals;
+extern thread_local constinit PgnTotals pgntotals;
 
 // Statistics of the whole run: never reset, they add up over every file.
 struct PgnStats {
@@ -34,7 +34,7 @@ struct PgnStats {
     uint64_t whitemated, whitestalemated, blackmated, blackstalemated;
     uint64_t histogram[PGNHISTSIZE];  // games by ply count
 };
-extern thread_local PgnStats pgnstats;
+extern thread_local constinit PgnStats pgnstats;
 
 // Counts the legal moves of the current position into the totals (bit 2).
 int countlegal(uint32_t ply);

@@ -7,10 +7,9 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-
 // Whether only blanks follow the cursor in its line.
 bool restblank() {
+    PgnReader &rd = pgnreader;
     for (size_t i = rd.cursor; i < rd.linelen; i++)
         if (!blankchar(rd.linebuf[i])) return false;
     return true;
@@ -19,6 +18,7 @@ bool restblank() {
 }  // namespace
 
 int pgntoken(PgnToken *t) {
+    PgnReader &rd = pgnreader;
     const char c = rd.linebuf[rd.cursor];
     const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
     *t = PgnToken{PgnTokenKind::WORD, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
