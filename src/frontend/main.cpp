@@ -36,7 +36,7 @@ namespace {
 void printusage(FILE *out, const char *program) {
     fprintf(out, "Usage: %s [<*.PGN, *.FEN or *.EPD file>] [-<options>]\n", program);
     fprintf(out, "Legal options are:\n");
-    fprintf(out, "   -j<number>: Check PGN files with <number> processes, count and search with <number> threads (0: one per core)\n");
+    fprintf(out, "   -j<number>: Check PGN files, count and search with <number> threads (0: one per core)\n");
     fprintf(out, "   -p        : Print messages to both stderr and stdout\n");
     fprintf(out, "   -q        : Quit after reading every file\n");
     fprintf(out, "   -r        : Initial value for random algorithm\n");
