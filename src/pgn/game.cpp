@@ -257,6 +257,7 @@ int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
     for (;;) {
         int found;
         int rc = pgntag(&found);
+        if (rc != 0 || rd.overlong || !found) headerend(g);
         if (rc == 1) return 1;
         if (rc < 0) return pgnfatal(g);
         if (rd.overlong) return giveup(g, 1);
@@ -268,6 +269,7 @@ int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
         if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline();
+            if (rc != 0) headerend(g);
             if (rc == 1) {
                 pgnsay(Diag::HEADER_EOF);
                 return 1;

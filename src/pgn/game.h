@@ -37,6 +37,8 @@ struct PgnGame {
     PgnEvents *events;          // the consumers of what the check reads
     char variant[VARIANTSIZE];  // the variant a Variant tag names, when not chess
     int chess960;               // a Variant tag names Chess960: a FEN tag read after it castles by its rules
+    int fenheld;                // castling rights the FEN tag's set-up dropped, not told yet (bit colour * 2 + side)
+    uint64_t fenline, fenbytes; // where the FEN tag was read, for its messages told later
     int32_t numbershift;        // the text's move numbers less ours, after the one report
     int numberwarned;           // a move number that does not fit was reported
     int depth;                  // variations open

@@ -14,6 +14,7 @@
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/scanposition.h"
+#include "pgn/skip.h"
 #include "report/capture.h"
 
 namespace {
@@ -62,23 +63,132 @@ int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
     return *p == '"' ? VALUE_OK : VALUE_NOEND;
 }
 
+// The castling flags' names, as the consistency checker writes them.
+constexpr char FLAGNAME[2][2][12] = {{"white short", "white long"}, {"black short", "black long"}};
+
 // Castling rights whose king or rook is not where they castle from, as
-// study files write them: each reported in the consistency checker's words
-// and dropped, and the game is checked.
-void dropcastling() {
-    static constexpr char FLAGNAME[2][2][12] = {{"white short", "white long"}, {"black short", "black long"}};
+// study files write them: dropped, one bit each (colour * 2 + side) in the
+// value returned, for telldropped to report in the checker's words.
+int dropcastling() {
+    int dropped = 0;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
             if (!scanposition.castle[colour][side] || castlingsound(scanposition, colour, side)) continue;
             scanposition.castle[colour][side] = 0;
-            pgnsay(Diag::CASTLING_DROPPED, FLAGNAME[colour][side]);
+            dropped |= 1 << (colour * 2 + side);
         }
     }
+    return dropped;
 }
 
-// Sets up the position of a FEN tag.
+// The reader's place while the messages of a FEN tag read earlier are
+// told: they name the FEN tag's line and byte.
+struct AtFenTag {
+    uint64_t line, bytes;
+    explicit AtFenTag(const PgnGame *g) : line(rd.line), bytes(rd.bytes) {
+        rd.line = g->fenline;
+        rd.bytes = g->fenbytes;
+    }
+    ~AtFenTag() {
+        rd.line = line;
+        rd.bytes = bytes;
+    }
+    AtFenTag(const AtFenTag &) = delete;
+    AtFenTag &operator=(const AtFenTag &) = delete;
+};
+
+// Reports the castling rights the FEN tag's set-up dropped.
+void telldropped(PgnGame *g) {
+    if (g->fenheld == 0) return;
+    const AtFenTag at(g);
+    for (int bit = 0; bit < 4; bit++)
+        if (g->fenheld & (1 << bit)) pgnsay(Diag::CASTLING_DROPPED, FLAGNAME[bit / 2][bit % 2]);
+    g->fenheld = 0;
+}
+
+// What setupfen found.
+constexpr int FEN_SET = 0;
+constexpr int FEN_PLACEMENT = 1;  // the first field refused (reported when report)
+constexpr int FEN_TAIL = 2;       // the rest of the record or the position refused
+
+// Sets up the FEN tag's position on the scan's board, by Chess960 rules
+// with chess960; report prints what the FEN reader finds. The rights
+// dropped are left in g->fenheld, untold.
+int setupfen(PgnGame *g, int report, bool chess960) {
+    const int n = int(strlen(g->fentext));
+    char placement[FENTEXTSIZE];
+    int plen = 0;
+    while (plen < n && !isgap(g->fentext[plen])) {
+        placement[plen] = g->fentext[plen];
+        plen++;
+    }
+    placement[plen] = '\0';
+    g->fenheld = 0;
+    if (checkfen(scanposition, placement, report) != 0) {
+        if (report) {
+            const AtFenTag at(g);
+            pgnsay(Diag::FEN_FIELD, placement);
+        }
+        return FEN_PLACEMENT;
+    }
+    if (fentail(scanposition, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
+    g->fenheld = dropcastling();
+    if (finishsetup(scanposition) != 0) return FEN_TAIL;
+    return FEN_SET;
+}
+
+// A set-up refused: reported at the FEN tag (a refused tail as the game
+// given up), and checkfen's half-built board (perhaps without kings)
+// replaced by a sound one, since the command loop goes on with the
+// position when this is the file's last game. 0 on, -1 when even that failed.
+int tellrefused(PgnGame *g, int found) {
+    if (found == FEN_TAIL) {
+        telldropped(g);
+        const AtFenTag at(g);
+        pgnfatal(g);
+    }
+    return startposition(scanposition) != 0 ? -1 : 0;
+}
+
+// Whether the rest of a header line, from p on, holds a Variant tag that
+// names another variant; its value then goes into g->variant.
+bool namesvariant(PgnGame *g, const char *p);
+
+// A FEN that the rules of chess refuse, before any Variant tag: a later one
+// may name the variant it belongs to. The rest of the header is read as
+// the skip after a fault in it reads it; a Variant tag of another variant
+// there makes the game that variant's, read on from that tag's line, and
+// the FEN is not reported. Else the refusal is told and the game skipped.
+int refusedfen(PgnGame *g) {
+    const uint64_t start = rd.line;
+    if (namesvariant(g, rd.linebuf + rd.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+    for (;;) {
+        const int rc = pgngetline();
+        if (rc < 0) {
+            if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
+            return pgnfatal(g);
+        }
+        if (rc == 1) {
+            if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
+            return pgnskipped(start, 1);
+        }
+        size_t i = 0;
+        while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+        if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+        if (namesvariant(g, rd.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+    }
+    if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
+    const int rc = pgnskiptotag(start);
+    return rc >= 0 ? rc : pgnfatal(g);
+}
+
+// Sets up the position of a FEN tag. Before a Variant tag it is set up by
+// the rules of chess; rights those rules drop that Chess960's might keep
+// are told only when the header ends or something else in it is told,
+// since a Chess960 tag after it sets it up again (varianttag).
 int fentag(PgnGame *g) {
     if (g->fenseen) {
+        telldropped(g);
         pgnsay(Diag::MULTIPLE_FEN);
         return pgnskipgame(g, 1);
     }
@@ -93,28 +203,20 @@ int fentag(PgnGame *g) {
         return pgnskipgame(g, 1);
     }
     printout("Got FEN tag <%s> !\n", g->fentext);
-
-    char placement[FENTEXTSIZE];
-    int plen = 0;
-    while (plen < n && !isgap(g->fentext[plen])) {
-        placement[plen] = g->fentext[plen];
-        plen++;
+    g->fenline = rd.line;
+    g->fenbytes = rd.bytes;
+    bool hold = false;
+    if (!g->chess960) {
+        // A quiet trial first: a refused FEN may yet belong to another variant.
+        printmute(true);
+        const int trial = setupfen(g, 0, false);
+        printmute(false);
+        if (trial != FEN_SET) return refusedfen(g);
+        hold = g->fenheld != 0 && !scanposition.chess960;
     }
-    placement[plen] = '\0';
-    if (checkfen(scanposition, placement, 1) != 0) {
-        pgnsay(Diag::FEN_FIELD, placement);
-        // checkfen left a half-built board (perhaps without kings); when this
-        // is the file's last game the command loop goes on with the position,
-        // so it gets a sound one.
-        if (startposition(scanposition) != 0) return -1;
-        return pgnskipgame(g, 1);
-    }
-    if (fentail(scanposition, g->fentext + plen, n - plen, 1, g->chess960 != 0) != 0 || (dropcastling(), finishsetup(scanposition) != 0)) {
-        // As above: the game is given up, and a sound board replaces the half-built one.
-        pgnfatal(g);
-        if (startposition(scanposition) != 0) return -1;
-        return pgnskipgame(g, 1);
-    }
+    const int set = setupfen(g, 1, g->chess960 != 0);
+    if (set != FEN_SET) return tellrefused(g, set) != 0 ? -1 : pgnskipgame(g, 1);
+    if (!hold) telldropped(g);
     g->fenseen = 1;
     return HEADER_GOON;
 }
@@ -126,20 +228,24 @@ int resulttag(PgnGame *g) {
     int n = 0;
     const int found = quotedvalue(6, text, RESULTTEXTSIZE, false, &n);
     if (found == VALUE_NOSTART) {
+        telldropped(g);
         pgnsay(Diag::RESULT_NO_START);
         return pgnskipgame(g, 1);
     }
     if (found == VALUE_NOEND) {
+        telldropped(g);
         pgnsay(Diag::RESULT_NO_END);
         return pgnskipgame(g, 1);
     }
     if (g->resulttagseen) {
+        telldropped(g);
         pgnsay(Diag::RESULT_TWICE);
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
+        telldropped(g);
         pgnsay(Diag::RESULT_TAG, text);
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
@@ -185,13 +291,51 @@ int varianttag(PgnGame *g) {
     if (quotedvalue(7, value, VARIANTSIZE, false, &n) != VALUE_OK || ischess(value)) return HEADER_GOON;
     if (ischess960(value)) {
         g->chess960 = 1;
+        // A FEN before it was set up by the rules of chess, which dropped
+        // rights that Chess960's may keep: set up again, quietly, for the
+        // reader has told what it found there already.
+        if (g->fenheld != 0) {
+            printmute(true);
+            if (setupfen(g, 0, true) != FEN_SET) setupfen(g, 0, false);
+            printmute(false);
+            telldropped(g);
+        }
         return HEADER_GOON;
     }
     memcpy(g->variant, value, size_t(n) + 1);
+    g->fenheld = 0;  // the game is not checked: no word about its FEN
     return HEADER_GOON;
 }
 
+bool namesvariant(PgnGame *g, const char *p) {
+    for (;;) {
+        while (*p != '\0' && *p != '[') p++;
+        if (*p == '\0') return false;
+        p++;
+        while (isgap(*p)) p++;
+        if (!isvarianttag(p)) continue;
+        p += 7;
+        while (isgap(*p)) p++;
+        if (*p != '"') continue;
+        p++;
+        size_t n = 0;
+        while (p[n] != '\0' && p[n] != '"') n++;
+        if (p[n] != '"') return false;
+        // Cut to fit, as the tag's own reading keeps it.
+        char value[VARIANTSIZE];
+        const size_t kept = n < VARIANTSIZE - 1 ? n : VARIANTSIZE - 1;
+        memcpy(value, p, kept);
+        value[kept] = '\0';
+        p += n + 1;
+        if (ischess(value) || ischess960(value)) continue;
+        memcpy(g->variant, value, kept + 1);
+        return true;
+    }
+}
+
 }  // namespace
+
+void headerend(PgnGame *g) { telldropped(g); }
 
 int headertag(PgnGame *g) {
     if (isfentag(rd.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g);

@@ -14,3 +14,6 @@ constexpr int HEADER_GOON = 2;
 // position, a Result tag its result, a Variant tag that names a variant
 // other than standard chess marks the game as one not checked.
 int headertag(PgnGame *game);
+// The header ends, or the game is given up in it: what a FEN tag's set-up
+// held back is told.
+void headerend(PgnGame *game);

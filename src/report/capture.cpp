@@ -12,6 +12,7 @@ namespace {
 
 // The calling thread's capture, null when it prints.
 thread_local CaptureBuffer *active = nullptr;
+thread_local bool muted = false;  // printout and printerr print nothing
 
 constexpr size_t HEADERSIZE = 5;               // kind and size
 constexpr size_t RECORDMAX = size_t(1) << 30;  // bytes of one record at most
@@ -82,8 +83,11 @@ void capturestop() { active = nullptr; }
 
 bool capturing() { return active != nullptr; }
 
+void printmute(bool on) { muted = on; }
+
 void printout(const char *format, ...) {
     va_list args;
+    if (muted) return;
     va_start(args, format);
     if (active != nullptr) addformatted(CAPTURE_OUT, format, args);
     else vprintf(format, args);
@@ -92,6 +96,7 @@ void printout(const char *format, ...) {
 
 void printerr(const char *format, ...) {
     va_list args;
+    if (muted) return;
     va_start(args, format);
     if (active != nullptr) addformatted(CAPTURE_ERR, format, args);
     else vfprintf(stderr, format, args);

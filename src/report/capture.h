@@ -48,6 +48,9 @@ bool capturing();
 // printf on stdout, or on stderr, unless the calling thread captures.
 void printout(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void printerr(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// While on, printout and printerr of the calling thread print nothing: a
+// trial whose findings are told later, if at all.
+void printmute(bool on);
 // Appends one record to the calling thread's capture.
 void captureadd(uint8_t kind, const void *data, size_t size);
 // Reads the record at *at of data[0..size): 1 with *at moved behind it, 0 at

@@ -1,6 +1,6 @@
-// Chess960 games: the Variant tag or a FEN that names rook files makes the
-// game's castling follow Chess960 rules; a control game after each case
-// shows that nothing was swallowed.
+// Chess960 games: the Variant tag (before or after the FEN tag) or a FEN
+// that names rook files makes the game's castling follow Chess960 rules;
+// a control game after each case shows that nothing was swallowed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +36,32 @@ TEST(Chess960Games, CastlingFollowsChess960Rules) {
          {},
          2,
          7},
+        {"both castlings, the tag two tags after the FEN",
+         "[FEN \"r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w KQkq - 0 1\"]\n[SetUp \"1\"]\n[Variant \"Chess 960\"]\n\n"
+         "1. O-O O-O-O 2. Kh1 Kb8 *\n",
+         {},
+         2,
+         7},
+        // Without the tag the rights are dropped, told at the FEN tag, ahead
+        // of what a later tag gets.
+        {"no tag: rights dropped, told before a later tag's warning",
+         "[FEN \"r2k3r/pppppppp/8/8/8/8/PPPPPPPP/R2K3R w Kk - 0 1\"]\n[Result \"2-0\"]\n\n1. Kc1 Kc8 *\n",
+         {"Inconsistent white short castling flag !", "Inconsistent black short castling flag !",
+          "*** Warning: Illegal result tag = 2-0 in line 2 !"},
+         2,
+         5},
+        {"a Crazyhouse game whose Variant tag follows its FEN",
+         "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1\"]\n[Variant \"Crazyhouse\"]\n\n"
+         "1. e4 d5 2. exd5 Qxd5 3. P@e4 *\n",
+         {"*** Note: Game 1 is a Crazyhouse game, not checked, in line 4 !"},
+         2,
+         3},
+        {"a Three-check game whose Variant tag follows its FEN",
+         "[FEN \"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 3+3 0 1\"]\n[Variant \"Three-check\"]\n\n"
+         "1. e4 e5 *\n",
+         {"*** Note: Game 1 is a Three-check game, not checked, in line 4 !"},
+         2,
+         3},
         // Kg1 from f1 is the king's step: f1 stays empty for Kf1.
         {"a king step to the castling target is no castling",
          "[Variant \"Fischerandom\"]\n[FEN \"1r3k1r/pppppppp/8/8/8/8/PPPPPPPP/1R3K1R w HBhb - 0 1\"]\n\n"
