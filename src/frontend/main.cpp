@@ -285,7 +285,7 @@ int readargument(Session &s, const char *arg) {
 // summary, and the page its end.
 void outputfailed(const char *what) {
     scanoutputfailed(what);
-    htmlclose();
+    collectionpageclose();
 }
 
 // A lone "-" is a file: standard input.
@@ -354,7 +354,7 @@ int main(int argc, char *argv[]) {
     collectionopen(outputs[0].fd, outputs[1].fd, outputs[2].fd);
     collectionnames(outputs[0].name.c_str(), outputs[1].name.c_str(), outputs[2].name.c_str());
     // The page ends with the run (collectionclose), after every file and R command.
-    htmlopen(htmlout.fd, htmlout.name.c_str());
+    collectionpage(htmlout.fd, htmlout.name.c_str());
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 

@@ -28,9 +28,6 @@
 
 namespace {
 
-int reportfile = -1, goodfile = -1, badfile = -1;
-// What a failed write names: "report file r.json", "standard output".
-std::string reportname, goodname, badname;
 
 struct Message {
     uint64_t line;
@@ -65,9 +62,18 @@ struct FileState {
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
 };
-FileState state;
-bool active = false;
-std::string reportout;  // report text not yet written
+// The run's outputs: the files, what is not yet written to the report, the
+// file being scanned, and the page of --html the report feeds.
+struct RunOutputs {
+    int reportfile = -1, goodfile = -1, badfile = -1;
+    // What a failed write names: "report file r.json", "standard output".
+    std::string reportname, goodname, badname;
+    FileState state;
+    bool active = false;
+    std::string reportout;  // report text not yet written
+    HtmlPage page;
+};
+RunOutputs run;
 
 // A write that fails ends the run. Each write holds whole games or whole
 // lines, so a regular file is cut back to where the failed one began; the
@@ -89,11 +95,11 @@ constexpr size_t FLUSHSIZE = 1 << 16;
 constexpr int ENDCALL = 100;  // the rc collectionend closes the last call with
 
 void flushreport(bool all) {
-    if (reportfile < 0 || reportout.empty() || (!all && reportout.size() < FLUSHSIZE)) return;
+    if (run.reportfile < 0 || run.reportout.empty() || (!all && run.reportout.size() < FLUSHSIZE)) return;
     // A report on standard output keeps its place among the other lines there.
-    if (reportfile == STDOUT_FILENO) fflush(stdout);
-    checkedwrite(&reportfile, reportname, reportout.data(), reportout.size());
-    reportout.clear();
+    if (run.reportfile == STDOUT_FILENO) fflush(stdout);
+    checkedwrite(&run.reportfile, run.reportname, run.reportout.data(), run.reportout.size());
+    run.reportout.clear();
 }
 
 // A JSON string: valid UTF-8 passes as it is; a byte that is not part of a
@@ -163,8 +169,8 @@ void splittag(const std::string &token, std::string *name, std::string *value) {
 void putnumber(std::string &out, uint64_t value) { out += std::to_string(value); }
 
 void writegameline(const GameRecord &g) {
-    if (reportfile < 0) return;
-    std::string &out = reportout;
+    if (run.reportfile < 0) return;
+    std::string &out = run.reportout;
     out += "{\"game\": ";
     putnumber(out, g.number);
     out += ", \"line\": ";
@@ -201,65 +207,65 @@ void writegameline(const GameRecord &g) {
 
 // Hands the bytes before offset on to the file they belong to.
 void passbytes(uint64_t upto, bool bad) {
-    if (upto <= state.byteswritten) return;
-    uint64_t n = upto - state.byteswritten;
-    if (n > state.bytes.size()) n = state.bytes.size();
-    int &fd = bad ? badfile : goodfile;
-    if (fd >= 0) checkedwrite(&fd, bad ? badname : goodname, state.bytes.data(), size_t(n));
-    state.bytes.erase(0, size_t(n));
-    state.byteswritten += n;
+    if (upto <= run.state.byteswritten) return;
+    uint64_t n = upto - run.state.byteswritten;
+    if (n > run.state.bytes.size()) n = run.state.bytes.size();
+    int &fd = bad ? run.badfile : run.goodfile;
+    if (fd >= 0) checkedwrite(&fd, bad ? run.badname : run.goodname, run.state.bytes.data(), size_t(n));
+    run.state.bytes.erase(0, size_t(n));
+    run.state.byteswritten += n;
 }
 
 // The faulty game on the page.
 void writegamesection(const GameRecord &g) {
     HtmlTags tags(g.tags.size());
     for (size_t k = 0; k < g.tags.size(); k++) splittag(g.tags[k], &tags[k].first, &tags[k].second);
-    htmlgamestart(g.number, g.line, tags);
+    run.page.gamestart(g.number, g.line, tags);
     for (const Message &m : g.messages) {
-        htmlmessage(m.kind, m.line, m.text);
-        if (!m.place.fen.empty()) htmlmovefault(m.place);
+        run.page.message(m.kind, m.line, m.text);
+        if (!m.place.fen.empty()) run.page.movefault(m.place);
     }
-    htmlgameend();
+    run.page.gameend();
 }
 
 // The pending game is complete: its report line, its tallies.
 void closegame() {
-    GameRecord &g = state.game;
+    GameRecord &g = run.state.game;
     if (!g.open) return;
     // The note on a game of another variant is reported but no fault.
     bool faulty = false;
     for (const Message &m : g.messages) faulty = faulty || m.kindid != DiagKind::VARIANT;
     if (faulty) {
-        state.faulty++;
-        if (g.skipped) state.skipped++;
-        if (htmlactive()) writegamesection(g);
+        run.state.faulty++;
+        if (g.skipped) run.state.skipped++;
+        if (run.page.active()) writegamesection(g);
     }
     if (!g.messages.empty()) writegameline(g);
-    state.pendingbad = faulty;
+    run.state.pendingbad = faulty;
     g = GameRecord{};
 }
 
 }  // namespace
 
 void collectionopen(int reportfd, int goodfd, int badfd) {
-    reportfile = reportfd;
-    goodfile = goodfd;
-    badfile = badfd;
-    active = reportfd >= 0 || goodfd >= 0 || badfd >= 0;
+    run.reportfile = reportfd;
+    run.goodfile = goodfd;
+    run.badfile = badfd;
+    run.active = reportfd >= 0 || goodfd >= 0 || badfd >= 0;
 }
 
-bool collectionactive() { return active || htmlactive(); }
+bool collectionactive() { return run.active || run.page.active(); }
 
 void collectionbegin(const char *path) {
-    state = FileState{};
-    state.path = path;
-    htmlbegin(path, pgnstats.histogram, PGNHISTSIZE);
+    run.state = FileState{};
+    run.state.path = path;
+    run.page.begin(path, pgnstats.histogram, PGNHISTSIZE);
 }
 
 void collectioncall() {
-    state.calltext.clear();
-    state.calltags.clear();
-    state.callstarted = false;
+    run.state.calltext.clear();
+    run.state.calltags.clear();
+    run.state.callstarted = false;
 }
 
 bool collectionmovefault(const Diagnostic *d) {
@@ -278,67 +284,67 @@ void collectionplacedmessage(const char *message, DiagKind kind, FaultPlace plac
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    state.calltext.push_back(Message{line, std::move(text), diagkindname(kind), std::move(place), kind});
+    run.state.calltext.push_back(Message{line, std::move(text), diagkindname(kind), std::move(place), kind});
 }
 
-void collectiontag(const char *token) { state.calltags.push_back(token); }
+void collectiontag(const char *token) { run.state.calltags.push_back(token); }
 
 void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte) {
-    if (state.callstarted) return;
-    state.callstarted = true;
-    state.callline = line;
-    state.callbyte = byte;
-    state.callstartbyte = startbyte;
+    if (run.state.callstarted) return;
+    run.state.callstarted = true;
+    run.state.callline = line;
+    run.state.callbyte = byte;
+    run.state.callstartbyte = startbyte;
 }
 
 void collectioncalldone(int rc, uint64_t number) {
     // A call that returned ended at a game's end or the file's, and holds
     // every byte it read; one that failed may have stopped in a game.
-    if (rc >= 0 && rc != ENDCALL) state.wholeupto = state.byteswritten + state.bytes.size();
+    if (rc >= 0 && rc != ENDCALL) run.state.wholeupto = run.state.byteswritten + run.state.bytes.size();
     // A call that failed read no game: its first message says what failed,
     // which the summary names, and the game before, read whole, keeps none.
     if (rc < 0) {
-        if (state.failure.empty() && !state.calltext.empty()) state.failure = state.calltext.front().text;
-        state.calltext.clear();
+        if (run.state.failure.empty() && !run.state.calltext.empty()) run.state.failure = run.state.calltext.front().text;
+        run.state.calltext.clear();
         return;
     }
-    GameRecord &g = state.game;
+    GameRecord &g = run.state.game;
     // A game counted, or the last one given up at the end of the file.
-    const bool newgame = rc == 0 || (rc == 1 && state.callstarted && !state.calltext.empty());
+    const bool newgame = rc == 0 || (rc == 1 && run.state.callstarted && !run.state.calltext.empty());
     if (!newgame) {
         // Nothing that counts as a game: its messages and bytes are the
         // pending game's (or, before the first game, go with the first).
         if (g.open) {
-            for (Message &m : state.calltext) {
+            for (Message &m : run.state.calltext) {
                 if (m.kindid == DiagKind::SKIPPED) g.skipped = true;
                 g.messages.push_back(std::move(m));
             }
         } else {
-            g.messages.insert(g.messages.end(), state.calltext.begin(), state.calltext.end());
+            g.messages.insert(g.messages.end(), run.state.calltext.begin(), run.state.calltext.end());
         }
-        state.calltext.clear();
+        run.state.calltext.clear();
         return;
     }
     std::vector<Message> before;
     if (!g.open) before.swap(g.messages);  // messages that came before the first game
     closegame();
-    passbytes(state.callstartbyte, state.pendingbad);
-    state.game.open = true;
-    state.game.number = number;
-    state.game.line = state.callline;
-    state.game.byte = state.callbyte;
-    state.game.tags.swap(state.calltags);
-    state.game.messages.swap(before);
-    for (Message &m : state.calltext) {
-        if (m.kindid == DiagKind::SKIPPED) state.game.skipped = true;
-        state.game.messages.push_back(std::move(m));
+    passbytes(run.state.callstartbyte, run.state.pendingbad);
+    run.state.game.open = true;
+    run.state.game.number = number;
+    run.state.game.line = run.state.callline;
+    run.state.game.byte = run.state.callbyte;
+    run.state.game.tags.swap(run.state.calltags);
+    run.state.game.messages.swap(before);
+    for (Message &m : run.state.calltext) {
+        if (m.kindid == DiagKind::SKIPPED) run.state.game.skipped = true;
+        run.state.game.messages.push_back(std::move(m));
     }
-    state.calltext.clear();
+    run.state.calltext.clear();
 }
 
 void collectionbytes(const char *bytes, uint64_t length) {
-    if (goodfile < 0 && badfile < 0) return;
-    state.bytes.append(bytes, size_t(length));
+    if (run.goodfile < 0 && run.badfile < 0) return;
+    run.state.bytes.append(bytes, size_t(length));
 }
 
 void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
@@ -348,11 +354,11 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
     // A scan cut short keeps the split to whole games: the bytes of a game
     // it was reading are in neither file.
     const bool complete = !outcome.interrupted && outcome.error == nullptr;
-    passbytes(complete ? state.byteswritten + state.bytes.size() : state.wholeupto, state.pendingbad);
-    if (reportfile >= 0) {
-        std::string &out = reportout;
+    passbytes(complete ? run.state.byteswritten + run.state.bytes.size() : run.state.wholeupto, run.state.pendingbad);
+    if (run.reportfile >= 0) {
+        std::string &out = run.reportout;
         out += "{\"summary\": {\"file\": ";
-        putjson(out, state.path);
+        putjson(out, run.state.path);
         out += ", \"games\": ";
         putnumber(out, games);
         out += ", \"moves\": ";
@@ -362,43 +368,47 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
         out += ", \"bytes\": ";
         putnumber(out, bytes);
         out += ", \"faulty\": ";
-        putnumber(out, state.faulty);
+        putnumber(out, run.state.faulty);
         out += ", \"skipped\": ";
-        putnumber(out, state.skipped);
+        putnumber(out, run.state.skipped);
         if (outcome.interrupted) out += ", \"interrupted\": true";
         if (outcome.error != nullptr) {
             out += ", \"error\": ";
-            putjson(out, state.failure.empty() ? std::string(outcome.error) : state.failure);
+            putjson(out, run.state.failure.empty() ? std::string(outcome.error) : run.state.failure);
         }
         out += "}}\n";
     }
     // The page first: a report that cannot be written leaves it whole.
-    const std::string failure = state.failure.empty() && outcome.error != nullptr ? outcome.error : state.failure;
-    htmlend(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
+    const std::string failure = run.state.failure.empty() && outcome.error != nullptr ? outcome.error : run.state.failure;
+    run.page.end(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
                        outcome.error != nullptr ? failure.c_str() : nullptr});
     flushreport(true);
 }
 
+void collectionpage(int fd, const char *name) { run.page.open(fd, name); }
+
+void collectionpageclose() { run.page.close(); }
+
 void collectionnames(const char *report, const char *good, const char *bad) {
-    reportname = report;
-    goodname = good;
-    badname = bad;
+    run.reportname = report;
+    run.goodname = good;
+    run.badname = bad;
 }
 
 void collectionclose() {
     flushreport(true);
     // Files given as open descriptors (standard output, /dev/fd/N) stay open.
-    for (int *fd : {&reportfile, &goodfile, &badfile}) {
-        const std::string &name = fd == &reportfile ? reportname : fd == &goodfile ? goodname
-                                                                                   : badname;
+    for (int *fd : {&run.reportfile, &run.goodfile, &run.badfile}) {
+        const std::string &name = fd == &run.reportfile ? run.reportname : fd == &run.goodfile ? run.goodname
+                                                                                   : run.badname;
         if (*fd > STDERR_FILENO && close(*fd) != 0) {
             *fd = -1;
             writefailure(name.c_str());
         }
         *fd = -1;
     }
-    active = false;
-    htmlclose();
+    run.active = false;
+    run.page.close();
 }
 
 void CollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {

@@ -17,6 +17,11 @@
 void collectionopen(int reportfd, int goodfd, int badfd);
 // What a failed write to each of them names ("report file r.json").
 void collectionnames(const char *report, const char *good, const char *bad);
+// The page of --html the report feeds (htmlreport.h), opened by the front
+// end at start-up and closed at the end of the run, after every file and R
+// command (by collectionclose, or at once after a failed write).
+void collectionpage(int fd, const char *name);
+void collectionpageclose();
 // Whether any output was asked for: the scan calls the hooks only then.
 bool collectionactive();
 

@@ -35,33 +35,23 @@ const char *const STYLE =
     ".moves{font-family:monospace}mark{background:#f6c343;font-weight:bold}"
     "p.more{font-style:italic}p.stopped{color:#a00;font-weight:bold}td.kindrow{padding-left:1.2em}";
 
-int page = -1;         // the page's descriptor, -1 for none
-std::string pagename;  // what a failed write names
-bool headwritten = false;
-uint64_t files = 0;  // sections begun: a game's id names its file's too
-std::string out;     // page text not yet written
 
-struct Kind {
-    std::string name;
-    uint64_t games;
-};
+// A long value cut after TAGSHOWN bytes, at the start of a character.
+std::string shortened(const std::string &value) {
+    if (value.size() <= TAGSHOWN) return value;
+    size_t n = TAGSHOWN;
+    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) n--;
+    return value.substr(0, n) + "\u2026";
+}
 
-// The file being scanned and its game being written.
-struct FileState {
-    std::string path;
-    std::vector<uint64_t> histstart;  // the run's histogram when the file began
-    uint64_t faulty = 0, shown = 0;
-    std::vector<Kind> kinds;  // faulty games by kind, in order of first sight
-    bool insection = false;   // begun and not yet summed up
-    bool ingame = false, full = false, initem = false;
-    uint64_t messages = 0;
-    std::vector<std::string> gamekinds;  // the kinds the current game has had
-};
-FileState file;
+// Characters, not pointers: the table needs no relocation.
+constexpr char MAINTAGS[][8] = {"Event", "Site", "Date", "White", "Black", "Result"};
+
+}  // namespace
 
 // A write that fails ends the run; the page is left out of what the end
 // still writes.
-void flush(bool all) {
+void HtmlPage::flush(bool all) {
     if (page < 0 || out.empty() || (!all && out.size() < FLUSHSIZE)) return;
     // A page on standard output keeps its place among the other lines there.
     if (page == STDOUT_FILENO) fflush(stdout);
@@ -72,12 +62,12 @@ void flush(bool all) {
     out.clear();
 }
 
-void putnumber(uint64_t value) { out += std::to_string(value); }
+void HtmlPage::putnumber(uint64_t value) { out += std::to_string(value); }
 
 // Text as HTML: the five markup characters as references, valid UTF-8 as
 // it is, and any other byte, or a control character XML does not admit,
 // as the replacement character.
-void putescaped(const std::string &text) {
+void HtmlPage::putescaped(const std::string &text) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
     const size_t n = text.size();
     for (size_t i = 0; i < n;) {
@@ -109,15 +99,7 @@ void putescaped(const std::string &text) {
     }
 }
 
-// A long value cut after TAGSHOWN bytes, at the start of a character.
-std::string shortened(const std::string &value) {
-    if (value.size() <= TAGSHOWN) return value;
-    size_t n = TAGSHOWN;
-    while (n > 0 && (static_cast<unsigned char>(value[n]) & 0xC0) == 0x80) n--;
-    return value.substr(0, n) + "\u2026";
-}
-
-void puthead(const std::string &title) {
+void HtmlPage::puthead(const std::string &title) {
     out +=
         "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
         "<meta charset=\"utf-8\"/>\n<title>";
@@ -128,14 +110,14 @@ void puthead(const std::string &title) {
     headwritten = true;
 }
 
-void closeitem() {
+void HtmlPage::closeitem() {
     if (!file.initem) return;
     out += "</li>\n";
     file.initem = false;
 }
 
 // The number of a kind's games, and the row it is counted in.
-void countkind(const std::string &kind) {
+void HtmlPage::countkind(const std::string &kind) {
     for (Kind &k : file.kinds) {
         if (k.name == kind) {
             k.games++;
@@ -145,7 +127,7 @@ void countkind(const std::string &kind) {
     file.kinds.push_back(Kind{kind, 1});
 }
 
-void putrow(const char *name, uint64_t value) {
+void HtmlPage::putrow(const char *name, uint64_t value) {
     out += "<tr><th>";
     out += name;
     out += "</th><td class=\"n\">";
@@ -153,13 +135,9 @@ void putrow(const char *name, uint64_t value) {
     out += "</td></tr>\n";
 }
 
-// Characters, not pointers: the table needs no relocation.
-constexpr char MAINTAGS[][8] = {"Event", "Site", "Date", "White", "Black", "Result"};
 
-}  // namespace
-
-void htmlopen(int fd, const char *name) {
-    if (page >= 0) htmlclose();
+void HtmlPage::open(int fd, const char *name) {
+    if (page >= 0) close();
     page = fd;
     pagename = name;
     headwritten = false;
@@ -167,9 +145,9 @@ void htmlopen(int fd, const char *name) {
     out.clear();
 }
 
-bool htmlactive() { return page >= 0; }
+bool HtmlPage::active() const { return page >= 0; }
 
-void htmlbegin(const char *path, const uint64_t *histogram, int size) {
+void HtmlPage::begin(const char *path, const uint64_t *histogram, int size) {
     if (page < 0) return;
     file = FileState{};
     files++;
@@ -180,7 +158,7 @@ void htmlbegin(const char *path, const uint64_t *histogram, int size) {
     file.insection = true;
 }
 
-void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
+void HtmlPage::gamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
     if (page < 0) return;
     file.faulty++;
     file.ingame = true;
@@ -212,7 +190,7 @@ void htmlgamestart(uint64_t number, uint64_t line, const HtmlTags &tags) {
     out += "</table>\n<ol class=\"messages\">\n";
 }
 
-void htmlmessage(const char *kind, uint64_t line, const std::string &text) {
+void HtmlPage::message(const char *kind, uint64_t line, const std::string &text) {
     if (page < 0 || !file.ingame) return;
     bool seen = false;
     for (const std::string &k : file.gamekinds) seen = seen || k == kind;
@@ -230,7 +208,7 @@ void htmlmessage(const char *kind, uint64_t line, const std::string &text) {
     file.initem = true;
 }
 
-void htmlmovefault(const FaultPlace &place) {
+void HtmlPage::movefault(const FaultPlace &place) {
     if (page < 0 || !file.initem) return;
     out += "\n<div class=\"fault\">";
     svgboard(out, place.fen, place.lastmove);
@@ -257,7 +235,7 @@ void htmlmovefault(const FaultPlace &place) {
     out += "</p></div></div>\n";
 }
 
-void htmlgameend() {
+void HtmlPage::gameend() {
     if (page < 0 || !file.ingame) return;
     for (const std::string &k : file.gamekinds) countkind(k);
     file.ingame = false;
@@ -273,9 +251,9 @@ void htmlgameend() {
     flush(false);
 }
 
-void htmlend(const HtmlTotals &totals) {
+void HtmlPage::end(const HtmlTotals &totals) {
     if (page < 0) return;
-    if (file.ingame) htmlgameend();
+    if (file.ingame) gameend();
     if (file.faulty > file.shown) {
         out += "<p class=\"more\">";
         putnumber(file.faulty - file.shown);
@@ -325,7 +303,7 @@ void htmlend(const HtmlTotals &totals) {
     flush(true);
 }
 
-void htmlclose() {
+void HtmlPage::close() {
     if (page < 0) return;
     if (!headwritten) {
         puthead("chesscheck");
@@ -333,7 +311,7 @@ void htmlclose() {
     }
     if (file.insection) {
         // The run ended inside a check (a failed write ended it): what came is kept.
-        if (file.ingame) htmlgameend();
+        if (file.ingame) gameend();
         out += "<p class=\"stopped\">The check of this file did not finish.</p>\n</section>\n";
         file.insection = false;
     }
@@ -342,5 +320,5 @@ void htmlclose() {
     // A page given as an open descriptor (standard output, /dev/fd/N) stays open.
     const int fd = page;
     page = -1;
-    if (fd > STDERR_FILENO && close(fd) != 0) writefailure(pagename.c_str());
+    if (fd > STDERR_FILENO && ::close(fd) != 0) writefailure(pagename.c_str());
 }

@@ -114,11 +114,11 @@ struct Outputs {
 Outputs scanpathwithpage(const std::string &path, uint32_t verbose) {
     char names[2][32] = {"/tmp/htmlpageXXXXXX", "/tmp/htmlrepXXXXXX"};
     const int pagefd = mkstemp(names[0]), reportfd = mkstemp(names[1]);
-    htmlopen(pagefd, "html file");
+    collectionpage(pagefd, "html file");
     collectionopen(reportfd, -1, -1);
     scanpath(path, verbose);
     collectionopen(-1, -1, -1);
-    htmlclose();
+    collectionpageclose();
     close(reportfd);
     Outputs o;
     o.page = readall(names[0]);
@@ -216,24 +216,32 @@ TEST(HtmlReport, FirstGamesInFullTheRestCounted) {
               std::string::npos);
 }
 
-// The page written through its interface alone, the way a check cut short
-// leaves it: a stop names itself, and a run that ends inside a file's check
-// still closes the page.
+// Pages written through their interface alone, the way a check cut short
+// leaves them: a stop names itself, and a run that ends inside a file's
+// check still closes the page. The two pages are written side by side, each
+// value keeping its own file and state.
 TEST(HtmlReport, ACheckCutShortStillGivesAWholePage) {
     const uint64_t lengths[4] = {0, 0, 1, 0};
-    for (bool summed : {true, false}) {
-        char name[] = "/tmp/htmlcutXXXXXX";
-        htmlopen(mkstemp(name), "html file");
-        htmlbegin("cut.pgn", lengths, 4);
-        htmlgamestart(1, 1, HtmlTags{{"Event", "e"}});
-        htmlmessage("syntax", 3, "Illegal number in line 3 !");
-        if (summed) htmlend(HtmlTotals{1, 2, 3, 40, lengths, 4, true, nullptr});
-        htmlclose();
-        const std::string page = readall(name);
-        unlink(name);
+    char names[2][24] = {"/tmp/htmlcutXXXXXX", "/tmp/htmlcutXXXXXX"};
+    HtmlPage pages[2];
+    for (int k = 0; k < 2; k++) {
+        pages[k].open(mkstemp(names[k]), "html file");
+        pages[k].begin("cut.pgn", lengths, 4);
+    }
+    for (int k = 0; k < 2; k++) {
+        pages[k].gamestart(1, 1, HtmlTags{{"Event", "e"}});
+        pages[k].message("syntax", 3, "Illegal number in line 3 !");
+    }
+    pages[0].end(HtmlTotals{1, 2, 3, 40, lengths, 4, true, nullptr});
+    for (HtmlPage &page : pages) page.close();
+    for (int k = 0; k < 2; k++) {
+        const bool summed = k == 0;
+        const std::string page = readall(names[k]);
+        unlink(names[k]);
         EXPECT_EQ(xmlfault(page), "") << summed;
-        EXPECT_NE(page.find("Illegal number in line 3"), std::string::npos);
+        EXPECT_EQ(count(page, "Illegal number in line 3"), 1u) << summed;
         EXPECT_NE(page.find(summed ? "Interrupted: the figures cover" : "did not finish"), std::string::npos);
+        EXPECT_EQ(page.find(summed ? "did not finish" : "Interrupted: the figures cover"), std::string::npos);
     }
 }
 
