@@ -1,13 +1,17 @@
 // A set-up made playable: the key computed and the consistency check. The start position, the FEN reader and every PGN game
 // come this way; placing the pieces is position/setup.cpp's.
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "moves/moves.h"
 #include "report/capture.h"
 
+namespace {
+
 // Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
 // 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
-int startposition(Position &pos) {
+int buildstart(Position &pos) {
     static const int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
     static const int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
     clearposition(pos);
@@ -23,6 +27,25 @@ int startposition(Position &pos) {
     pos.enpassant = 0;
     pos.blackmove = 0;
     return finishsetup(pos);
+}
+
+}  // namespace
+
+// Every PGN game without a FEN tag starts here: the position is set up and
+// checked once, and each call copies it, all but the history stacks, which
+// a clear leaves as they are too. The key is worked out for each copy, as
+// the key tables may be drawn again (the tests do).
+int startposition(Position &pos) {
+    static Position start;
+    static const int made = buildstart(start);
+    if (made != 0) return 1;
+    memcpy(static_cast<void *>(&pos), &start, offsetof(Position, history));
+    pos.omoves = 0;
+    pos.refused = 0;
+    pos.movenum = 1;
+    pos.Hmove = 0;
+    pos.hash = fullhash(pos);
+    return 0;
 }
 
 // On a failed check the position stays as it is. A position in which the side that just moved is still in check cannot
