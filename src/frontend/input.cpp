@@ -62,16 +62,30 @@ int readnumber(const char *text, uint32_t *value) {
 
 int quitstatus = 0;
 
+namespace {
+RunOutputs *exitoutputs = nullptr;
+}
+
+void finishatexit(RunOutputs &outputs) { exitoutputs = &outputs; }
+
+void finishoutputs() {
+    if (exitoutputs != nullptr) collectionclose(*exitoutputs);
+}
+
+void finishpage() {
+    if (exitoutputs != nullptr) collectionpageclose(*exitoutputs);
+}
+
 void quitprogram() {
     printf("\n");
     fflush(stdout);
-    collectionclose();
+    finishoutputs();
     exit(quitstatus);
 }
 
 void errorexit() {
     fflush(stdout);
-    collectionclose();
+    finishoutputs();
     fprintf(stderr, "***** Error exit *****\n");
     exit(1);
 }

@@ -14,6 +14,14 @@ int readnumber(const char *text, uint32_t *value);
 // The status of a normal end: 0, or 2 once a completed PGN check found a
 // game with a message under --strict (notecheck).
 extern int quitstatus;
+struct RunOutputs;
+// The run's outputs (main's), which every way out of the run finishes.
+void finishatexit(RunOutputs &outputs);
+// Writes what the outputs hold and closes them, the page of --html last.
+void finishoutputs();
+// Closes the page alone (a failed write ends the run: the other files are
+// left as they are).
+void finishpage();
 // Prints "\n" on stdout and ends the program with quitstatus (q, end of
 // input, -q).
 [[noreturn]] void quitprogram();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "pgn/collection.h"
+#include "frontend/input.h"
 #include "report/stop.h"
 
 namespace {
@@ -63,7 +63,7 @@ void reportinterrupted() {
 
 void endinterrupted() {
     reportinterrupted();
-    collectionclose();
+    finishoutputs();
     // The status a shell gives a program Ctrl-C ended; exit, not the signal,
     // so that the page of --html is finished too.
     exit(130);

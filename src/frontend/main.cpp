@@ -247,7 +247,7 @@ int readargument(Session &s, const char *arg) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
         if (startposition(s.pos) != 0) errorexit();
-        const int rc = scanwith(s, [&] { return scanpgn(path, settings.verbose); });
+        const int rc = scanwith(s, [&] { return scanpgn(path, settings.verbose, s.outputs); });
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
     }
@@ -267,7 +267,7 @@ int readargument(Session &s, const char *arg) {
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
     if (startposition(s.pos) != 0) errorexit();
-    const int rc = scanwith(s, [&] { return scanpgnstream(&in, arg, settings.verbose); });
+    const int rc = scanwith(s, [&] { return scanpgnstream(&in, arg, settings.verbose, s.outputs); });
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (pgntotals.games == 0) {
@@ -285,7 +285,7 @@ int readargument(Session &s, const char *arg) {
 // summary, and the page its end.
 void outputfailed(const char *what) {
     scanoutputfailed(what);
-    collectionpageclose();
+    finishpage();
 }
 
 // A lone "-" is a file: standard input.
@@ -335,6 +335,11 @@ int main(int argc, char *argv[]) {
     // The session and the position it works on, for the whole run.
     static Position position;
     static Session s{position};
+    // The outputs of every PGN check (--report, --good, --bad, --html), for
+    // the whole run: each scan feeds them, the ways out of the run close them.
+    static RunOutputs runoutputs;
+    s.outputs = &runoutputs;
+    finishatexit(runoutputs);
     // A failed write ends the run with a message; a file-size limit is a
     // failed write (EFBIG), not a silent death.
     signal(SIGXFSZ, SIG_IGN);
@@ -351,10 +356,10 @@ int main(int argc, char *argv[]) {
 
     for (OutputFile &out : outputs)
         if (out.path != nullptr) makeoutput(&out);
-    collectionopen(outputs[0].fd, outputs[1].fd, outputs[2].fd);
-    collectionnames(outputs[0].name.c_str(), outputs[1].name.c_str(), outputs[2].name.c_str());
+    collectionopen(runoutputs, outputs[0].fd, outputs[1].fd, outputs[2].fd);
+    collectionnames(runoutputs, outputs[0].name.c_str(), outputs[1].name.c_str(), outputs[2].name.c_str());
     // The page ends with the run (collectionclose), after every file and R command.
-    collectionpage(htmlout.fd, htmlout.name.c_str());
+    collectionpage(runoutputs, htmlout.fd, htmlout.name.c_str());
     // The size of a parallel scan's pieces, for tests that cut small files.
     if (const char *piece = getenv("CHESSCHECK_PIECE_BYTES")) settings.piecebytes = strtoull(piece, nullptr, 10);
 

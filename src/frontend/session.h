@@ -12,6 +12,8 @@
 
 constexpr int LASTMOVESIZE = 16;  // a move text (at most 7 characters) and its terminator, with room to spare
 
+struct RunOutputs;
+
 struct Session {
     Position &pos;               // the position the commands work on
     Move redo[MAXHISTORY] = {};  // moves taken back, the next one to redo on top
@@ -21,6 +23,7 @@ struct Session {
     int moved = 0;         // a command made a move: the loop shows the position next
     unsigned lastmovenum = 0;
     char lastmovetext[LASTMOVESIZE] = "";
+    RunOutputs *outputs = nullptr;  // the run's outputs (main's), which every scan feeds
     EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };
 

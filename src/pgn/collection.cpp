@@ -29,51 +29,6 @@
 namespace {
 
 
-struct Message {
-    uint64_t line;
-    std::string text;
-    const char *kind;  // the name of its diagnostic's kind
-    FaultPlace place;  // a move fault's place: its fen is empty for any other message
-    DiagKind kindid;
-};
-
-// One game as the report and the split see it.
-struct GameRecord {
-    bool open = false;  // a game is pending
-    uint64_t number = 0;
-    uint64_t line = 0, byte = 0;
-    std::vector<std::string> tags;
-    std::vector<Message> messages;
-    bool skipped = false;
-};
-
-// The scan of one file.
-struct FileState {
-    std::string path;
-    GameRecord game;                // the pending game
-    std::vector<Message> calltext;  // messages of the current pgngame call
-    std::vector<std::string> calltags;
-    bool callstarted = false;  // the call saw its first tag or move
-    uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
-    std::string bytes;          // bytes not yet written, from offset byteswritten
-    uint64_t byteswritten = 0;  // offset of bytes[0]
-    uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
-    std::string failure;        // the first message of a call that failed
-    bool pendingbad = false;    // the bytes before the pending game go to the bad file
-    uint64_t faulty = 0, skipped = 0;
-};
-// The run's outputs: the files, what is not yet written to the report, the
-// file being scanned, and the page of --html the report feeds.
-struct RunOutputs {
-    int reportfile = -1, goodfile = -1, badfile = -1;
-    // What a failed write names: "report file r.json", "standard output".
-    std::string reportname, goodname, badname;
-    FileState state;
-    bool active = false;
-    std::string reportout;  // report text not yet written
-    HtmlPage page;
-};
-RunOutputs run;
 
 // A write that fails ends the run. Each write holds whole games or whole
 // lines, so a regular file is cut back to where the failed one began; the
@@ -94,7 +49,7 @@ void checkedwrite(int *fd, const std::string &name, const char *data, size_t len
 constexpr size_t FLUSHSIZE = 1 << 16;
 constexpr int ENDCALL = 100;  // the rc collectionend closes the last call with
 
-void flushreport(bool all) {
+void flushreport(RunOutputs &run, bool all) {
     if (run.reportfile < 0 || run.reportout.empty() || (!all && run.reportout.size() < FLUSHSIZE)) return;
     // A report on standard output keeps its place among the other lines there.
     if (run.reportfile == STDOUT_FILENO) fflush(stdout);
@@ -168,7 +123,7 @@ void splittag(const std::string &token, std::string *name, std::string *value) {
 
 void putnumber(std::string &out, uint64_t value) { out += std::to_string(value); }
 
-void writegameline(const GameRecord &g) {
+void writegameline(RunOutputs &run, const CollectedGame &g) {
     if (run.reportfile < 0) return;
     std::string &out = run.reportout;
     out += "{\"game\": ";
@@ -202,11 +157,11 @@ void writegameline(const GameRecord &g) {
         out += '}';
     }
     out += "]}\n";
-    flushreport(false);
+    flushreport(run, false);
 }
 
 // Hands the bytes before offset on to the file they belong to.
-void passbytes(uint64_t upto, bool bad) {
+void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
     if (upto <= run.state.byteswritten) return;
     uint64_t n = upto - run.state.byteswritten;
     if (n > run.state.bytes.size()) n = run.state.bytes.size();
@@ -217,11 +172,11 @@ void passbytes(uint64_t upto, bool bad) {
 }
 
 // The faulty game on the page.
-void writegamesection(const GameRecord &g) {
+void writegamesection(RunOutputs &run, const CollectedGame &g) {
     HtmlTags tags(g.tags.size());
     for (size_t k = 0; k < g.tags.size(); k++) splittag(g.tags[k], &tags[k].first, &tags[k].second);
     run.page.gamestart(g.number, g.line, tags);
-    for (const Message &m : g.messages) {
+    for (const CollectedMessage &m : g.messages) {
         run.page.message(m.kind, m.line, m.text);
         if (!m.place.fen.empty()) run.page.movefault(m.place);
     }
@@ -229,40 +184,40 @@ void writegamesection(const GameRecord &g) {
 }
 
 // The pending game is complete: its report line, its tallies.
-void closegame() {
-    GameRecord &g = run.state.game;
+void closegame(RunOutputs &run) {
+    CollectedGame &g = run.state.game;
     if (!g.open) return;
     // The note on a game of another variant is reported but no fault.
     bool faulty = false;
-    for (const Message &m : g.messages) faulty = faulty || m.kindid != DiagKind::VARIANT;
+    for (const CollectedMessage &m : g.messages) faulty = faulty || m.kindid != DiagKind::VARIANT;
     if (faulty) {
         run.state.faulty++;
         if (g.skipped) run.state.skipped++;
-        if (run.page.active()) writegamesection(g);
+        if (run.page.active()) writegamesection(run, g);
     }
-    if (!g.messages.empty()) writegameline(g);
+    if (!g.messages.empty()) writegameline(run, g);
     run.state.pendingbad = faulty;
-    g = GameRecord{};
+    g = CollectedGame{};
 }
 
 }  // namespace
 
-void collectionopen(int reportfd, int goodfd, int badfd) {
+void collectionopen(RunOutputs &run, int reportfd, int goodfd, int badfd) {
     run.reportfile = reportfd;
     run.goodfile = goodfd;
     run.badfile = badfd;
     run.active = reportfd >= 0 || goodfd >= 0 || badfd >= 0;
 }
 
-bool collectionactive() { return run.active || run.page.active(); }
+bool collectionactive(const RunOutputs &run) { return run.active || run.page.active(); }
 
-void collectionbegin(const char *path) {
-    run.state = FileState{};
+void collectionbegin(RunOutputs &run, const char *path) {
+    run.state = CollectedFile{};
     run.state.path = path;
     run.page.begin(path, pgnstats.histogram, PGNHISTSIZE);
 }
 
-void collectioncall() {
+void collectioncall(RunOutputs &run) {
     run.state.calltext.clear();
     run.state.calltags.clear();
     run.state.callstarted = false;
@@ -273,23 +228,23 @@ bool collectionmovefault(const Diagnostic *d) {
     return d != nullptr && (d->id == Diag::ILLEGAL_MOVE || d->id == Diag::END_TOKEN);
 }
 
-void collectionmessage(const char *message, const Diagnostic *d, uint64_t line) {
+void collectionmessage(RunOutputs &run, const char *message, const Diagnostic *d, uint64_t line) {
     // The position is the one before the faulty move only while its message is reported.
-    collectionplacedmessage(message, d != nullptr ? d->kind : DiagKind::OTHER,
+    collectionplacedmessage(run, message, d != nullptr ? d->kind : DiagKind::OTHER,
                             collectionmovefault(d) ? takefaultplace() : FaultPlace{}, line);
 }
 
-void collectionplacedmessage(const char *message, DiagKind kind, FaultPlace place, uint64_t line) {
+void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind, FaultPlace place, uint64_t line) {
     // A message may start with line feeds that only make room on a terminal.
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    run.state.calltext.push_back(Message{line, std::move(text), diagkindname(kind), std::move(place), kind});
+    run.state.calltext.push_back(CollectedMessage{line, std::move(text), diagkindname(kind), std::move(place), kind});
 }
 
-void collectiontag(const char *token) { run.state.calltags.push_back(token); }
+void collectiontag(RunOutputs &run, const char *token) { run.state.calltags.push_back(token); }
 
-void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte) {
+void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte) {
     if (run.state.callstarted) return;
     run.state.callstarted = true;
     run.state.callline = line;
@@ -297,7 +252,7 @@ void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte) {
     run.state.callstartbyte = startbyte;
 }
 
-void collectioncalldone(int rc, uint64_t number) {
+void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     // A call that returned ended at a game's end or the file's, and holds
     // every byte it read; one that failed may have stopped in a game.
     if (rc >= 0 && rc != ENDCALL) run.state.wholeupto = run.state.byteswritten + run.state.bytes.size();
@@ -308,14 +263,14 @@ void collectioncalldone(int rc, uint64_t number) {
         run.state.calltext.clear();
         return;
     }
-    GameRecord &g = run.state.game;
+    CollectedGame &g = run.state.game;
     // A game counted, or the last one given up at the end of the file.
     const bool newgame = rc == 0 || (rc == 1 && run.state.callstarted && !run.state.calltext.empty());
     if (!newgame) {
         // Nothing that counts as a game: its messages and bytes are the
         // pending game's (or, before the first game, go with the first).
         if (g.open) {
-            for (Message &m : run.state.calltext) {
+            for (CollectedMessage &m : run.state.calltext) {
                 if (m.kindid == DiagKind::SKIPPED) g.skipped = true;
                 g.messages.push_back(std::move(m));
             }
@@ -325,36 +280,36 @@ void collectioncalldone(int rc, uint64_t number) {
         run.state.calltext.clear();
         return;
     }
-    std::vector<Message> before;
+    std::vector<CollectedMessage> before;
     if (!g.open) before.swap(g.messages);  // messages that came before the first game
-    closegame();
-    passbytes(run.state.callstartbyte, run.state.pendingbad);
+    closegame(run);
+    passbytes(run, run.state.callstartbyte, run.state.pendingbad);
     run.state.game.open = true;
     run.state.game.number = number;
     run.state.game.line = run.state.callline;
     run.state.game.byte = run.state.callbyte;
     run.state.game.tags.swap(run.state.calltags);
     run.state.game.messages.swap(before);
-    for (Message &m : run.state.calltext) {
+    for (CollectedMessage &m : run.state.calltext) {
         if (m.kindid == DiagKind::SKIPPED) run.state.game.skipped = true;
         run.state.game.messages.push_back(std::move(m));
     }
     run.state.calltext.clear();
 }
 
-void collectionbytes(const char *bytes, uint64_t length) {
+void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length) {
     if (run.goodfile < 0 && run.badfile < 0) return;
     run.state.bytes.append(bytes, size_t(length));
 }
 
-void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
+void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
     // Messages of a last call that was no game belong to the pending one.
-    collectioncalldone(ENDCALL, 0);
-    closegame();
+    collectioncalldone(run, ENDCALL, 0);
+    closegame(run);
     // A scan cut short keeps the split to whole games: the bytes of a game
     // it was reading are in neither file.
     const bool complete = !outcome.interrupted && outcome.error == nullptr;
-    passbytes(complete ? run.state.byteswritten + run.state.bytes.size() : run.state.wholeupto, run.state.pendingbad);
+    passbytes(run, complete ? run.state.byteswritten + run.state.bytes.size() : run.state.wholeupto, run.state.pendingbad);
     if (run.reportfile >= 0) {
         std::string &out = run.reportout;
         out += "{\"summary\": {\"file\": ";
@@ -382,21 +337,21 @@ void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t byte
     const std::string failure = run.state.failure.empty() && outcome.error != nullptr ? outcome.error : run.state.failure;
     run.page.end(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
                        outcome.error != nullptr ? failure.c_str() : nullptr});
-    flushreport(true);
+    flushreport(run, true);
 }
 
-void collectionpage(int fd, const char *name) { run.page.open(fd, name); }
+void collectionpage(RunOutputs &run, int fd, const char *name) { run.page.open(fd, name); }
 
-void collectionpageclose() { run.page.close(); }
+void collectionpageclose(RunOutputs &run) { run.page.close(); }
 
-void collectionnames(const char *report, const char *good, const char *bad) {
+void collectionnames(RunOutputs &run, const char *report, const char *good, const char *bad) {
     run.reportname = report;
     run.goodname = good;
     run.badname = bad;
 }
 
-void collectionclose() {
-    flushreport(true);
+void collectionclose(RunOutputs &run) {
+    flushreport(run, true);
     // Files given as open descriptors (standard output, /dev/fd/N) stay open.
     for (int *fd : {&run.reportfile, &run.goodfile, &run.badfile}) {
         const std::string &name = fd == &run.reportfile ? run.reportname : fd == &run.goodfile ? run.goodname
@@ -412,7 +367,7 @@ void collectionclose() {
 }
 
 void CollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {
-    collectionstart(line, byte, linebyte);
+    collectionstart(run, line, byte, linebyte);
 }
 
-void CollectionEvents::tag(const char *token) { collectiontag(token); }
+void CollectionEvents::tag(const char *token) { collectiontag(run, token); }

@@ -7,51 +7,103 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pgn/events.h"
 #include "pgn/faultplace.h"
+#include "pgn/htmlreport.h"
 #include "report/diagnostic.h"
+
+// A message as the report files it.
+struct CollectedMessage {
+    uint64_t line;
+    std::string text;
+    const char *kind;  // the name of its diagnostic's kind
+    FaultPlace place;  // a move fault's place: its fen is empty for any other message
+    DiagKind kindid;
+};
+
+// One game as the report and the split see it.
+struct CollectedGame {
+    bool open = false;  // a game is pending
+    uint64_t number = 0;
+    uint64_t line = 0, byte = 0;
+    std::vector<std::string> tags;
+    std::vector<CollectedMessage> messages;
+    bool skipped = false;
+};
+
+// The scan of one file.
+struct CollectedFile {
+    std::string path;
+    CollectedGame game;                // the pending game
+    std::vector<CollectedMessage> calltext;  // messages of the current pgngame call
+    std::vector<std::string> calltags;
+    bool callstarted = false;  // the call saw its first tag or move
+    uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
+    std::string bytes;          // bytes not yet written, from offset byteswritten
+    uint64_t byteswritten = 0;  // offset of bytes[0]
+    uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
+    std::string failure;        // the first message of a call that failed
+    bool pendingbad = false;    // the bytes before the pending game go to the bad file
+    uint64_t faulty = 0, skipped = 0;
+};
+// The run's outputs, one value that main holds for the whole run and hands
+// to each scan: the files, what is not yet written to the report, the file
+// being scanned, and the page of --html the report feeds.
+struct RunOutputs {
+    int reportfile = -1, goodfile = -1, badfile = -1;
+    // What a failed write names: "report file r.json", "standard output".
+    std::string reportname, goodname, badname;
+    CollectedFile state;
+    bool active = false;
+    std::string reportout;  // report text not yet written
+    HtmlPage page;
+};
 
 // The files, opened by the front end at start-up; -1 for an output not
 // asked for. Any of them turns the hooks on.
-void collectionopen(int reportfd, int goodfd, int badfd);
+void collectionopen(RunOutputs &run, int reportfd, int goodfd, int badfd);
 // What a failed write to each of them names ("report file r.json").
-void collectionnames(const char *report, const char *good, const char *bad);
+void collectionnames(RunOutputs &run, const char *report, const char *good, const char *bad);
 // The page of --html the report feeds (htmlreport.h), opened by the front
 // end at start-up and closed at the end of the run, after every file and R
 // command (by collectionclose, or at once after a failed write).
-void collectionpage(int fd, const char *name);
-void collectionpageclose();
+void collectionpage(RunOutputs &run, int fd, const char *name);
+void collectionpageclose(RunOutputs &run);
 // Whether any output was asked for: the scan calls the hooks only then.
-bool collectionactive();
+bool collectionactive(const RunOutputs &run);
 
 // The scan of one file begins; path is named in its summary.
-void collectionbegin(const char *path);
+void collectionbegin(RunOutputs &run, const char *path);
 // A pgngame call is about to start: messages and tags from here on are its.
-void collectioncall();
+void collectioncall(RunOutputs &run);
 // A message the check printed (the message sink's hook) in the given line,
 // filed under the kind of the diagnostic it renders (null for a plain
 // message, of kind OTHER).
-void collectionmessage(const char *text, const Diagnostic *diagnostic, uint64_t line);
+void collectionmessage(RunOutputs &run, const char *text, const Diagnostic *diagnostic, uint64_t line);
 // Whether a message of this diagnostic keeps its move fault's place.
 bool collectionmovefault(const Diagnostic *diagnostic);
 // The same with the kind and the place taken where the message was made
 // (a worker of the parallel check takes them; the merger files the text).
-void collectionplacedmessage(const char *text, DiagKind kind, FaultPlace place, uint64_t line);
+void collectionplacedmessage(RunOutputs &run, const char *text, DiagKind kind, FaultPlace place, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
-void collectiontag(const char *token);
+void collectiontag(RunOutputs &run, const char *token);
 // The game checker's events the report keeps: each game's start and tags.
 struct CollectionEvents final : PgnEvents {
+    explicit CollectionEvents(RunOutputs &outputs) : run(outputs) {}
+    RunOutputs &run;
     void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
     void tag(const char *token) override;
 };
 // Where the game being read starts: the line and byte of its first tag, or
 // of its first move when it has none; startbyte is where its bytes begin.
-void collectionstart(uint64_t line, uint64_t byte, uint64_t startbyte);
+void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte);
 // The pgngame call ended with rc; number is the game number its messages use.
-void collectioncalldone(int rc, uint64_t number);
+void collectioncalldone(RunOutputs &run, int rc, uint64_t number);
 // Raw bytes of the file in order, from its first byte (the reader's hook).
-void collectionbytes(const char *bytes, uint64_t length);
+void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length);
 // How the scan of a file ended: read to its end, stopped by Ctrl-C, or cut
 // short by a failure (what failed, as its summary names it).
 struct CollectionOutcome {
@@ -61,7 +113,7 @@ struct CollectionOutcome {
 // The scan reached the end of its file, or was stopped or failed: the last
 // game, the rest of the bytes (only whole games when the scan was cut
 // short), and the summary line, which names an interruption or an error.
-void collectionend(uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome);
+void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome);
 // Writes what is buffered and closes the files; a failed write or close
 // ends the run (writefailure).
-void collectionclose();
+void collectionclose(RunOutputs &run);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <poll.h>
 
 #include "pgn/consumers.h"
@@ -142,10 +143,10 @@ void merge(const Piece *p) {
     if (S.merge.collecting) {
         const uint64_t from = S.collected < p->start ? S.collected : p->start;
         collect(ringat(&S.ring, from), p->end - from, p->end);
-        piececollectionmerging(true);
+        piececollectionmerging(S.merge.collecting);
     }
     mergepiece(p, S.verbose, S.merge);
-    if (S.merge.collecting) piececollectionmerging(false);
+    if (S.merge.collecting) piececollectionmerging(nullptr);
 }
 
 // The reader starts over at a cut, as the single scan stands there. The
@@ -217,15 +218,15 @@ int scanhere() {
     S.havetarget = 0;
     S.nomorecuts = 0;
     PgnConsumers consumers(pgnstats, S.verbose);
-    CollectionEvents collection;
-    if (S.merge.collecting) consumers.list.add(&collection);
+    std::optional<CollectionEvents> collection;
+    if (S.merge.collecting) consumers.list.add(&collection.emplace(*S.merge.collecting));
     PgnEventList &events = consumers.list;
     for (;;) {
-        if (S.merge.collecting) collectioncall();
+        if (S.merge.collecting) collectioncall(*S.merge.collecting);
         const int rc = pgngame(S.verbose, events);
         if (S.merge.collecting) {
             pgncaptureflush();
-            collectioncalldone(rc, tot.games + 1);
+            collectioncalldone(*S.merge.collecting, rc, tot.games + 1);
         }
         if (rc == 0) {
             tot.games++;
@@ -316,7 +317,7 @@ int handout() {
 
 }  // namespace
 
-int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
+int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs) {
     parallelclose();
     S = Scan{};
     S.in = in;
@@ -338,21 +339,21 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes) {
         ringclose(&S.ring);
         return -1;
     }
-    S.merge.collecting = collectionactive();
+    S.merge.collecting = outputs;
     S.open = 1;
     rd.source = heresource;
     if (S.merge.collecting && rd.capture != nullptr) {
         S.collectbytes = rd.capture;
         rd.capture = collecthere;
     } else {
-        S.merge.collecting = false;
+        S.merge.collecting = nullptr;
     }
     return 0;
 }
 
 int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, rd.path, verbose, S.merge.collecting);
+    poolopen(S.jobs, &S.ring, rd.path, verbose, S.merge.collecting != nullptr);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;

@@ -25,11 +25,13 @@
 #include <cstdint>
 
 struct InStream;
+struct RunOutputs;
 
 // Sets the ring up for in and makes it the reader's source (after
 // pgnreset): the scan's priming then reads through it. piecebytes 0 takes
-// the default. 0, or -1 when the system refuses; the single scan goes on.
-int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes);
+// the default; outputs, when not null, are what the merged pieces feed (the
+// collection report). 0, or -1 when the system refuses; the single scan goes on.
+int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs);
 // The game loop of the scan, after the priming and the "Scanning" line:
 // 0 at the end of the file, -1 when the input failed (reported).
 int parallelrun(uint32_t verbose);

@@ -55,6 +55,7 @@ struct Pending {
     FaultPlace place;
 } pending;
 void (*hookbefore)(const char *, const Diagnostic *) = nullptr;
+RunOutputs *merginginto = nullptr;  // the outputs of the merge under way
 
 void takenote(const CaptureRecord &r) {
     NoteHead head;
@@ -80,7 +81,7 @@ void takenote(const CaptureRecord &r) {
 
 void filemerged(const char *text, const Diagnostic *) {
     if (!pending.have) return;
-    collectionplacedmessage(text, pending.kind, std::move(pending.place), pending.line);
+    collectionplacedmessage(*merginginto, text, pending.kind, std::move(pending.place), pending.line);
     pending = Pending{};
 }
 
@@ -104,27 +105,27 @@ void piececollectiondone(int rc, uint64_t number) {
     captureadd(PIECE_CALLDONE, &done, sizeof done);
 }
 
-bool piececollectionreplay(const CaptureRecord &r, uint64_t gamebase) {
+bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gamebase) {
     switch (r.kind) {
     case PIECE_CALL:
-        collectioncall();
+        collectioncall(run);
         return true;
     case PIECE_CALLDONE: {
         CallDone done;
         if (r.size != sizeof done) return true;
         memcpy(&done, r.data, sizeof done);
-        collectioncalldone(int(done.rc), gamebase + done.number);
+        collectioncalldone(run, int(done.rc), gamebase + done.number);
         return true;
     }
     case PIECE_START: {
         uint64_t start[3];
         if (r.size != sizeof start) return true;
         memcpy(start, r.data, sizeof start);
-        collectionstart(start[0], start[1], start[2]);
+        collectionstart(run, start[0], start[1], start[2]);
         return true;
     }
     case PIECE_TAG:
-        collectiontag(std::string(r.data, r.size).c_str());
+        collectiontag(run, std::string(r.data, r.size).c_str());
         return true;
     case PIECE_NOTE:
         takenote(r);
@@ -134,8 +135,9 @@ bool piececollectionreplay(const CaptureRecord &r, uint64_t gamebase) {
     }
 }
 
-void piececollectionmerging(bool on) {
-    if (on) {
+void piececollectionmerging(RunOutputs *into) {
+    merginginto = into;
+    if (into != nullptr) {
         hookbefore = messagehook;
         messagehook = filemerged;
     } else {

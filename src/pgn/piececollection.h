@@ -11,6 +11,8 @@
 #include "pgn/events.h"
 #include "report/capture.h"
 
+struct RunOutputs;
+
 // In the worker: the start and tags of each game, as records.
 struct PieceCollectionEvents final : PgnEvents {
     void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
@@ -27,7 +29,7 @@ void piececollectiondone(int rc, uint64_t number);
 
 // In the merger: whether record is one of these, handed to the report with
 // gamebase (the games before the piece) added to its numbers.
-bool piececollectionreplay(const CaptureRecord &record, uint64_t gamebase);
+bool piececollectionreplay(RunOutputs &run, const CaptureRecord &record, uint64_t gamebase);
 // In the merger, around the replay of a piece: a replayed message goes to
 // the report with what its record before it holds.
-void piececollectionmerging(bool on);
+void piececollectionmerging(RunOutputs *into);

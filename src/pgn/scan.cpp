@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -31,7 +32,8 @@ thread_local PgnTotals &tot = pgntotals;
 // the message that reported the failure (the collection prefers the first
 // message of a game call that failed).
 std::string failure;
-bool collecting = false;  // a collection report's file is being scanned
+// The outputs the file being scanned feeds, null while it feeds none.
+RunOutputs *collecting = nullptr;
 
 void notefailure() {
     size_t n = strnlen(MessageBuffer, sizeof MessageBuffer);
@@ -72,11 +74,16 @@ void progress(uint32_t verbose, const InStream *in, double size) {
 // The collection report's taps: the messages with the line they were
 // printed in and the file's bytes; the start and tags of each game come as
 // the game checker's events.
-void messagetocollection(const char *text, const Diagnostic *d) { collectionmessage(text, d, rd.line); }
+void messagetocollection(const char *text, const Diagnostic *d) {
+    if (collecting) collectionmessage(*collecting, text, d, rd.line);
+}
+void bytestocollection(const char *bytes, uint64_t length) {
+    if (collecting) collectionbytes(*collecting, bytes, length);
+}
 
 void hookcollection(bool on) {
     messagehook = on ? messagetocollection : nullptr;
-    rd.capture = on ? collectionbytes : nullptr;
+    rd.capture = on ? bytestocollection : nullptr;
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -89,7 +96,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose);
 
 }  // namespace
 
-int scanpgn(const char *path, uint32_t verbose) {
+int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs) {
     tot.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
@@ -108,27 +115,28 @@ int scanpgn(const char *path, uint32_t verbose) {
         }
         return fail();
     }
-    return scanpgnstream(&in, path, verbose);
+    return scanpgnstream(&in, path, verbose, outputs);
 }
 
-int scanpgnstream(InStream *in, const char *path, uint32_t verbose) {
+int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
     tot.games = 0;
 
     pgnreset(in, path);
-    collecting = collectionactive();
+    collecting = outputs != nullptr && collectionactive(*outputs) ? outputs : nullptr;
     if (collecting) {
-        collectionbegin(path);
+        collectionbegin(*collecting, path);
         hookcollection(true);
     }
     const int rc = scanstream(in, path, verbose);
     if (collecting) {
-        collecting = false;
+        RunOutputs &run = *collecting;
         pgncaptureflush();
+        collecting = nullptr;
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = failure.c_str();
-        collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
+        collectionend(run, tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
         hookcollection(false);
     }
     return rc;
@@ -136,11 +144,12 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose) {
 
 void scanoutputfailed(const char *what) {
     if (!collecting) return;
-    collecting = false;
+    RunOutputs &run = *collecting;
     hookcollection(false);
+    collecting = nullptr;
     CollectionOutcome outcome;
     outcome.error = what;
-    collectionend(tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
+    collectionend(run, tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
 }
 
 namespace {
@@ -151,7 +160,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     // refuses leaves the single scan. From here on the ring's thread reads
     // the stream.
     const bool bom = startswithbom(in);
-    const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes) == 0;
+    const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes, collecting) == 0;
     int rc = pgngetc();
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();
@@ -181,19 +190,19 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         // The consumers of the game checker's events: the echo of bit 1, the
         // statistics and the collection report.
         PgnConsumers consumers(pgnstats, verbose);
-        CollectionEvents collection;
-        if (collecting) consumers.list.add(&collection);
+        std::optional<CollectionEvents> collection;
+        if (collecting) consumers.list.add(&collection.emplace(*collecting));
         PgnEventList &events = consumers.list;
         for (;;) {
             if (stoprequested) {
                 streamclose(in);
                 return SCANSTOPPED;
             }
-            if (collecting) collectioncall();
+            if (collecting) collectioncall(*collecting);
             rc = pgngame(verbose, events);
             if (collecting) {
                 pgncaptureflush();
-                collectioncalldone(rc, tot.games + 1);
+                collectioncalldone(*collecting, rc, tot.games + 1);
             }
             if (rc == 0) {
                 tot.games++;

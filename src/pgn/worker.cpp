@@ -398,7 +398,7 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
     while (capturenext(p->records.data, p->records.size, &at, &r) == 1) {
         if (r.kind < CAPTURE_USER) {
             capturereplay(r, before.games);
-        } else if (source.collecting && piececollectionreplay(r, before.games)) {
+        } else if (source.collecting && piececollectionreplay(*source.collecting, r, before.games)) {
             continue;  // handed to the collection report
         } else if (r.kind == PIECE_GAME && r.size == sizeof(GameFigures)) {
             games++;

@@ -20,6 +20,8 @@
 #include "pgn/stats.h"
 #include "report/capture.h"
 
+struct RunOutputs;
+
 struct PieceRing;
 
 struct Piece {
@@ -39,7 +41,7 @@ struct MergeSource {
     double size;
     int plain;  // the bytes read count; else the raw position after them
     PieceRing *ring;
-    bool collecting;  // the collection report is kept
+    RunOutputs *collecting;  // the outputs the collection report writes, null when none is kept
 };
 
 // Up to size workers, which read ring and check with verbose; path names

@@ -40,9 +40,9 @@ Outputs scanwithoutputs(const std::string &text, uint32_t verbose) {
     char names[3][32] = {"/tmp/collrepXXXXXX", "/tmp/collgoodXXXXXX", "/tmp/collbadXXXXXX"};
     int fds[3];
     for (int k = 0; k < 3; k++) fds[k] = mkstemp(names[k]);
-    collectionopen(fds[0], fds[1], fds[2]);
-    scantext(text, verbose);
-    collectionopen(-1, -1, -1);
+    RunOutputs outputs;
+    collectionopen(outputs, fds[0], fds[1], fds[2]);
+    scantext(text, verbose, &outputs);
     for (int fd : fds) close(fd);
     Outputs o;
     std::istringstream lines(readall(names[0]));

@@ -114,11 +114,11 @@ struct Outputs {
 Outputs scanpathwithpage(const std::string &path, uint32_t verbose) {
     char names[2][32] = {"/tmp/htmlpageXXXXXX", "/tmp/htmlrepXXXXXX"};
     const int pagefd = mkstemp(names[0]), reportfd = mkstemp(names[1]);
-    collectionpage(pagefd, "html file");
-    collectionopen(reportfd, -1, -1);
-    scanpath(path, verbose);
-    collectionopen(-1, -1, -1);
-    collectionpageclose();
+    RunOutputs outputs;
+    collectionpage(outputs, pagefd, "html file");
+    collectionopen(outputs, reportfd, -1, -1);
+    scanpath(path, verbose, &outputs);
+    collectionpageclose(outputs);
     close(reportfd);
     Outputs o;
     o.page = readall(names[0]);

@@ -89,15 +89,17 @@ void splitstderr(const std::string &err, std::vector<std::string> *messages, std
     }
 }
 
-ScanRun scanpath(const std::string &path, uint32_t verbose) {
+ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs) {
     ScanRun run{};
-    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose); });
+    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose, outputs); });
     run.out = c.out;
     splitstderr(c.err, &run.messages, &run.progress);
     return run;
 }
 
-ScanRun scantext(const std::string &text, uint32_t verbose) { return scanpath(tempfile(text), verbose); }
+ScanRun scantext(const std::string &text, uint32_t verbose, RunOutputs *outputs) {
+    return scanpath(tempfile(text), verbose, outputs);
+}
 
 std::vector<std::string> warnings(const ScanRun &run) {
     std::vector<std::string> w;

@@ -21,14 +21,17 @@ struct OpenReader {
 
 // What one scanpgn call printed. messages are the stderr lines with their
 // padding removed; progress holds the carriage-return lines in order.
+struct RunOutputs;
+
 struct ScanRun {
     int rc;
     std::string out;
     std::vector<std::string> messages;
     std::vector<std::string> progress;
 };
-ScanRun scanpath(const std::string &path, uint32_t verbose);
-ScanRun scantext(const std::string &text, uint32_t verbose);
+// outputs, when given, are the collection report's files the scan feeds.
+ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs = nullptr);
+ScanRun scantext(const std::string &text, uint32_t verbose, RunOutputs *outputs = nullptr);
 // The messages without the announcement and the final report, which most
 // tests do not look at.
 std::vector<std::string> warnings(const ScanRun &run);
