@@ -106,9 +106,10 @@ constexpr uint32_t NOSLOT = HASHENTRIES;
 }
 
 // How many moves ahead of the one being made a node fetches the bucket of
-// its child: two moves give the fetch the time of a child's search or two
-// (1, 4 and 8 measure the same or slower).
-constexpr int AHEAD = 2;
+// its child: most last-ply children are now judged without being made, so
+// the fetch needs several of them to arrive in time (m 4 with 6: 0.80-0.89
+// of the time with 2; 4 and 8 measure slower than 6).
+constexpr int AHEAD = 6;
 
 // Starts loading the table bucket of the position move m leads to, so that
 // the child's probe, some moves later, finds it in the cache. The key's lo
