@@ -399,23 +399,34 @@ int pgntag(int *found) {
     int depth = 1;
     bool instring = false, escape = false, blank = false;
     // The token has the line's capacity, and a tag stores at most one byte
-    // for each of the line's.
-    size_t n = 0;
+    // for each of the line's. The loop works on locals: a store through
+    // the token would otherwise make the compiler read the reader again.
+    const char *line = rd.linebuf;
+    const size_t len = rd.linelen;
+    char *token = rd.token;
+    size_t i = rd.cursor, n = 0;
     auto store = [&](char c) {
         if (blank) {
-            rd.token[n++] = ' ';
+            token[n++] = ' ';
             blank = false;
         }
-        rd.token[n++] = c;
+        token[n++] = c;
     };
-    while (rd.cursor < rd.linelen) {
-        char c = rd.linebuf[rd.cursor++];
+    while (i < len) {
+        char c = line[i++];
         if (instring) {
             if (c == '\\') escape = !escape;
             else if (c == '"') {
                 if (escape) escape = false;
                 else instring = false;
-            } else escape = false;
+            } else {
+                // A string's run up to its next quote or backslash stands
+                // as it is (no blank is pending inside a string).
+                escape = false;
+                token[n++] = c;
+                while (i < len && line[i] != '"' && line[i] != '\\') token[n++] = line[i++];
+                continue;
+            }
             store(c);
         } else if (escape) {
             escape = false;
@@ -426,7 +437,8 @@ int pgntag(int *found) {
             store(c);
         } else if (c == ']') {
             if (--depth == 0) {
-                rd.token[n] = '\0';
+                rd.cursor = i;
+                token[n] = '\0';
                 rd.toklen = n;
                 return 0;
             }
@@ -443,6 +455,7 @@ int pgntag(int *found) {
             store(c);
         }
     }
+    rd.cursor = i;
 
     // The line ended inside the tag: a final ']' still closes it, and a quote
     // before that ']' closes the string.
