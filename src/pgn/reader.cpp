@@ -352,6 +352,12 @@ int pgnword() {
     rd.token[0] = '\0';
     int rc = pgnskipws();
     if (rc != 0) return rc;
+    pgnwordhere();
+    return 0;
+}
+
+void pgnwordhere() {
+    PgnReader &rd = pgnreader;
     size_t i = rd.cursor, n = 0;
     const size_t len = rd.linelen;
     const char *line = rd.linebuf;
@@ -369,7 +375,6 @@ int pgnword() {
     token[n] = '\0';
     rd.toklen = n;
     rd.cursor = i;
-    return 0;
 }
 
 int pgntag(int *found) {

@@ -88,5 +88,8 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead);
 // Decimal number at the cursor, 0..32759, or -1 after the message.
 int pgnnumber();
 int pgnword();
+// pgnword with the cursor on a visible character already: the lexer's
+// call, which passes no blanks over.
+void pgnwordhere();
 // *found tells whether a '[' began a tag; the content is in token.
 int pgntag(int *found);

@@ -55,8 +55,7 @@ int pgntoken(PgnToken *t) {
         while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
         return 0;
     }
-    const int rc = pgnword();
-    if (rc < 0) return -1;
+    pgnwordhere();
     if (isresulttoken(rd.token, rd.toklen)) {
         t->kind = PgnTokenKind::RESULT;
     } else if (isannotationword(rd.token, rd.toklen)) {
