@@ -1,4 +1,4 @@
 // The stop request.
 #include "report/stop.h"
 
-volatile sig_atomic_t stoprequested = 0;
+std::atomic<int> stoprequested{0};

@@ -66,7 +66,7 @@ struct SearchContext {
     MateCuts cuts{};       // what the entries did for the nodes of m and M
     TimeStamp start{};     // when the current command began
     TimeStamp (*clock)() = wallclock;
-    const volatile sig_atomic_t *stop = &stoprequested;  // nonzero asks the search to stop
+    const std::atomic<int> *stop = &stoprequested;  // nonzero asks the search to stop
     // A worker thread's own stop, set by the thread that merges its results
     // when the work is no longer wanted; none for a search on the main thread.
     const std::atomic<bool> *abandon = nullptr;

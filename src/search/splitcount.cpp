@@ -36,7 +36,7 @@ public:
 
 // Never set: the workers hear a stop through their abandon flag, which the
 // merging thread sets, and never read the signal handler's flag themselves.
-constexpr sig_atomic_t neverstop = 0;
+const std::atomic<int> neverstop{0};
 
 constexpr auto WAITSLICE = std::chrono::milliseconds(20);
 

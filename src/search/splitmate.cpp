@@ -53,7 +53,7 @@ struct Task {
 };
 
 // Never set: workers hear a stop through their own flag.
-constexpr sig_atomic_t neverstop = 0;
+const std::atomic<int> neverstop{0};
 
 // A worker's observer: its node count at each progress point and the
 // table-full events, published for the merging thread.

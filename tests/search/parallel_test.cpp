@@ -181,7 +181,7 @@ TEST(ParallelEngines, TwoSearchesSideBySide) {
 
 // A stop request ends parallel work with SearchStopped, its workers joined.
 TEST(ParallelEngines, StopEndsTheWorkers) {
-    static volatile sig_atomic_t stopnow = 1;
+    static std::atomic<int> stopnow{1};
     recorder::Bench b;
     b.ctx.stop = &stopnow;
     setfen(STARTFEN);

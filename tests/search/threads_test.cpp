@@ -78,7 +78,7 @@ TEST(SearchThreads, EachThreadWithItsPositionAndContextGivesTheSequentialResults
 // 65,536 nodes), and another context with the default flag runs on.
 TEST(SearchThreads, EachContextHeedsItsOwnStopFlag) {
     setfen(FENS[1]);
-    volatile sig_atomic_t stop = 1;
+    std::atomic<int> stop{1};
     recorder::Bench stopped, running;
     stopped.ctx.stop = &stop;
     EXPECT_THROW(counttree(stopped.ctx, position, 3), SearchStopped);
