@@ -160,15 +160,26 @@ void writegameline(RunOutputs &run, const CollectedGame &g) {
     flushreport(run, false);
 }
 
+// The bytes held and not yet written.
+size_t held(const RunOutputs &run) { return run.state.bytes.size() - run.state.passed; }
+
 // Hands the bytes before offset on to the file they belong to.
 void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
-    if (upto <= run.state.byteswritten) return;
-    uint64_t n = upto - run.state.byteswritten;
-    if (n > run.state.bytes.size()) n = run.state.bytes.size();
+    auto &state = run.state;
+    if (upto <= state.byteswritten) return;
+    uint64_t n = upto - state.byteswritten;
+    if (n > held(run)) n = held(run);
     int &fd = bad ? run.badfile : run.goodfile;
-    if (fd >= 0) checkedwrite(&fd, bad ? run.badname : run.goodname, run.state.bytes.data(), size_t(n));
-    run.state.bytes.erase(0, size_t(n));
-    run.state.byteswritten += n;
+    if (fd >= 0) checkedwrite(&fd, bad ? run.badname : run.goodname, state.bytes.data() + state.passed, size_t(n));
+    state.passed += size_t(n);
+    state.byteswritten += n;
+    // The front is dropped once it is the larger part: a game's pass never
+    // moves all the bytes held behind it (a parallel check hands over a
+    // whole piece at once).
+    if (state.passed > state.bytes.size() / 2) {
+        state.bytes.erase(0, state.passed);
+        state.passed = 0;
+    }
 }
 
 // The faulty game on the page.
@@ -255,7 +266,7 @@ void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t sta
 void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     // A call that returned ended at a game's end or the file's, and holds
     // every byte it read; one that failed may have stopped in a game.
-    if (rc >= 0 && rc != ENDCALL) run.state.wholeupto = run.state.byteswritten + run.state.bytes.size();
+    if (rc >= 0 && rc != ENDCALL) run.state.wholeupto = run.state.byteswritten + held(run);
     // A call that failed read no game: its first message says what failed,
     // which the summary names, and the game before, read whole, keeps none.
     if (rc < 0) {
@@ -309,7 +320,7 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
     // A scan cut short keeps the split to whole games: the bytes of a game
     // it was reading are in neither file.
     const bool complete = !outcome.interrupted && outcome.error == nullptr;
-    passbytes(run, complete ? run.state.byteswritten + run.state.bytes.size() : run.state.wholeupto, run.state.pendingbad);
+    passbytes(run, complete ? run.state.byteswritten + held(run) : run.state.wholeupto, run.state.pendingbad);
     if (run.reportfile >= 0) {
         std::string &out = run.reportout;
         out += "{\"summary\": {\"file\": ";

@@ -42,8 +42,9 @@ struct CollectedFile {
     std::vector<std::string> calltags;
     bool callstarted = false;  // the call saw its first tag or move
     uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
-    std::string bytes;          // bytes not yet written, from offset byteswritten
-    uint64_t byteswritten = 0;  // offset of bytes[0]
+    std::string bytes;          // bytes[passed..] are not yet written, from offset byteswritten
+    size_t passed = 0;          // bytes written but not yet dropped from the front
+    uint64_t byteswritten = 0;  // offset of bytes[passed]
     uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
     std::string failure;        // the first message of a call that failed
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
