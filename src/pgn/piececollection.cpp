@@ -24,7 +24,8 @@ struct CallDone {
 };
 
 // A note: the line, the kind, whether a place follows and its cut flags,
-// then the place's five texts, each ended by a zero byte.
+// then the place's five texts, each after its length (a faulty word may
+// hold any byte).
 struct NoteHead {
     uint64_t line;
     uint8_t kind, placed, cutbefore, cutafter;
@@ -40,8 +41,9 @@ void putnote(const char *, const Diagnostic *d) {
         note[offsetof(NoteHead, cutbefore)] = char(place.cutbefore);
         note[offsetof(NoteHead, cutafter)] = char(place.cutafter);
         for (const std::string *text : {&place.fen, &place.lastmove, &place.before, &place.word, &place.after}) {
+            const uint32_t n = uint32_t(text->size());
+            note.append(reinterpret_cast<const char *>(&n), sizeof n);
             note += *text;
-            note += '\0';
         }
     }
     captureadd(PIECE_NOTE, note.data(), note.size());
@@ -72,10 +74,13 @@ void takenote(const CaptureRecord &r) {
     const char *end = r.data + r.size;
     for (std::string *text : {&pending.place.fen, &pending.place.lastmove, &pending.place.before,
                               &pending.place.word, &pending.place.after}) {
-        const char *z = static_cast<const char *>(memchr(p, '\0', size_t(end - p)));
-        if (z == nullptr) return;
-        text->assign(p, size_t(z - p));
-        p = z + 1;
+        uint32_t n;
+        if (size_t(end - p) < sizeof n) return;
+        memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        if (size_t(end - p) < n) return;
+        text->assign(p, n);
+        p += n;
     }
 }
 

@@ -55,6 +55,9 @@ const char *const COLLECTED[] = {"--report", "--good", "--bad", "--html"};
 Run runprogram(const std::vector<std::string> &args, const std::string &piece, const std::string &input,
                bool collect = false) {
     const std::string in = tempname("stdin"), out = tempname("out"), err = tempname("err");
+    std::vector<std::string> all = args;
+    for (const char *option : COLLECTED)
+        if (collect) all.push_back(std::string(option) + "=" + tempname(option + 2));
     writefile(in, input);
     Run run{};
     for (int merged = 0; merged < 2; merged++) {
@@ -70,11 +73,8 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
             dup2(e, 2);
             if (piece.empty()) unsetenv("CHESSCHECK_PIECE_BYTES");
             else setenv("CHESSCHECK_PIECE_BYTES", piece.c_str(), 1);
-            std::vector<std::string> all = args;
-            for (const char *option : COLLECTED)
-                if (collect && !merged) all.push_back(std::string(option) + "=" + tempname(option + 2));
             std::vector<char *> argv{const_cast<char *>("chesscheck")};
-            for (const std::string &a : all) argv.push_back(const_cast<char *>(a.c_str()));
+            for (const std::string &a : merged ? args : all) argv.push_back(const_cast<char *>(a.c_str()));
             argv.push_back(nullptr);
             execv(CHESSCHECK_BINARY, argv.data());
             _exit(127);
