@@ -309,19 +309,19 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
     return rd.line + lines + 1 == line;
 }
 
-int pgnskipws() {
+int pgnskiplines() {
     PgnReader &rd = pgnreader;
     for (;;) {
+        int rc = pgngetline();
+        if (rc != 0) return rc;
         if (rd.linebuf[0] != '%') {
-            size_t i = rd.cursor;
+            size_t i = 0;
             while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
             if (i < rd.linelen) {
                 rd.cursor = i;
                 return 0;
             }
         }
-        int rc = pgngetline();
-        if (rc != 0) return rc;
     }
 }
 

@@ -69,7 +69,24 @@ int pgngetc();
 // Hands every byte read so far to the capture hook.
 void pgncaptureflush();
 int pgngetline();
-int pgnskipws();
+// Passes blanks and escape lines (a '%' first) over: 0 with the cursor
+// on a visible character, or as pgngetline. Inline where the line goes
+// on, which is nearly every call: the game loop makes one for each token.
+int pgnskiplines();
+inline int pgnskipws() {
+    PgnReader &rd = pgnreader;
+    if (rd.linebuf[0] != '%') {
+        const char *line = rd.linebuf;
+        const size_t len = rd.linelen;
+        size_t i = rd.cursor;
+        while (i < len && static_cast<unsigned char>(line[i]) <= 32) i++;  // lexis.h's blankchar
+        if (i < len) {
+            rd.cursor = i;
+            return 0;
+        }
+    }
+    return pgnskiplines();
+}
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
 bool pgntagline();
