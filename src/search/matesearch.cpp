@@ -5,7 +5,10 @@
 // frontend/searchcommands.cpp's.
 // Inside the tree moves are tried from the last of a node's list to the
 // first; at the root from the first to the last. A node generates its own
-// list on its stack once the table has not decided it.
+// list on its stack once the table has not decided it. At the attacker's
+// last move most children are never made: their key comes from the
+// parent's, and only a child the table does not decide and whose reply the
+// sets do not show at once is made.
 #include <cstring>
 
 #include "moves/moves.h"
