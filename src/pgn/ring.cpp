@@ -2,8 +2,10 @@
 // into it, and the table of raw positions per read.
 #include "pgn/ring.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -107,8 +109,14 @@ int ringopen(PieceRing *r, size_t size, InStream *in, int keepraw) {
     *r = PieceRing{};
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     size = (size + page - 1) / page * page;
-    const int fd = memfd_create("chesscheck-pieces", MFD_CLOEXEC);
+    // A POSIX shared memory object with a name of this process's own, gone
+    // from the name space at once: only the two mappings below hold it.
+    static std::atomic<unsigned> made{0};
+    char name[64];
+    snprintf(name, sizeof name, "/chesscheck-ring-%ld-%u", long(getpid()), made++);
+    const int fd = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return -1;
+    shm_unlink(name);
     if (ftruncate(fd, off_t(size)) != 0) {
         close(fd);
         return -1;

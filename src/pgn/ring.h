@@ -1,13 +1,14 @@
 // The bytes of a file between its reading and the scans that still need
-// them, for the parallel scan: one shared memory region that forked workers
-// inherit, mapped twice in a row so that any stretch of it reads as one
-// array. A thread of its own reads (and decompresses) the stream into it
-// ahead of the scans, with the very calls the single scan's reader makes,
-// so that for a compressed file the raw position after each read (kept
-// here) is the one the single scan's progress line would show.
+// them, for the parallel scan: one memory region mapped twice in a row, so
+// that any stretch of it reads as one array (a worker's piece, the span a
+// cut is looked for in, the bytes before a cut). A thread of its own reads
+// (and decompresses) the stream into it ahead of the scans, with the very
+// calls the single scan's reader makes, so that for a compressed file the
+// raw position after each read (kept here) is the one the single scan's
+// progress line would show.
 //
 // The reading thread writes only past head and the scans read only before
-// it, so the bytes need no lock; the counters do. A forked worker reads its
+// it, so the bytes need no lock; the counters do. A worker thread reads its
 // stretch of bytes and nothing else of the ring.
 #pragma once
 
