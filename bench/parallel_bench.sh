@@ -14,8 +14,8 @@
 # plain file, run after run in turn: the single scan must be no slower.
 # The files live in a scratch folder under /tmp, removed at the end (about
 # 1.2 GB while it runs). Needs xz, zstd (Debian package zstd) and
-# /usr/bin/time (Debian package time). Peak memory is the largest single
-# process's; the workers share one ring of pieces, mapped in each.
+# /usr/bin/time (Debian package time). Peak memory is the process's, its
+# worker threads and their ring of pieces included.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -57,7 +57,7 @@ struct Scan {
     Cut target;
     uint64_t targetline;
     int nomorecuts;      // too little is left for a piece: scan to the end here
-    uint64_t sourcepos;  // the next byte handed to this process's reader
+    uint64_t sourcepos;  // the next byte handed to the main thread's reader
     uint64_t sourceraw;  // the raw position after the read it came from
     // The collection report's bytes: its hook on the reader, and how far
     // the file has been handed to it (by the reader here or a merged piece).

@@ -1,24 +1,25 @@
-// The PGN scan of one file spread over worker processes (-j), printing
-// byte for byte what the single scan prints.
+// The PGN scan of one file spread over worker threads (-j), printing byte
+// for byte what the single scan prints.
 //
-// This process reads the file once, into a ring of shared memory, in a
-// thread of its own that also decompresses it, ahead of the workers
-// (pgn/ring.h). It scans the first game itself, then cuts the bytes after
-// it into pieces of about 1 MiB at proposed game starts (pgn/cuts.h) and
-// gives them to at most the given number of forked workers, each of which
-// checks its piece into a captured record list (pgn/worker.h). The records
-// are merged in the file's order: game numbers, progress lines, totals and
-// statistics come out as the single scan has them at that point.
+// A thread of its own reads the file once, into a ring (pgn/ring.h), and
+// decompresses it, ahead of the scans. The main thread scans the first game
+// itself, then cuts the bytes after it into pieces of about 1 MiB at
+// proposed game starts (pgn/cuts.h) and gives them to at most the given
+// number of worker threads, each of which checks its piece with a checker
+// state of its own into a captured record list (pgn/worker.h). The records
+// are merged in the file's order: game numbers, progress lines, totals,
+// statistics and the collection report's files come out as the single scan
+// has them at that point.
 //
 // Where a cut does not hold (after its last game, the piece's worker would
-// not begin the next one exactly at the cut), this process scans on from
-// that piece's start itself, until the next game begins exactly at a later
-// piece's start (the pieces before that one are dropped) or, past all
-// pieces, at a newly proposed cut, where the cutting begins again. The rest
-// of the file after the last cut is always scanned here, so the global
-// position ends as the single scan leaves it, for the command loop. A read
-// or decompression fault is met by this process's reader where the single
-// scan's meets it, with the same messages.
+// not begin the next one exactly at the cut) or the worker's check threw,
+// the main thread scans on from that piece's start itself, until the next
+// game begins exactly at a later piece's start (the pieces before that one
+// are dropped) or, past all pieces, at a newly proposed cut, where the
+// cutting begins again. The rest of the file after the last cut is always
+// scanned here, so the scan position ends as the single scan leaves it, for
+// the command loop. A read or decompression fault is met by the main
+// thread's reader where the single scan's meets it, with the same messages.
 #pragma once
 
 #include <cstddef>

@@ -11,7 +11,7 @@ struct RunSettings {
     int quit;             // -q: end after the files
     int alsostdout;       // -p or -s: messages also on stdout
     int stdoutonly;       // -s: messages only on stdout
-    uint32_t jobs;        // -j: processes for a PGN scan, default 1
+    uint32_t jobs;        // -j: threads for a PGN scan, a count or a mate search, default 1
     uint64_t piecebytes;  // bytes of a piece of a parallel scan, 0 for the default
     int strict;           // --strict: a game with a message makes a normal end's status 2
 };
