@@ -62,8 +62,10 @@ struct Candidates {
 inline void candidates(Position &pos, Candidates &c, int type, Square target) { c.n = genmovesto(pos, type, target, c.move); }
 
 // The legal ones among the n picked candidates; with trust, a single one is
-// left to the caller's makemove.
-Match judge(Position &pos, const Move *pick, int n, bool trust) {
+// left to the caller's makemove. This and matchmoves are inlined into the
+// parse of every move: a Match returned through a call is packed into a
+// register word and taken apart again.
+[[gnu::always_inline]] inline Match judge(Position &pos, const Move *pick, int n, bool trust) {
     if (trust && n == 1) return Match{1, pick[0], true};
     Match r{0, 0, false};
     for (int j = 0; j < n; j++) {
@@ -73,7 +75,8 @@ Match judge(Position &pos, const Move *pick, int n, bool trust) {
 }
 Match judge(Position &pos, const Candidates &pick, bool trust) { return judge(pos, pick.move, pick.n, trust); }
 
-Match matchmoves(Position &pos, bool trust, int promo, int castle, int type, Square target, int sfile, int srank) {
+[[gnu::always_inline]] inline Match matchmoves(Position &pos, bool trust, int promo, int castle, int type, Square target,
+                                               int sfile, int srank) {
     Candidates c, pick;
     pick.n = 0;
     candidates(pos, c, type, target);
