@@ -1,6 +1,6 @@
 // The PGN reader: one input stream read line by line through its own buffer,
-// with the word, number and tag scanners the lexer (tokens.h) and the skips
-// (skip.h) build on.
+// with the word, number and tag scanners (linewords.cpp) the lexer
+// (tokens.h) and the skips (skip.h) build on.
 // The reader and parser routines return 0 for success, 1 at the end of the
 // file and -1 for a failure of the input itself (a read or decompression
 // error, already reported), which ends the scan. A fault of the text, such as
