@@ -15,8 +15,6 @@ namespace {
 // A line whose tag has not shown within this many bytes is taken as no tag.
 constexpr size_t HEADLIMIT = 256;
 
-inline bool islineend(char c) { return c == '\r' || c == '\n'; }
-
 // What the search needs of a line's head.
 struct LineHead {
     bool tag;      // it begins with a tag
@@ -126,14 +124,11 @@ int findcut(CutSearch *s, const char *window, uint64_t begin, uint64_t end, bool
             s->pos = end;
             return 0;
         }
-        uint64_t next = q + 1;
-        if (at(q) == '\r') {
-            while (next < end && at(next) == '\r') next++;
-            if (next == end && !final) {
-                s->pos = q;
-                return 0;
-            }
-            if (next < end && at(next) == '\n') next++;
+        bool runout;
+        const uint64_t next = begin + lineendstop(window, size_t(q - begin), size_t(end - begin), &runout);
+        if (runout && !final) {
+            s->pos = q;
+            return 0;
         }
         if (s->candidate) {
             if (next < end) {

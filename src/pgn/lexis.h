@@ -25,6 +25,24 @@ struct WordEnds {
 inline constexpr WordEnds WORDENDS{};
 inline bool endsword(char c) { return WORDENDS.end[static_cast<unsigned char>(c)]; }
 
+// Line ends: a run of CRs with an optional LF after it counts as one, and so
+// does a lone LF, for the reader, the next-game test and the cut finder.
+constexpr bool islineend(char c) { return c == '\r' || c == '\n'; }
+// Where the line end at p[i] (a CR or an LF) stops in p[0..n): the index
+// after it. *runout tells that it stopped at n inside a run of CRs, where a
+// byte after n might still belong to it.
+inline size_t lineendstop(const char *p, size_t i, size_t n, bool *runout) {
+    *runout = false;
+    if (p[i] == '\n') return i + 1;
+    i++;
+    while (i < n && p[i] == '\r') i++;
+    if (i == n) {
+        *runout = true;
+        return i;
+    }
+    return p[i] == '\n' ? i + 1 : i;
+}
+
 // The UTF-8 byte-order mark, passed over at the start of any line (two
 // files concatenated keep the second one's).
 constexpr size_t BOMSIZE = 3;

@@ -282,25 +282,21 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
     size_t n = size_t(start - (rd.bytes - 1));
     // A cut behind a byte-order mark: its line starts at the mark.
     if (n >= BOMSIZE && isbom(ahead + n - BOMSIZE, BOMSIZE) &&
-        (n == BOMSIZE || ahead[n - BOMSIZE - 1] == '\r' || ahead[n - BOMSIZE - 1] == '\n'))
+        (n == BOMSIZE || islineend(ahead[n - BOMSIZE - 1])))
         n -= BOMSIZE;
     uint64_t lines = 0;
     size_t i = 0;
     while (i < n) {
         const size_t begin = i;
         bool blank = true;
-        while (i < n && ahead[i] != '\r' && ahead[i] != '\n') {
+        while (i < n && !islineend(ahead[i])) {
             if (!blankchar(ahead[i])) blank = false;
             i++;
         }
         if (i == n || i - begin >= pgnlinecap - 1) return false;
         if (!blank && ahead[begin] != '%') return false;
-        if (ahead[i] == '\n') {
-            i++;
-        } else {
-            while (i < n && ahead[i] == '\r') i++;
-            if (i < n && ahead[i] == '\n') i++;
-        }
+        bool runout;  // the bytes end at the cut, a line's start: no run goes on past it
+        i = lineendstop(ahead, i, n, &runout);
         lines++;
     }
     return rd.line + lines + 1 == line;
