@@ -56,8 +56,12 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
                bool collect = false) {
     const std::string in = tempname("stdin"), out = tempname("out"), err = tempname("err");
     std::vector<std::string> all = args;
-    for (const char *option : COLLECTED)
-        if (collect) all.push_back(std::string(option) + "=" + tempname(option + 2));
+    for (const char *option : COLLECTED) {
+        if (!collect) break;
+        // A file left by a run that died would be refused.
+        unlink(tempname(option + 2).c_str());
+        all.push_back(std::string(option) + "=" + tempname(option + 2));
+    }
     writefile(in, input);
     Run run{};
     for (int merged = 0; merged < 2; merged++) {
