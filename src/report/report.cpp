@@ -16,9 +16,6 @@ thread_local uint64_t messagecount = 0;
 
 namespace {
 
-// The diagnostic that the message being put renders, for the hook.
-thread_local const Diagnostic *rendering = nullptr;
-
 // Width a message is padded to on stderr, so that it covers a progress line.
 constexpr size_t MESSAGEWIDTH = 79;
 
@@ -52,13 +49,17 @@ void report(const char *format, ...) {
     putmessage();
 }
 
-void putmessage() {
+namespace {
+
+// putmessage of a message that renders the diagnostic d (null for a plain
+// one), which the hook is told with it.
+void putrendered(const Diagnostic *d) {
     MessageBuffer[sizeof MessageBuffer - 1] = '\0';
     size_t n = strlen(MessageBuffer);
     if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
     MessageBuffer[n] = '\0';
     messagecount++;
-    if (messagehook != nullptr) messagehook(MessageBuffer, rendering);
+    if (messagehook != nullptr) messagehook(MessageBuffer, d);
     if (capturing()) {
         captureadd(CAPTURE_MESSAGE, MessageBuffer, n);
         return;
@@ -74,13 +75,15 @@ void putmessage() {
     fprintf(stderr, "%s\n", MessageBuffer);
 }
 
-void reportcount(const char *format, uint64_t count, uint64_t value) {
+// reportcount of a message that renders the diagnostic d (null for none).
+void countrendered(const char *format, uint64_t count, uint64_t value, const Diagnostic *d) {
     if (!capturing()) {
-        report(format, (unsigned long)count, (unsigned long)value);
+        setmessage(format, (unsigned long)count, (unsigned long)value);
+        putrendered(d);
         return;
     }
     // The hook hears of the message here, as putmessage would tell it.
-    if (messagehook != nullptr) messagehook(format, rendering);
+    if (messagehook != nullptr) messagehook(format, d);
     char record[2 * sizeof(uint64_t) + MESSAGESIZE];
     memcpy(record, &count, sizeof count);
     memcpy(record + sizeof count, &value, sizeof value);
@@ -90,16 +93,20 @@ void reportcount(const char *format, uint64_t count, uint64_t value) {
     captureadd(CAPTURE_COUNTED, record, 2 * sizeof count + n + 1);
 }
 
+}  // namespace
+
+void putmessage() { putrendered(nullptr); }
+
+void reportcount(const char *format, uint64_t count, uint64_t value) { countrendered(format, count, value, nullptr); }
+
 void diagnose(const Diagnostic &d) {
-    rendering = &d;
     char format[MESSAGESIZE];
     if (capturing() && diagcountedformat(d, format, sizeof format) > 0) {
-        reportcount(format, d.game, d.line);
+        countrendered(format, d.game, d.line, &d);
     } else {
         formatdiagnostic(d, MessageBuffer, sizeof MessageBuffer);
-        putmessage();
+        putrendered(&d);
     }
-    rendering = nullptr;
 }
 
 void flushstdout() {
