@@ -29,6 +29,18 @@ int buildstart(Position &pos) {
     return finishsetup(pos);
 }
 
+// The start position built once, with the result of its set-up.
+struct BuiltStart {
+    Position pos;
+    int rc;
+};
+
+BuiltStart buildstartonce() {
+    BuiltStart b;
+    b.rc = buildstart(b.pos);
+    return b;
+}
+
 }  // namespace
 
 // Every PGN game without a FEN tag starts here: the position is set up and
@@ -36,10 +48,9 @@ int buildstart(Position &pos) {
 // a clear leaves as they are too. The key is worked out for each copy, as
 // the key tables may be drawn again (the tests do).
 int startposition(Position &pos) {
-    static Position start;
-    static const int made = buildstart(start);
-    if (made != 0) return 1;
-    memcpy(static_cast<void *>(&pos), &start, offsetof(Position, history));
+    static const BuiltStart start = buildstartonce();
+    if (start.rc != 0) return 1;
+    memcpy(static_cast<void *>(&pos), &start.pos, offsetof(Position, history));
     pos.omoves = 0;
     pos.refused = 0;
     pos.movenum = 1;
