@@ -73,7 +73,9 @@ inline void candidates(Position &pos, Candidates &c, int type, Square target) { 
     }
     return r;
 }
-Match judge(Position &pos, const Candidates &pick, bool trust) { return judge(pos, pick.move, pick.n, trust); }
+[[gnu::always_inline]] inline Match judge(Position &pos, const Candidates &pick, bool trust) {
+    return judge(pos, pick.move, pick.n, trust);
+}
 
 [[gnu::always_inline]] inline Match matchmoves(Position &pos, bool trust, int promo, int castle, int type, Square target,
                                                int sfile, int srank) {
