@@ -18,9 +18,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-thread_local PgnTotals &tot = pgntotals;
-
 bool isresult(int r) { return r >= RESULT_WHITE && r <= RESULT_UNKNOWN; }
 
 // The game's result to its consumers (the echo), or that it has none.
@@ -58,14 +55,14 @@ int pgnresult(const char *text) {
 
 int pgnend(PgnGame *g) {
     // Step 1. The end token: the word the move text could not play, if any.
-    const size_t start = rd.cursor;
-    if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] == '[') {
-        rd.toklen = 0;
-        rd.token[0] = '\0';
+    const size_t start = pgnreader.cursor;
+    if (pgnreader.cursor >= pgnreader.linelen || pgnreader.linebuf[pgnreader.cursor] == '[') {
+        pgnreader.toklen = 0;
+        pgnreader.token[0] = '\0';
     } else if (pgnword() < 0) {
         return pgnfatal(g);
     }
-    const char *token = rd.token;
+    const char *token = pgnreader.token;
 
     // Step 2. The end token against the Result tag.
     int end = pgnresult(token);
@@ -115,16 +112,16 @@ int pgnend(PgnGame *g) {
         }
         if (word) {
             pgnsay(content ? Diag::END_TOKEN : Diag::SYNTAX_WORD, token);
-            rd.cursor = start;
-            if (pgnskiptotag(rd.line) < 0) return pgnfatal(g);
+            pgnreader.cursor = start;
+            if (pgnskiptotag(pgnreader.line) < 0) return pgnfatal(g);
         }
     }
 
     // Step 3. Nothing that counts as a game: undo the start position's count.
     if (!content) {
         if (g->verbose & VERBOSE_LEGAL) {
-            tot.positions--;
-            tot.legalmoves -= STARTLEGAL;
+            pgntotals.positions--;
+            pgntotals.legalmoves -= STARTLEGAL;
         }
         return 100;
     }
@@ -133,11 +130,11 @@ int pgnend(PgnGame *g) {
     if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(g, result);
     g->events->gameend(result, g->plies);
     if (g->plies == 0) pgnsay(Diag::NO_MOVES);
-    tot.totalmoves += g->plies;
-    if (g->plies > tot.maxmoves) {
-        tot.maxmoves = g->plies;
-        tot.maxmovesgame = tot.games + 1;
-        tot.maxmovesline = rd.line;
+    pgntotals.totalmoves += g->plies;
+    if (g->plies > pgntotals.maxmoves) {
+        pgntotals.maxmoves = g->plies;
+        pgntotals.maxmovesgame = pgntotals.games + 1;
+        pgntotals.maxmovesline = pgnreader.line;
     }
     return 0;
 }
@@ -145,7 +142,7 @@ int pgnend(PgnGame *g) {
 int pgnfatal(const PgnGame *game) {
     // A read stopped by Ctrl-C is no error of the game (with -j the reader's
     // source gives up without a fault of the stream).
-    if (stoprequested || (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED)) return -1;
+    if (stoprequested || (pgnreader.in != nullptr && streamfault(pgnreader.in) == StreamFault::STOPPED)) return -1;
     pgnsay(Diag::UNREADABLE, long(game->plies));
     return -1;
 }

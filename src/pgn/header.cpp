@@ -19,8 +19,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-
 // Whether a tag's name ends at n: the name is matched whole, so that
 // ResultDetail is no Result tag.
 bool nameends(const char *t, int n) { return t[n] == '\0' || t[n] == '"' || isgap(t[n]); }
@@ -45,7 +43,7 @@ constexpr int VALUE_NOEND = 2;    // no closing quote
 // value too long for out is cut; with whole, a cut value counts as having
 // no closing quote, since a record cut short must not be read.
 int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
-    const char *p = rd.token + namelength;
+    const char *p = pgnreader.token + namelength;
     while (isgap(*p)) p++;
     if (*p != '"') return VALUE_NOSTART;
     p++;
@@ -85,13 +83,13 @@ int dropcastling() {
 // told: they name the FEN tag's line and byte.
 struct AtFenTag {
     uint64_t line, bytes;
-    explicit AtFenTag(const PgnGame *g) : line(rd.line), bytes(rd.bytes) {
-        rd.line = g->fenline;
-        rd.bytes = g->fenbytes;
+    explicit AtFenTag(const PgnGame *g) : line(pgnreader.line), bytes(pgnreader.bytes) {
+        pgnreader.line = g->fenline;
+        pgnreader.bytes = g->fenbytes;
     }
     ~AtFenTag() {
-        rd.line = line;
-        rd.bytes = bytes;
+        pgnreader.line = line;
+        pgnreader.bytes = bytes;
     }
     AtFenTag(const AtFenTag &) = delete;
     AtFenTag &operator=(const AtFenTag &) = delete;
@@ -160,8 +158,8 @@ bool namesvariant(PgnGame *g, const char *p);
 // there makes the game that variant's, read on from that tag's line, and
 // the FEN is not reported. Else the refusal is told and the game skipped.
 int refusedfen(PgnGame *g) {
-    const uint64_t start = rd.line;
-    if (namesvariant(g, rd.linebuf + rd.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+    const uint64_t start = pgnreader.line;
+    if (namesvariant(g, pgnreader.linebuf + pgnreader.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
     for (;;) {
         const int rc = pgngetline();
         if (rc < 0) {
@@ -173,9 +171,9 @@ int refusedfen(PgnGame *g) {
             return pgnskipped(start, 1);
         }
         size_t i = 0;
-        while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
-        if (i >= rd.linelen || rd.linebuf[i] != '[') break;
-        if (namesvariant(g, rd.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+        while (i < pgnreader.linelen && isgap(pgnreader.linebuf[i])) i++;
+        if (i >= pgnreader.linelen || pgnreader.linebuf[i] != '[') break;
+        if (namesvariant(g, pgnreader.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
     }
     if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
     const int rc = pgnskiptotag(start);
@@ -203,8 +201,8 @@ int fentag(PgnGame *g) {
         return pgnskipgame(g, 1);
     }
     printout("Got FEN tag <%s> !\n", g->fentext);
-    g->fenline = rd.line;
-    g->fenbytes = rd.bytes;
+    g->fenline = pgnreader.line;
+    g->fenbytes = pgnreader.bytes;
     bool hold = false;
     if (!g->chess960) {
         // A quiet trial first: a refused FEN may yet belong to another variant.
@@ -338,8 +336,8 @@ bool namesvariant(PgnGame *g, const char *p) {
 void headerend(PgnGame *g) { telldropped(g); }
 
 int headertag(PgnGame *g) {
-    if (isfentag(rd.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g);
-    if (isresulttag(rd.token)) return resulttag(g);
-    if (isvarianttag(rd.token)) return varianttag(g);
+    if (isfentag(pgnreader.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g);
+    if (isresulttag(pgnreader.token)) return resulttag(g);
+    if (isvarianttag(pgnreader.token)) return varianttag(g);
     return HEADER_GOON;
 }

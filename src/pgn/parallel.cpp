@@ -27,9 +27,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-thread_local PgnTotals &tot = pgntotals;
-
 constexpr uint64_t DEFAULTPIECE = uint64_t(1) << 20;  // bytes of a piece
 constexpr uint32_t MAXJOBS = 256;
 
@@ -88,7 +85,7 @@ void dropall() {
 // that line alone is longer than the ring.
 void makeroom() {
     dropall();
-    ringrelease(&S.ring, rd.linestart < S.sourcepos ? rd.linestart : S.sourcepos);
+    ringrelease(&S.ring, pgnreader.linestart < S.sourcepos ? pgnreader.linestart : S.sourcepos);
     if (ringstate(&S.ring).full) ringrelease(&S.ring, S.sourcepos);
 }
 
@@ -131,7 +128,7 @@ void collect(const char *bytes, uint64_t length, uint64_t end) {
 }
 
 // The reader's hook here: what it hands over ends where it stands.
-void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, rd.bytes); }
+void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, pgnreader.bytes); }
 
 // Lets go of the bytes before offset that the collection report has had.
 void release(uint64_t offset) { ringrelease(&S.ring, S.merge.collecting && S.collected < offset ? S.collected : offset); }
@@ -164,7 +161,7 @@ int restartat(uint64_t start, uint64_t line) {
 bool hunt() {
     if (S.hunting && S.hunt.pos < S.ring.tail) S.hunting = 0;
     if (!S.hunting) {
-        cutsearchstart(&S.hunt, rd.linestart, 1);
+        cutsearchstart(&S.hunt, pgnreader.linestart, 1);
         S.hunting = 1;
     }
     const RingState state = ringstate(&S.ring);
@@ -172,11 +169,11 @@ bool hunt() {
         return false;
     // The reader may have passed the cut while the hunt went on (a block
     // read up to a tag further on): the hunt begins again where it stands.
-    if (S.target.start < rd.linestart) {
+    if (S.target.start < pgnreader.linestart) {
         S.hunting = 0;
         return hunt();
     }
-    S.targetline = rd.line + countlineends(ringat(&S.ring, rd.linestart), size_t(S.target.start - rd.linestart));
+    S.targetline = pgnreader.line + countlineends(ringat(&S.ring, pgnreader.linestart), size_t(S.target.start - pgnreader.linestart));
     S.havetarget = 1;
     return true;
 }
@@ -187,12 +184,12 @@ bool hunt() {
 // begins again.
 bool handhere() {
     // The bytes between the reader and a cut must still be held.
-    if (rd.bytes == 0 || rd.linestart < S.ring.tail) return false;
-    const char *ahead = ringat(&S.ring, rd.bytes - 1);
+    if (pgnreader.bytes == 0 || pgnreader.linestart < S.ring.tail) return false;
+    const char *ahead = ringat(&S.ring, pgnreader.bytes - 1);
     while (S.count > 0) {
         const Piece *p = front();
         if (pgnnextgameat(p->start, p->line, ahead)) return true;
-        if (p->line > rd.line) return false;
+        if (p->line > pgnreader.line) return false;
         dropfront();
     }
     while (!S.nomorecuts && (S.havetarget || hunt())) {
@@ -207,7 +204,7 @@ bool handhere() {
             S.searching = 0;
             return true;
         }
-        if (S.targetline > rd.line) return false;
+        if (S.targetline > pgnreader.line) return false;
         S.havetarget = 0;
     }
     return false;
@@ -226,15 +223,15 @@ int scanhere() {
         const int rc = pgngame(S.verbose, events);
         if (S.merge.collecting) {
             pgncaptureflush();
-            collectioncalldone(*S.merge.collecting, rc, tot.games + 1);
+            collectioncalldone(*S.merge.collecting, rc, pgntotals.games + 1);
         }
         if (rc == 0) {
-            tot.games++;
-            if (progressdue(S.verbose, tot.games))
+            pgntotals.games++;
+            if (progressdue(S.verbose, pgntotals.games))
                 printprogress(S.verbose,
-                              ProgressFigures{tot.games, rd.line, rd.bytes, tot.totalmoves, tot.legalmoves,
-                                              tot.maxmoves, tot.maxlegal, S.merge.sizeknown, S.merge.size,
-                                              S.merge.plain ? double(rd.bytes) : double(S.sourceraw)});
+                              ProgressFigures{pgntotals.games, pgnreader.line, pgnreader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
+                                              pgntotals.maxmoves, pgntotals.maxlegal, S.merge.sizeknown, S.merge.size,
+                                              S.merge.plain ? double(pgnreader.bytes) : double(S.sourceraw)});
         } else if (rc == 1) {
             return HERE_END;
         } else if (rc < 0) {
@@ -243,7 +240,7 @@ int scanhere() {
         if (stoprequested) return HERE_FAILED;  // the caller tells a stop from a failure
         if (handhere()) return HERE_HANDOVER;
         // Bytes before the current line are needed no more.
-        const uint64_t keep = S.count > 0 && front()->start < rd.linestart ? front()->start : rd.linestart;
+        const uint64_t keep = S.count > 0 && front()->start < pgnreader.linestart ? front()->start : pgnreader.linestart;
         release(keep);
     }
 }
@@ -341,10 +338,10 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *o
     }
     S.merge.collecting = outputs;
     S.open = 1;
-    rd.source = heresource;
-    if (S.merge.collecting && rd.capture != nullptr) {
-        S.collectbytes = rd.capture;
-        rd.capture = collecthere;
+    pgnreader.source = heresource;
+    if (S.merge.collecting && pgnreader.capture != nullptr) {
+        S.collectbytes = pgnreader.capture;
+        pgnreader.capture = collecthere;
     } else {
         S.merge.collecting = nullptr;
     }
@@ -353,7 +350,7 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *o
 
 int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, rd.path, verbose, S.merge.collecting != nullptr);
+    poolopen(S.jobs, &S.ring, pgnreader.path, verbose, S.merge.collecting != nullptr);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;
@@ -372,7 +369,7 @@ void parallelclose() {
     poolclose();
     free(S.pieces);
     ringclose(&S.ring);
-    rd.source = nullptr;
-    if (S.collectbytes != nullptr) rd.capture = S.collectbytes;
+    pgnreader.source = nullptr;
+    if (S.collectbytes != nullptr) pgnreader.capture = S.collectbytes;
     S = Scan{};
 }

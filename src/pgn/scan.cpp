@@ -25,9 +25,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-thread_local PgnTotals &tot = pgntotals;
-
 // What ended a scan early, as the collection report's summary names it:
 // the message that reported the failure (the collection prefers the first
 // message of a game call that failed).
@@ -45,7 +42,7 @@ int fail() {
     notefailure();
     // The collection report's game records end at the failure.
     if (collecting) messagehook = nullptr;
-    report("Error in game %lu !\n", (unsigned long)tot.games);
+    report("Error in game %lu !\n", (unsigned long)pgntotals.games);
     return 1;
 }
 
@@ -61,21 +58,21 @@ int closefail(InStream *in) {
 // How far through the file the read stands: for a compressed file the
 // compressed bytes consumed, which is what its size on disk counts.
 double rawdone(const InStream *in) {
-    return streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
+    return streamformat(in) == StreamFormat::PLAIN ? double(pgnreader.bytes) : double(streamrawpos(in));
 }
 
 // A stream of unknown size (a pipe, say) shows its counts without a percentage.
 void progress(uint32_t verbose, const InStream *in, double size) {
-    if (!progressdue(verbose, tot.games)) return;
-    printprogress(verbose, ProgressFigures{tot.games, rd.line, rd.bytes, tot.totalmoves, tot.legalmoves,
-                                           tot.maxmoves, tot.maxlegal, streamsizeknown(in), size, rawdone(in)});
+    if (!progressdue(verbose, pgntotals.games)) return;
+    printprogress(verbose, ProgressFigures{pgntotals.games, pgnreader.line, pgnreader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
+                                           pgntotals.maxmoves, pgntotals.maxlegal, streamsizeknown(in), size, rawdone(in)});
 }
 
 // The collection report's taps: the messages with the line they were
 // printed in and the file's bytes; the start and tags of each game come as
 // the game checker's events.
 void messagetocollection(const char *text, const Diagnostic *d) {
-    if (collecting) collectionmessage(*collecting, text, d, rd.line);
+    if (collecting) collectionmessage(*collecting, text, d, pgnreader.line);
 }
 void bytestocollection(const char *bytes, uint64_t length) {
     if (collecting) collectionbytes(*collecting, bytes, length);
@@ -83,7 +80,7 @@ void bytestocollection(const char *bytes, uint64_t length) {
 
 void hookcollection(bool on) {
     messagehook = on ? messagetocollection : nullptr;
-    rd.capture = on ? bytestocollection : nullptr;
+    pgnreader.capture = on ? bytestocollection : nullptr;
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -97,7 +94,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose);
 }  // namespace
 
 int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs) {
-    tot.games = 0;
+    pgntotals.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
         reportfailure("stat", "Got error from stat on %s !\n", path);
@@ -120,7 +117,7 @@ int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs) {
 
 int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
-    tot.games = 0;
+    pgntotals.games = 0;
 
     pgnreset(in, path);
     collecting = outputs != nullptr && collectionactive(*outputs) ? outputs : nullptr;
@@ -136,7 +133,7 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = failure.c_str();
-        collectionend(run, tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
+        collectionend(run, pgntotals.games, pgntotals.totalmoves, pgnreader.line, pgnreader.bytes, outcome);
         hookcollection(false);
     }
     return rc;
@@ -149,7 +146,7 @@ void scanoutputfailed(const char *what) {
     collecting = nullptr;
     CollectionOutcome outcome;
     outcome.error = what;
-    collectionend(run, tot.games, tot.totalmoves, rd.line, rd.bytes, outcome);
+    collectionend(run, pgntotals.games, pgntotals.totalmoves, pgnreader.line, pgnreader.bytes, outcome);
 }
 
 namespace {
@@ -179,7 +176,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
                streamformatname(streamformat(in)));
     else
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
-    tot = PgnTotals{};
+    pgntotals = PgnTotals{};
     const uint64_t messagesbefore = messagecount;
 
     if (parallel) {
@@ -202,10 +199,10 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
             rc = pgngame(verbose, events);
             if (collecting) {
                 pgncaptureflush();
-                collectioncalldone(*collecting, rc, tot.games + 1);
+                collectioncalldone(*collecting, rc, pgntotals.games + 1);
             }
             if (rc == 0) {
-                tot.games++;
+                pgntotals.games++;
                 progress(verbose, in, size);
             } else if (rc == 1) {
                 break;
@@ -216,16 +213,16 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     }
     // The report's game records end here: the totals belong to none.
     if (collecting) messagehook = nullptr;
-    tot.messages = messagecount - messagesbefore;
+    pgntotals.messages = messagecount - messagesbefore;
 
-    report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)tot.games,
-           (unsigned long)tot.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
-    report("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)tot.maxmoves,
-           (unsigned long)tot.maxmovesgame, (unsigned long)tot.maxmovesline);
+    report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
+           (unsigned long)pgntotals.totalmoves, (unsigned long)pgnreader.line, (unsigned long)pgnreader.bytes);
+    report("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)pgntotals.maxmoves,
+           (unsigned long)pgntotals.maxmovesgame, (unsigned long)pgntotals.maxmovesline);
     if (verbose & VERBOSE_LEGAL) {
-        report("Got %lu legal moves in %lu positons !\n", (unsigned long)tot.legalmoves, (unsigned long)tot.positions);
-        report("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)tot.maxlegal,
-               (unsigned long)tot.maxlegalmove, (unsigned long)tot.maxlegalgame, (unsigned long)tot.maxlegalline);
+        report("Got %lu legal moves in %lu positons !\n", (unsigned long)pgntotals.legalmoves, (unsigned long)pgntotals.positions);
+        report("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)pgntotals.maxlegal,
+               (unsigned long)pgntotals.maxlegalmove, (unsigned long)pgntotals.maxlegalgame, (unsigned long)pgntotals.maxlegalline);
     }
     if (verbose & VERBOSE_STATS) printstats();
 

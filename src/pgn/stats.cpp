@@ -9,14 +9,10 @@
 #include "pgn/scanposition.h"
 #include "report/report.h"
 
-thread_local PgnTotals pgntotals;
-thread_local PgnStats pgnstats;
+thread_local constinit PgnTotals pgntotals;
+thread_local constinit PgnStats pgnstats;
 
 namespace {
-
-thread_local PgnReader &rd = pgnreader;
-thread_local PgnTotals &tot = pgntotals;
-thread_local PgnStats &st = pgnstats;
 
 constexpr int HISTPERLINE = 6;
 
@@ -26,13 +22,13 @@ constexpr int HISTPERLINE = 6;
 // the king's checks and pins instead: it runs in every position of a game.
 int countlegal(uint32_t ply) {
     const int count = int(legalcount(scanposition));
-    tot.legalmoves += uint32_t(count);
-    tot.positions++;
-    if (uint32_t(count) > tot.maxlegal) {
-        tot.maxlegal = uint32_t(count);
-        tot.maxlegalmove = ply;
-        tot.maxlegalgame = tot.games + 1;
-        tot.maxlegalline = rd.line;
+    pgntotals.legalmoves += uint32_t(count);
+    pgntotals.positions++;
+    if (uint32_t(count) > pgntotals.maxlegal) {
+        pgntotals.maxlegal = uint32_t(count);
+        pgntotals.maxlegalmove = ply;
+        pgntotals.maxlegalgame = pgntotals.games + 1;
+        pgntotals.maxlegalline = pgnreader.line;
     }
     return count;
 }

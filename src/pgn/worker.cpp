@@ -27,9 +27,6 @@
 
 namespace {
 
-thread_local PgnReader &rd = pgnreader;
-thread_local PgnTotals &tot = pgntotals;
-
 // The records a worker adds to its captured output.
 constexpr uint8_t PIECE_GAME = CAPTURE_USER;     // GameFigures after a game
 constexpr uint8_t PIECE_END = CAPTURE_USER + 1;  // PieceEnd at the end
@@ -122,8 +119,8 @@ void checkpiece(Slot &slot) {
     piecepos = job.start;
     pieceneed = job.need;
     ranout = 0;
-    memset(&pgnstats, 0, sizeof pgnstats);
-    tot = PgnTotals{};
+    pgnstats = PgnStats{};
+    pgntotals = PgnTotals{};
     const uint32_t verbose = pool.verbose;
     const bool figures = (verbose & (VERBOSE_LEGAL | VERBOSE_PROGRESS)) != 0;
     int confirmed = 0;
@@ -144,29 +141,29 @@ void checkpiece(Slot &slot) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
             if (pool.collecting) piececollectioncall();
             const int rc = pgngame(verbose, events);
-            if (pool.collecting) piececollectiondone(rc, tot.games + 1);
+            if (pool.collecting) piececollectiondone(rc, pgntotals.games + 1);
             if (rc == 0) {
-                tot.games++;
+                pgntotals.games++;
                 if (figures) {
-                    const GameFigures g{rd.line, rd.bytes, tot.totalmoves,
-                                        tot.legalmoves, tot.maxmoves, tot.maxlegal};
+                    const GameFigures g{pgnreader.line, pgnreader.bytes, pgntotals.totalmoves,
+                                        pgntotals.legalmoves, pgntotals.maxmoves, pgntotals.maxlegal};
                     captureadd(PIECE_GAME, &g, sizeof g);
                 }
             } else if (rc != 100) {
                 break;
             }
-            if (pgnnextgameat(job.end, job.endline, ringat(pool.ring, rd.bytes - 1))) {
+            if (pgnnextgameat(job.end, job.endline, ringat(pool.ring, pgnreader.bytes - 1))) {
                 confirmed = 1;
                 break;
             }
-            if (rd.line >= job.endline) break;
+            if (pgnreader.line >= job.endline) break;
         }
     }
     // An unconfirmed piece is scanned again by the merger: only the end goes.
     if (!confirmed || ranout) records->size = 0;
     PieceEnd end;
     end.confirmed = uint64_t(confirmed && !ranout);
-    end.totals = tot;
+    end.totals = pgntotals;
     end.stats = pgnstats;
     end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
     end.final = scanposition;
@@ -180,7 +177,7 @@ void checkpiece(Slot &slot) {
 void runworker(Worker *w) {
     uint64_t pieces = 0;
     pgnreset(nullptr, pool.path);
-    rd.source = piecesource;
+    pgnreader.source = piecesource;
     std::unique_lock<std::mutex> held(pool.lock);
     for (;;) {
         w->work.wait(held, [w] { return w->quit || w->taken < w->given; });
@@ -243,30 +240,35 @@ void popslot(Worker &w) {
 
 // The maxima of the piece replace the file's when larger: the first
 // occurrence counts, as in the single scan.
-void addtotals(PgnTotals *t, const PgnTotals &p) {
-    const uint64_t before = t->games;
-    if (p.maxmoves > t->maxmoves) {
-        t->maxmoves = p.maxmoves;
-        t->maxmovesgame = before + p.maxmovesgame;
-        t->maxmovesline = p.maxmovesline;
+PgnTotals addtotals(PgnTotals t, const PgnTotals &p) {
+    const uint64_t before = t.games;
+    if (p.maxmoves > t.maxmoves) {
+        t.maxmoves = p.maxmoves;
+        t.maxmovesgame = before + p.maxmovesgame;
+        t.maxmovesline = p.maxmovesline;
     }
-    if (p.maxlegal > t->maxlegal) {
-        t->maxlegal = p.maxlegal;
-        t->maxlegalmove = p.maxlegalmove;
-        t->maxlegalgame = before + p.maxlegalgame;
-        t->maxlegalline = p.maxlegalline;
+    if (p.maxlegal > t.maxlegal) {
+        t.maxlegal = p.maxlegal;
+        t.maxlegalmove = p.maxlegalmove;
+        t.maxlegalgame = before + p.maxlegalgame;
+        t.maxlegalline = p.maxlegalline;
     }
-    t->games += p.games;
-    t->totalmoves += p.totalmoves;
-    t->legalmoves += p.legalmoves;
-    t->positions += p.positions;
+    t.games += p.games;
+    t.totalmoves += p.totalmoves;
+    t.legalmoves += p.legalmoves;
+    t.positions += p.positions;
+    return t;
 }
 
-void addstats(PgnStats *s, const PgnStats &p) {
+PgnStats addstats(PgnStats s, const PgnStats &p) {
     static_assert(sizeof(PgnStats) % sizeof(uint64_t) == 0, "the statistics are counters only");
-    uint64_t *to = reinterpret_cast<uint64_t *>(s);
-    const uint64_t *from = reinterpret_cast<const uint64_t *>(&p);
+    uint64_t to[sizeof(PgnStats) / sizeof(uint64_t)];
+    uint64_t from[sizeof(PgnStats) / sizeof(uint64_t)];
+    memcpy(to, &s, sizeof s);
+    memcpy(from, &p, sizeof p);
     for (size_t i = 0; i < sizeof(PgnStats) / sizeof(uint64_t); i++) to[i] += from[i];
+    memcpy(&s, to, sizeof s);
+    return s;
 }
 
 }  // namespace
@@ -391,7 +393,7 @@ bool piececonfirmed(const Piece *p) {
 }
 
 void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
-    const PgnTotals before = tot;
+    const PgnTotals before = pgntotals;
     uint64_t games = before.games;
     size_t at = 0;
     CaptureRecord r{};
@@ -414,8 +416,8 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
         } else if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
             PieceEnd end;
             memcpy(&end, r.data, sizeof end);
-            addtotals(&tot, end.totals);
-            addstats(&pgnstats, end.stats);
+            pgntotals = addtotals(pgntotals, end.totals);
+            pgnstats = addstats(pgnstats, end.stats);
             if (end.moved) scanposition = end.final;
         }
     }

@@ -10,7 +10,7 @@
 struct Diagnostic;
 
 constexpr int MESSAGESIZE = 1024;
-extern thread_local char MessageBuffer[MESSAGESIZE];
+extern thread_local constinit char MessageBuffer[MESSAGESIZE];
 
 // Prints MessageBuffer on stderr (padded to 79 columns) and/or stdout as the
 // options decide; removes one trailing line feed and adds exactly one.
@@ -21,7 +21,7 @@ void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Messages putmessage has printed (or captured) in this process, the
 // replays of a parallel check's records included.
-extern thread_local uint64_t messagecount;
+extern thread_local constinit uint64_t messagecount;
 // Called with each finished message before it is printed, when set, and
 // with the diagnostic it renders (null for a plain message): the collection
 // report of the PGN check listens here.
