@@ -47,6 +47,7 @@ struct CollectedFile {
     uint64_t byteswritten = 0;  // offset of bytes[passed]
     uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
     std::string failure;        // the first message of a call that failed
+    std::string scanfailure;    // the message that ended the scan early (the scan notes it)
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
 };

@@ -25,17 +25,17 @@
 
 namespace {
 
-// What ended a scan early, as the collection report's summary names it:
-// the message that reported the failure (the collection prefers the first
-// message of a game call that failed).
-std::string failure;
 // The outputs the file being scanned feeds, null while it feeds none.
 RunOutputs *collecting = nullptr;
 
+// What ended the scan early, as the collection report's summary names it:
+// the message that reported the failure (the report prefers the first
+// message of a game call that failed).
 void notefailure() {
+    if (!collecting) return;
     size_t n = strnlen(MessageBuffer, sizeof MessageBuffer);
     while (n > 0 && MessageBuffer[n - 1] == ' ') n--;  // the padding of stderr
-    failure.assign(MessageBuffer, n);
+    collecting->state.scanfailure.assign(MessageBuffer, n);
 }
 
 int fail() {
@@ -132,7 +132,7 @@ int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *
         collecting = nullptr;
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
-        if (rc == 1) outcome.error = failure.c_str();
+        if (rc == 1) outcome.error = run.state.scanfailure.c_str();
         collectionend(run, pgntotals.games, pgntotals.totalmoves, pgnreader.line, pgnreader.bytes, outcome);
         hookcollection(false);
     }
