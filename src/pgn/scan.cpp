@@ -177,7 +177,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     else
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     pgntotals = PgnTotals{};
-    const uint64_t messagesbefore = messagecount;
+    const uint64_t messagesbefore = messagesput();
 
     if (parallel) {
         rc = parallelrun(verbose);
@@ -213,7 +213,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     }
     // The report's game records end here: the totals belong to none.
     if (collecting) messagehook = nullptr;
-    pgntotals.messages = messagecount - messagesbefore;
+    pgntotals.messages = messagesput() - messagesbefore;
 
     report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
            (unsigned long)pgntotals.totalmoves, (unsigned long)pgnreader.line, (unsigned long)pgnreader.bytes);

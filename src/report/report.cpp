@@ -14,6 +14,8 @@ thread_local constinit char MessageBuffer[MESSAGESIZE];
 thread_local void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
 thread_local constinit uint64_t messagecount = 0;
 
+uint64_t messagesput() { return messagecount; }
+
 namespace {
 
 // Width a message is padded to on stderr, so that it covers a progress line.

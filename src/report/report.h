@@ -22,6 +22,10 @@ void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Messages putmessage has printed (or captured) in this process, the
 // replays of a parallel check's records included.
 extern thread_local constinit uint64_t messagecount;
+// messagecount read through a call, for the files that only read it (a
+// sanitizer build takes the address of another file's thread_local for
+// null where it is used in a larger expression).
+uint64_t messagesput();
 // Called with each finished message before it is printed, when set, and
 // with the diagnostic it renders (null for a plain message): the collection
 // report of the PGN check listens here.
