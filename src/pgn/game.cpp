@@ -20,7 +20,7 @@
 #include "pgn/verbose.h"
 #include "report/report.h"
 
-thread_local Position scanposition;
+thread_local constinit Position scanposition{};
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "report/stop.h"
 #include "stream/instream.h"
 
-thread_local PgnReader pgnreader;
+thread_local constinit PgnReader pgnreader{};
 size_t pgnlinecap = PGNLINECAP;
 
 namespace {

@@ -9,8 +9,8 @@
 #include "pgn/scanposition.h"
 #include "report/report.h"
 
-thread_local constinit PgnTotals pgntotals;
-thread_local constinit PgnStats pgnstats;
+thread_local constinit PgnTotals pgntotals{};
+thread_local constinit PgnStats pgnstats{};
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "report/report.h"
 #include "report/settings.h"
 
-thread_local constinit char MessageBuffer[MESSAGESIZE];
+thread_local constinit char MessageBuffer[MESSAGESIZE] = {};
 thread_local void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
 thread_local constinit uint64_t messagecount = 0;
 
