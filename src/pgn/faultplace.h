@@ -15,6 +15,6 @@ struct FaultPlace {
     bool cutbefore = false, cutafter = false;  // the line goes on beyond before, after
 };
 
-// The place of the fault being reported now: the global position as the
+// The place of the fault being reported now: the thread's scan position as the
 // game parser left it and the reader's current line and word.
 FaultPlace takefaultplace();

@@ -1,5 +1,5 @@
 // The game parser: one game's header of tags, then its move text replayed on
-// the global position, with the optional echo (bit 1), the compare of every
+// the thread's scan position, with the optional echo (bit 1), the compare of every
 // move as written with our own text (bit 16) and the legal counts and move
 // statistics (bits 2 and 64). What happens at the game's end is gameend.cpp's.
 #include <cstdio>

@@ -56,7 +56,7 @@ HashKey mtnextkey(Twister &mt) {
 // then the castling keys (white and black short, then white and black long)
 // and the side key. Off-board cells get keys too.
 // main calls this once at start-up with the run's seed, before any
-// position is set up; a forked worker of the parallel scan inherits them.
+// position is set up; the worker threads of -j read the same tables.
 void makekeys(uint32_t seed) {
     static const int drawtypes[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
     Twister mt;
