@@ -6,7 +6,6 @@
 
 #include "fen/fen.h"
 #include "report/report.h"
-#include "report/capture.h"
 
 namespace {
 

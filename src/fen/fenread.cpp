@@ -6,7 +6,6 @@
 #include "moves/moves.h"
 #include "report/report.h"
 #include "stream/instream.h"
-#include "report/capture.h"
 
 namespace {
 

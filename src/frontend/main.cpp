@@ -283,7 +283,7 @@ int readargument(Session &s, const char *arg) {
 
 // A failed write ends the run at once: the check under way gets its
 // summary, and the page its end.
-void outputfailed(const char *what) {
+void outputfailed(void *, const char *what) {
     scanoutputfailed(what);
     finishpage();
 }
@@ -344,7 +344,7 @@ int main(int argc, char *argv[]) {
     // failed write (EFBIG), not a silent death.
     signal(SIGXFSZ, SIG_IGN);
     checkstandardstreams();
-    writefailurehook = outputfailed;
+    listenwritefailure({outputfailed, nullptr});
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)

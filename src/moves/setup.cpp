@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "moves/moves.h"
-#include "report/capture.h"
+#include "report/report.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "pgn/game.h"
 #include "pgn/scanposition.h"
-#include "report/capture.h"
+#include "report/report.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "pgn/reader.h"
 #include "pgn/scanposition.h"
 #include "pgn/skip.h"
-#include "report/capture.h"
+#include "report/report.h"
 
 namespace {
 
@@ -206,9 +206,9 @@ int fentag(PgnGame *g) {
     bool hold = false;
     if (!g->chess960) {
         // A quiet trial first: a refused FEN may yet belong to another variant.
-        printmute(true);
+        threadsink().muted = true;
         const int trial = setupfen(g, 0, false);
-        printmute(false);
+        threadsink().muted = false;
         if (trial != FEN_SET) return refusedfen(g);
         hold = g->fenheld != 0 && !scanposition.chess960;
     }
@@ -293,9 +293,9 @@ int varianttag(PgnGame *g) {
         // rights that Chess960's may keep: set up again, quietly, for the
         // reader has told what it found there already.
         if (g->fenheld != 0) {
-            printmute(true);
+            threadsink().muted = true;
             if (setupfen(g, 0, true) != FEN_SET) setupfen(g, 0, false);
-            printmute(false);
+            threadsink().muted = false;
             telldropped(g);
         }
         return HEADER_GOON;

@@ -31,7 +31,7 @@ struct NoteHead {
     uint8_t kind, placed, cutbefore, cutafter;
 };
 
-void putnote(const char *, const Diagnostic *d) {
+void putnote(void *, const char *, const Diagnostic *d) {
     NoteHead head{pgnreader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
     std::string note(reinterpret_cast<const char *>(&head), sizeof head);
     if (collectionmovefault(d)) {
@@ -56,8 +56,7 @@ struct Pending {
     DiagKind kind = DiagKind::OTHER;
     FaultPlace place;
 } pending;
-void (*hookbefore)(const char *, const Diagnostic *) = nullptr;
-RunOutputs *merginginto = nullptr;  // the outputs of the merge under way
+MessageListener listenerbefore = {};
 
 void takenote(const CaptureRecord &r) {
     NoteHead head;
@@ -84,9 +83,10 @@ void takenote(const CaptureRecord &r) {
     }
 }
 
-void filemerged(const char *text, const Diagnostic *) {
+// Heard with the outputs of the merge under way.
+void filemerged(void *into, const char *text, const Diagnostic *) {
     if (!pending.have) return;
-    collectionplacedmessage(*merginginto, text, pending.kind, std::move(pending.place), pending.line);
+    collectionplacedmessage(*static_cast<RunOutputs *>(into), text, pending.kind, std::move(pending.place), pending.line);
     pending = Pending{};
 }
 
@@ -99,9 +99,9 @@ void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t lin
 
 void PieceCollectionEvents::tag(const char *token) { captureadd(PIECE_TAG, token, strlen(token)); }
 
-void piececollectionbegin() { messagehook = putnote; }
+void piececollectionbegin() { threadsink().listener = {putnote, nullptr}; }
 
-void piececollectionend() { messagehook = nullptr; }
+void piececollectionend() { threadsink().listener = {}; }
 
 void piececollectioncall() { captureadd(PIECE_CALL, nullptr, 0); }
 
@@ -141,12 +141,11 @@ bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gam
 }
 
 void piececollectionmerging(RunOutputs *into) {
-    merginginto = into;
     if (into != nullptr) {
-        hookbefore = messagehook;
-        messagehook = filemerged;
+        listenerbefore = threadsink().listener;
+        threadsink().listener = {filemerged, into};
     } else {
-        messagehook = hookbefore;
+        threadsink().listener = listenerbefore;
         pending = Pending{};
     }
 }

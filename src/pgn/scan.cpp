@@ -33,15 +33,16 @@ RunOutputs *collecting = nullptr;
 // message of a game call that failed).
 void notefailure() {
     if (!collecting) return;
-    size_t n = strnlen(MessageBuffer, sizeof MessageBuffer);
-    while (n > 0 && MessageBuffer[n - 1] == ' ') n--;  // the padding of stderr
-    collecting->state.scanfailure.assign(MessageBuffer, n);
+    const char *text = threadsink().buffer;
+    size_t n = strnlen(text, MESSAGESIZE);
+    while (n > 0 && text[n - 1] == ' ') n--;  // the padding of stderr
+    collecting->state.scanfailure.assign(text, n);
 }
 
 int fail() {
     notefailure();
     // The collection report's game records end at the failure.
-    if (collecting) messagehook = nullptr;
+    if (collecting) threadsink().listener = {};
     report("Error in game %lu !\n", (unsigned long)pgntotals.games);
     return 1;
 }
@@ -71,15 +72,15 @@ void progress(uint32_t verbose, const InStream *in, double size) {
 // The collection report's taps: the messages with the line they were
 // printed in and the file's bytes; the start and tags of each game come as
 // the game checker's events.
-void messagetocollection(const char *text, const Diagnostic *d) {
-    if (collecting) collectionmessage(*collecting, text, d, pgnreader.line);
+void messagetocollection(void *outputs, const char *text, const Diagnostic *d) {
+    collectionmessage(*static_cast<RunOutputs *>(outputs), text, d, pgnreader.line);
 }
 void bytestocollection(const char *bytes, uint64_t length) {
     if (collecting) collectionbytes(*collecting, bytes, length);
 }
 
 void hookcollection(bool on) {
-    messagehook = on ? messagetocollection : nullptr;
+    threadsink().listener = on ? MessageListener{messagetocollection, collecting} : MessageListener{};
     pgnreader.capture = on ? bytestocollection : nullptr;
 }
 
@@ -177,7 +178,7 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
     else
         report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     pgntotals = PgnTotals{};
-    const uint64_t messagesbefore = messagesput();
+    const uint64_t messagesbefore = threadsink().count;
 
     if (parallel) {
         rc = parallelrun(verbose);
@@ -212,8 +213,8 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         }
     }
     // The report's game records end here: the totals belong to none.
-    if (collecting) messagehook = nullptr;
-    pgntotals.messages = messagesput() - messagesbefore;
+    if (collecting) threadsink().listener = {};
+    pgntotals.messages = threadsink().count - messagesbefore;
 
     report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
            (unsigned long)pgntotals.totalmoves, (unsigned long)pgnreader.line, (unsigned long)pgnreader.bytes);

@@ -23,6 +23,7 @@
 #include "pgn/verbose.h"
 #include "position/position.h"
 #include "report/replay.h"
+#include "report/report.h"
 #include "report/stop.h"
 
 namespace {
@@ -115,7 +116,7 @@ void checkpiece(Slot &slot) {
     const Job &job = slot.job;
     CaptureBuffer *records = &slot.records;
     records->size = 0;
-    capturestart(records);
+    threadsink().capture = records;
     piecepos = job.start;
     pieceneed = job.need;
     ranout = 0;
@@ -147,7 +148,7 @@ void checkpiece(Slot &slot) {
                 if (figures) {
                     const GameFigures g{pgnreader.line, pgnreader.bytes, pgntotals.totalmoves,
                                         pgntotals.legalmoves, pgntotals.maxmoves, pgntotals.maxlegal};
-                    captureadd(PIECE_GAME, &g, sizeof g);
+                    captureadd(*records, PIECE_GAME, &g, sizeof g);
                 }
             } else if (rc != 100) {
                 break;
@@ -167,9 +168,9 @@ void checkpiece(Slot &slot) {
     end.stats = pgnstats;
     end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
     end.final = scanposition;
-    captureadd(PIECE_END, &end, sizeof end);
+    captureadd(*records, PIECE_END, &end, sizeof end);
     if (pool.collecting) piececollectionend();
-    capturestop();
+    threadsink().capture = nullptr;
 }
 
 // A worker thread: its own reader, position, totals and message buffer
@@ -190,7 +191,7 @@ void runworker(Worker *w) {
             checkpiece(slot);
         } catch (...) {
             // Whatever the check threw, the merger checks the piece itself.
-            capturestop();
+            threadsink().capture = nullptr;
             slot.failed = true;
         }
         held.lock();

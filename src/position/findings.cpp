@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "position/position.h"
-#include "report/capture.h"
+#include "report/report.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The record list of a thread's capture and the printing that feeds it;
-// the replay of its records is replay.cpp's.
+// The record list of a capture; the message sink feeds it, and the replay
+// of its records is replay.cpp's.
 #include "report/capture.h"
 
 #include <cstdarg>
@@ -10,53 +10,47 @@
 
 namespace {
 
-// The calling thread's capture, null when it prints.
-thread_local CaptureBuffer *active = nullptr;
-thread_local bool muted = false;  // printout and printerr print nothing
-
 constexpr size_t HEADERSIZE = 5;               // kind and size
 constexpr size_t RECORDMAX = size_t(1) << 30;  // bytes of one record at most
 
-void reserve(CaptureBuffer *b, size_t more) {
-    if (b->size + more <= b->capacity) return;
-    size_t capacity = b->capacity < 4096 ? 4096 : b->capacity;
-    while (capacity < b->size + more) capacity *= 2;
-    char *data = static_cast<char *>(realloc(b->data, capacity));
+void reserve(CaptureBuffer &b, size_t more) {
+    if (b.size + more <= b.capacity) return;
+    size_t capacity = b.capacity < 4096 ? 4096 : b.capacity;
+    while (capacity < b.size + more) capacity *= 2;
+    char *data = static_cast<char *>(realloc(b.data, capacity));
     if (data == nullptr) abort();
-    b->data = data;
-    b->capacity = capacity;
+    b.data = data;
+    b.capacity = capacity;
 }
 
-void putheader(CaptureBuffer *b, uint8_t kind, size_t size) {
+void putheader(CaptureBuffer &b, uint8_t kind, size_t size) {
     const uint32_t n = uint32_t(size);
-    b->data[b->size] = char(kind);
-    memcpy(b->data + b->size + 1, &n, sizeof n);
-    b->size += HEADERSIZE;
+    b.data[b.size] = char(kind);
+    memcpy(b.data + b.size + 1, &n, sizeof n);
+    b.size += HEADERSIZE;
 }
 
-// Bytes printed on stdout or stderr: appended to the record
-// before when that one holds the same stream, so an echo of many small
-// writes costs one record.
-void addstreambytes(uint8_t kind, const char *data, size_t size) {
-    CaptureBuffer *b = active;
-    if (b->size > 0 && uint8_t(b->data[b->last]) == kind) {
+}  // namespace
+
+void capturebytes(CaptureBuffer &b, uint8_t kind, const char *data, size_t size) {
+    if (b.size > 0 && uint8_t(b.data[b.last]) == kind) {
         uint32_t n;
-        memcpy(&n, b->data + b->last + 1, sizeof n);
+        memcpy(&n, b.data + b.last + 1, sizeof n);
         if (size_t(n) + size <= RECORDMAX) {
             reserve(b, size);
-            memcpy(b->data + b->size, data, size);
-            b->size += size;
+            memcpy(b.data + b.size, data, size);
+            b.size += size;
             n += uint32_t(size);
-            memcpy(b->data + b->last + 1, &n, sizeof n);
+            memcpy(b.data + b.last + 1, &n, sizeof n);
             return;
         }
     }
-    captureadd(kind, data, size);
+    captureadd(b, kind, data, size);
 }
 
-// Formats into the capture: a short text through a buffer on the stack,
-// a longer one through one sized for it.
-void addformatted(uint8_t kind, const char *format, va_list args) {
+// A short text goes through a buffer on the stack, a longer one through one
+// sized for it.
+void captureformat(CaptureBuffer &b, uint8_t kind, const char *format, va_list args) {
     char text[1024];
     va_list again;
     va_copy(again, args);
@@ -66,57 +60,27 @@ void addformatted(uint8_t kind, const char *format, va_list args) {
         return;
     }
     if (size_t(n) < sizeof text) {
-        addstreambytes(kind, text, size_t(n));
+        capturebytes(b, kind, text, size_t(n));
     } else {
         std::string longer(size_t(n) + 1, '\0');
         vsnprintf(longer.data(), longer.size(), format, again);
-        addstreambytes(kind, longer.data(), size_t(n));
+        capturebytes(b, kind, longer.data(), size_t(n));
     }
     va_end(again);
 }
 
-}  // namespace
-
-void capturestart(CaptureBuffer *buffer) { active = buffer; }
-
-void capturestop() { active = nullptr; }
-
-bool capturing() { return active != nullptr; }
-
-void printmute(bool on) { muted = on; }
-
-void printout(const char *format, ...) {
-    va_list args;
-    if (muted) return;
-    va_start(args, format);
-    if (active != nullptr) addformatted(CAPTURE_OUT, format, args);
-    else vprintf(format, args);
-    va_end(args);
-}
-
-void printerr(const char *format, ...) {
-    va_list args;
-    if (muted) return;
-    va_start(args, format);
-    if (active != nullptr) addformatted(CAPTURE_ERR, format, args);
-    else vfprintf(stderr, format, args);
-    va_end(args);
-}
-
-void captureadd(uint8_t kind, const void *data, size_t size) {
-    CaptureBuffer *b = active;
-    if (b == nullptr) return;
+void captureadd(CaptureBuffer &b, uint8_t kind, const void *data, size_t size) {
     if (size > RECORDMAX) {
         // Stream bytes split over records replay the same; other records stay small.
-        captureadd(kind, data, RECORDMAX);
-        captureadd(kind, static_cast<const char *>(data) + RECORDMAX, size - RECORDMAX);
+        captureadd(b, kind, data, RECORDMAX);
+        captureadd(b, kind, static_cast<const char *>(data) + RECORDMAX, size - RECORDMAX);
         return;
     }
     reserve(b, HEADERSIZE + size);
-    b->last = b->size;
+    b.last = b.size;
     putheader(b, kind, size);
-    if (size > 0) memcpy(b->data + b->size, data, size);
-    b->size += size;
+    if (size > 0) memcpy(b.data + b.size, data, size);
+    b.size += size;
 }
 
 int capturenext(const char *data, size_t size, size_t *at, CaptureRecord *record) {

@@ -7,11 +7,11 @@
 // streams receive the same bytes with the same flushes between them: the
 // order of stdout against stderr in one file or on a terminal is kept too.
 //
-// What the PGN check prints outside the message sink (the echo, a FEN tag's
-// lines, a set-up's findings) goes through printout and printerr, which
-// print on the streams unless the calling thread captures.
+// A message sink (report/report.h) with a capture puts its messages and its
+// plain prints here; what else a capturing layer keeps is its own records.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 
@@ -20,8 +20,8 @@
 constexpr uint8_t CAPTURE_OUT = 1;      // bytes written to stdout
 constexpr uint8_t CAPTURE_ERR = 2;      // bytes written to stderr
 constexpr uint8_t CAPTURE_FLUSH = 3;    // flushstdout()
-constexpr uint8_t CAPTURE_MESSAGE = 4;  // putmessage(): the text without its line end
-constexpr uint8_t CAPTURE_COUNTED = 5;  // reportcount(): count, value, format
+constexpr uint8_t CAPTURE_MESSAGE = 4;  // a finished message, without its line end
+constexpr uint8_t CAPTURE_COUNTED = 5;  // a counted message: count, value, format
 constexpr uint8_t CAPTURE_USER = 16;
 
 // A growing byte array of records: kind (1 byte), size (4 bytes), data.
@@ -38,21 +38,14 @@ struct CaptureRecord {
     size_t size;
 };
 
-// From now on the calling thread's output goes into buffer: the message
-// sink's calls and printout's and printerr's. Other threads print as before.
-void capturestart(CaptureBuffer *buffer);
-// Ends the calling thread's capture; the buffer stays the caller's.
-void capturestop();
-// Whether the calling thread captures.
-bool capturing();
-// printf on stdout, or on stderr, unless the calling thread captures.
-void printout(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void printerr(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// While on, printout and printerr of the calling thread print nothing: a
-// trial whose findings are told later, if at all.
-void printmute(bool on);
-// Appends one record to the calling thread's capture.
-void captureadd(uint8_t kind, const void *data, size_t size);
+// Appends one record to b.
+void captureadd(CaptureBuffer &b, uint8_t kind, const void *data, size_t size);
+// Appends bytes of a stream (CAPTURE_OUT or CAPTURE_ERR) to b: to the last
+// record when that one holds the same stream, so an echo of many small
+// writes costs one record.
+void capturebytes(CaptureBuffer &b, uint8_t kind, const char *data, size_t size);
+// The same for printf's text of format and args.
+void captureformat(CaptureBuffer &b, uint8_t kind, const char *format, va_list args);
 // Reads the record at *at of data[0..size): 1 with *at moved behind it, 0 at
 // the end, -1 for a record cut short.
 int capturenext(const char *data, size_t size, size_t *at, CaptureRecord *record);

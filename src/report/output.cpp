@@ -9,8 +9,6 @@
 
 #include "report/report.h"
 
-void (*writefailurehook)(const char *what) = nullptr;
-
 namespace {
 
 struct Standard {
@@ -18,8 +16,16 @@ struct Standard {
     const char *name;
     bool failed;  // its bytes are dropped from then on, so the end prints no second message
 };
-Standard standardout{STDOUT_FILENO, "standard output", false};
-Standard standarderr{STDERR_FILENO, "standard error", false};
+
+// The process's checked streams and the handling of a failed write, in one
+// place: the streams are the process's, and a write may fail in any layer.
+struct CheckedOutput {
+    Standard out, err;
+    WriteFailureListener listener;
+    bool failing;  // a failure is being reported
+};
+constinit CheckedOutput checked = {
+    {STDOUT_FILENO, "standard output", false}, {STDERR_FILENO, "standard error", false}, {nullptr, nullptr}, false};
 
 ssize_t checkedwrite(void *cookie, const char *data, size_t size) {
     Standard *s = static_cast<Standard *>(cookie);
@@ -45,8 +51,8 @@ void checkstandardstreams() {
     struct stat status;
     size_t size = BUFSIZ;
     if (fstat(STDOUT_FILENO, &status) == 0 && status.st_blksize > 0) size = size_t(status.st_blksize);
-    FILE *out = checkedstream(&standardout, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, size);
-    FILE *err = checkedstream(&standarderr, _IONBF, 0);
+    FILE *out = checkedstream(&checked.out, isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, size);
+    FILE *err = checkedstream(&checked.err, _IONBF, 0);
     if (out != nullptr) {
         fflush(stdout);
         stdout = out;
@@ -71,24 +77,25 @@ int writeall(int fd, const void *data, size_t length, size_t *written) {
     return 0;
 }
 
+void listenwritefailure(WriteFailureListener listener) { checked.listener = listener; }
+
 void writefailure(const char *name) {
     const int reason = errno;
-    static bool failing = false;
     // A write that fails while the failure is reported (the summary of a
     // report on the same full disk) ends the run at once.
-    if (failing) {
+    if (checked.failing) {
         fprintf(stderr, "***** Error exit *****\n");
         _exit(1);
     }
-    failing = true;
-    if (!standardout.failed) fflush(stdout);
+    checked.failing = true;
+    if (!checked.out.failed) fflush(stdout);
     fprintf(stderr, "Got error from write to %s !\n", name);
     errno = reason;
     syserror("write");
-    if (writefailurehook != nullptr) {
+    if (checked.listener.heard != nullptr) {
         char what[512];
         snprintf(what, sizeof what, "%s: %s", name, strerror(reason));
-        writefailurehook(what);
+        checked.listener.heard(checked.listener.context, what);
     }
     fprintf(stderr, "***** Error exit *****\n");
     // No exit handlers: the streams' buffers hold what could not be written.

@@ -13,11 +13,15 @@ void checkstandardstreams();
 // write(2) of all length bytes, again after a signal; 0, or -1 with errno
 // set and the bytes written before the failure in *written when asked.
 int writeall(int fd, const void *data, size_t length, size_t *written = nullptr);
-// Called once when a write failed, before the run ends, with the name of
+// Told once when a write failed, before the run ends, with the name of
 // what failed ("report file r.json: No space left on device"), so that the
-// outputs still open can be finished.
-extern void (*writefailurehook)(const char *what);
+// outputs still open can be finished; context is the listener's own.
+struct WriteFailureListener {
+    void (*heard)(void *context, const char *what);
+    void *context;
+};
+void listenwritefailure(WriteFailureListener listener);
 // Reports the failed write to name with errno's reason ("Got error from
-// write to <name> !" and "write: <reason>"), runs the hook and ends the run
+// write to <name> !" and "write: <reason>"), tells the listener and ends the run
 // with "***** Error exit *****" and status 1.
 [[noreturn]] void writefailure(const char *name);

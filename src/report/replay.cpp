@@ -20,7 +20,7 @@ constexpr size_t REPLAYPART = 512;
 
 }  // namespace
 
-void capturereplay(const CaptureRecord &record, uint64_t countbase) {
+void capturereplay(MessageSink &sink, const CaptureRecord &record, uint64_t countbase) {
     switch (record.kind) {
     case CAPTURE_OUT:
         for (size_t done = 0; done < record.size; done += REPLAYPART) {
@@ -35,8 +35,8 @@ void capturereplay(const CaptureRecord &record, uint64_t countbase) {
         fflush(stdout);
         break;
     case CAPTURE_MESSAGE:
-        setmessage("%.*s", int(record.size), record.data);
-        putmessage();
+        setmessage(sink, "%.*s", int(record.size), record.data);
+        putmessage(sink);
         break;
     case CAPTURE_COUNTED: {
         uint64_t count, value;
@@ -45,11 +45,13 @@ void capturereplay(const CaptureRecord &record, uint64_t countbase) {
         memcpy(&value, record.data + sizeof count, sizeof value);
         // The format is stored with its terminating zero.
         const char *format = record.data + 2 * sizeof count;
-        setmessage(format, (unsigned long)(countbase + count), (unsigned long)value);
-        putmessage();
+        setmessage(sink, format, (unsigned long)(countbase + count), (unsigned long)value);
+        putmessage(sink);
         break;
     }
     default:
         break;
     }
 }
+
+void capturereplay(const CaptureRecord &record, uint64_t countbase) { capturereplay(threadsink(), record, countbase); }

@@ -5,6 +5,11 @@
 
 #include "report/capture.h"
 
+struct MessageSink;
+
 // Prints a record of the kinds below CAPTURE_USER as the direct run would
-// have printed it; a counted message gets countbase added to its count.
+// have printed it, its messages through sink; a counted message gets
+// countbase added to its count.
+void capturereplay(MessageSink &sink, const CaptureRecord &record, uint64_t countbase);
+// The same through the calling thread's sink.
 void capturereplay(const CaptureRecord &record, uint64_t countbase);

@@ -1,5 +1,7 @@
-// The message sink: bounded formatting into MessageBuffer, putmessage, and
-// the report of a failed system call.
+// The message sink: bounded formatting into the sink's buffer, the print of
+// a finished message, plain prints, and the report of a failed system call.
+#include "report/report.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -7,113 +9,201 @@
 
 #include "report/capture.h"
 #include "report/diagnostic.h"
-#include "report/report.h"
 #include "report/settings.h"
 
-thread_local constinit char MessageBuffer[MESSAGESIZE] = {};
-thread_local void (*messagehook)(const char *text, const Diagnostic *diagnostic) = nullptr;
-thread_local constinit uint64_t messagecount = 0;
-
-uint64_t messagesput() { return messagecount; }
-
 namespace {
+
+// Each thread reports to its own, so a worker's capture is its alone.
+thread_local constinit MessageSink ownsink = {};
 
 // Width a message is padded to on stderr, so that it covers a progress line.
 constexpr size_t MESSAGEWIDTH = 79;
 
-void vformatat(size_t offset, const char *format, va_list args) {
-    if (offset >= sizeof MessageBuffer - 1) return;
+void vformatat(MessageSink &sink, size_t offset, const char *format, va_list args) {
+    if (offset >= sizeof sink.buffer - 1) return;
     // vsnprintf cuts the text at the buffer's end and always terminates it.
-    vsnprintf(MessageBuffer + offset, sizeof MessageBuffer - offset, format, args);
+    vsnprintf(sink.buffer + offset, sizeof sink.buffer - offset, format, args);
 }
 
-}  // namespace
-
-void setmessage(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vformatat(0, format, args);
-    va_end(args);
+void vappend(MessageSink &sink, const char *format, va_list args) {
+    vformatat(sink, strnlen(sink.buffer, sizeof sink.buffer - 1), format, args);
 }
 
-void addmessage(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vformatat(strnlen(MessageBuffer, sizeof MessageBuffer - 1), format, args);
-    va_end(args);
+void tell(MessageSink &sink, const char *text, const Diagnostic *d) {
+    if (sink.listener.heard != nullptr) sink.listener.heard(sink.listener.context, text, d);
 }
-
-void report(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vformatat(0, format, args);
-    va_end(args);
-    putmessage();
-}
-
-namespace {
 
 // putmessage of a message that renders the diagnostic d (null for a plain
-// one), which the hook is told with it.
-void putrendered(const Diagnostic *d) {
-    MessageBuffer[sizeof MessageBuffer - 1] = '\0';
-    size_t n = strlen(MessageBuffer);
-    if (n > 0 && MessageBuffer[n - 1] == '\n') n--;
-    MessageBuffer[n] = '\0';
-    messagecount++;
-    if (messagehook != nullptr) messagehook(MessageBuffer, d);
-    if (capturing()) {
-        captureadd(CAPTURE_MESSAGE, MessageBuffer, n);
+// one), which the listener is told with it.
+void putrendered(MessageSink &sink, const Diagnostic *d) {
+    char *text = sink.buffer;
+    text[sizeof sink.buffer - 1] = '\0';
+    size_t n = strlen(text);
+    if (n > 0 && text[n - 1] == '\n') n--;
+    text[n] = '\0';
+    sink.count++;
+    tell(sink, text, d);
+    if (sink.capture != nullptr) {
+        captureadd(*sink.capture, CAPTURE_MESSAGE, text, n);
         return;
     }
-    if (settings.alsostdout) printf("%s\n", MessageBuffer);
+    if (settings.alsostdout) printf("%s\n", text);
     if (settings.stdoutonly) return;
     if (n < MESSAGEWIDTH) {
-        memset(MessageBuffer + n, ' ', MESSAGEWIDTH - n);
-        MessageBuffer[MESSAGEWIDTH] = '\0';
+        memset(text + n, ' ', MESSAGEWIDTH - n);
+        text[MESSAGEWIDTH] = '\0';
     }
     // Progress lines on stdout and messages on stderr must appear in order.
     fflush(stdout);
-    fprintf(stderr, "%s\n", MessageBuffer);
+    fprintf(stderr, "%s\n", text);
 }
 
 // reportcount of a message that renders the diagnostic d (null for none).
-void countrendered(const char *format, uint64_t count, uint64_t value, const Diagnostic *d) {
-    if (!capturing()) {
-        setmessage(format, (unsigned long)count, (unsigned long)value);
-        putrendered(d);
+void countrendered(MessageSink &sink, const char *format, uint64_t count, uint64_t value, const Diagnostic *d) {
+    if (sink.capture == nullptr) {
+        setmessage(sink, format, (unsigned long)count, (unsigned long)value);
+        putrendered(sink, d);
         return;
     }
-    // The hook hears of the message here, as putmessage would tell it.
-    if (messagehook != nullptr) messagehook(format, d);
+    // The listener hears of the message here, as putmessage would tell it.
+    tell(sink, format, d);
     char record[2 * sizeof(uint64_t) + MESSAGESIZE];
     memcpy(record, &count, sizeof count);
     memcpy(record + sizeof count, &value, sizeof value);
     size_t n = strnlen(format, MESSAGESIZE - 1);
     memcpy(record + 2 * sizeof count, format, n);
     record[2 * sizeof count + n] = '\0';
-    captureadd(CAPTURE_COUNTED, record, 2 * sizeof count + n + 1);
+    captureadd(*sink.capture, CAPTURE_COUNTED, record, 2 * sizeof count + n + 1);
+}
+
+void vprintto(MessageSink &sink, uint8_t kind, FILE *stream, const char *format, va_list args) {
+    if (sink.muted) return;
+    if (sink.capture != nullptr) captureformat(*sink.capture, kind, format, args);
+    else vfprintf(stream, format, args);
 }
 
 }  // namespace
 
-void putmessage() { putrendered(nullptr); }
+MessageSink &threadsink() { return ownsink; }
 
-void reportcount(const char *format, uint64_t count, uint64_t value) { countrendered(format, count, value, nullptr); }
+void putmessage(MessageSink &sink) { putrendered(sink, nullptr); }
 
-void diagnose(const Diagnostic &d) {
+void setmessage(MessageSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(sink, 0, format, args);
+    va_end(args);
+}
+
+void addmessage(MessageSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vappend(sink, format, args);
+    va_end(args);
+}
+
+void report(MessageSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(sink, 0, format, args);
+    va_end(args);
+    putrendered(sink, nullptr);
+}
+
+void reportcount(MessageSink &sink, const char *format, uint64_t count, uint64_t value) {
+    countrendered(sink, format, count, value, nullptr);
+}
+
+void diagnose(MessageSink &sink, const Diagnostic &d) {
     char format[MESSAGESIZE];
-    if (capturing() && diagcountedformat(d, format, sizeof format) > 0) {
-        countrendered(format, d.game, d.line, &d);
+    if (sink.capture != nullptr && diagcountedformat(d, format, sizeof format) > 0) {
+        countrendered(sink, format, d.game, d.line, &d);
     } else {
-        formatdiagnostic(d, MessageBuffer, sizeof MessageBuffer);
-        putrendered(&d);
+        formatdiagnostic(d, sink.buffer, sizeof sink.buffer);
+        putrendered(sink, &d);
     }
 }
 
-void flushstdout() {
-    if (capturing()) captureadd(CAPTURE_FLUSH, nullptr, 0);
+void flushstdout(MessageSink &sink) {
+    if (sink.capture != nullptr) captureadd(*sink.capture, CAPTURE_FLUSH, nullptr, 0);
     else fflush(stdout);
+}
+
+void printout(MessageSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintto(sink, CAPTURE_OUT, stdout, format, args);
+    va_end(args);
+}
+
+void printerr(MessageSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintto(sink, CAPTURE_ERR, stderr, format, args);
+    va_end(args);
+}
+
+void captureadd(MessageSink &sink, uint8_t kind, const void *data, size_t size) {
+    if (sink.capture != nullptr) captureadd(*sink.capture, kind, data, size);
+}
+
+void reportfailure(MessageSink &sink, const char *call, const char *format, const char *path) {
+    const int saved = errno;
+    report(sink, format, path);
+    errno = saved;
+    syserror(call);
+}
+
+void putmessage() { putrendered(ownsink, nullptr); }
+
+void setmessage(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(ownsink, 0, format, args);
+    va_end(args);
+}
+
+void addmessage(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vappend(ownsink, format, args);
+    va_end(args);
+}
+
+void report(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vformatat(ownsink, 0, format, args);
+    va_end(args);
+    putrendered(ownsink, nullptr);
+}
+
+void reportcount(const char *format, uint64_t count, uint64_t value) {
+    countrendered(ownsink, format, count, value, nullptr);
+}
+
+void diagnose(const Diagnostic &d) { diagnose(ownsink, d); }
+
+void flushstdout() { flushstdout(ownsink); }
+
+void printout(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintto(ownsink, CAPTURE_OUT, stdout, format, args);
+    va_end(args);
+}
+
+void printerr(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vprintto(ownsink, CAPTURE_ERR, stderr, format, args);
+    va_end(args);
+}
+
+void captureadd(uint8_t kind, const void *data, size_t size) { captureadd(ownsink, kind, data, size); }
+
+void reportfailure(const char *call, const char *format, const char *path) {
+    reportfailure(ownsink, call, format, path);
 }
 
 void syserror(const char *call) {
@@ -124,13 +214,6 @@ void syserror(const char *call) {
 void filefailure(const char *format, const char *path, const char *call) {
     const int saved = errno;
     fprintf(stderr, format, path);
-    errno = saved;
-    syserror(call);
-}
-
-void reportfailure(const char *call, const char *format, const char *path) {
-    const int saved = errno;
-    report(format, path);
     errno = saved;
     syserror(call);
 }

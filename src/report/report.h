@@ -1,53 +1,87 @@
-// The message sink on the ground floor: bounded formatting into one message
-// buffer, the print of a finished message to the streams the options chose,
-// and the report of a failed system call. Everything that prints PGN
-// warnings or file failures goes through here, so a test or a worker can
-// capture it in one place. It knows nothing of chess.
+// The message sink on the ground floor: a value that formats one message
+// at a time into its buffer, prints it on the streams the options chose (or
+// puts it into a capture), counts it and tells the one listener it has. The
+// plain prints of the layers above (printout, printerr) go through a sink
+// too, so a test or a worker holds all of one reporter's output in one
+// place. It knows nothing of chess.
+//
+// Code that holds a sink passes it; the calls without one report to the
+// calling thread's own sink (threadsink), which a thread that checks a piece
+// of a file in parallel points at its capture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+struct CaptureBuffer;
 struct Diagnostic;
 
 constexpr int MESSAGESIZE = 1024;
-extern thread_local constinit char MessageBuffer[MESSAGESIZE];
 
-// Prints MessageBuffer on stderr (padded to 79 columns) and/or stdout as the
-// options decide; removes one trailing line feed and adds exactly one.
-void putmessage();
-// Formats into MessageBuffer, never past its end (the text is cut instead).
-void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Appends to the text in MessageBuffer, never past its end.
-void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// Messages putmessage has printed (or captured) in this process, the
-// replays of a parallel check's records included.
-extern thread_local constinit uint64_t messagecount;
-// messagecount read through a call, for the files that only read it (a
-// sanitizer build takes the address of another file's thread_local for
-// null where it is used in a larger expression).
-uint64_t messagesput();
-// Called with each finished message before it is printed, when set, and
-// with the diagnostic it renders (null for a plain message): the collection
-// report of the PGN check listens here.
-extern thread_local void (*messagehook)(const char *text, const Diagnostic *diagnostic);
-// Renders the diagnostic through the one formatter and prints it as a
-// message; a text that counts games goes to a capture as reportcount's.
-void diagnose(const Diagnostic &diagnostic);
+// Hears each finished message before it is printed, with the diagnostic it
+// renders (null for a plain message); context is the listener's own (the
+// collection report of the PGN check listens here with the outputs it feeds).
+struct MessageListener {
+    void (*heard)(void *context, const char *text, const Diagnostic *diagnostic);
+    void *context;
+};
+
+struct MessageSink {
+    char buffer[MESSAGESIZE];  // the message being formatted
+    uint64_t count;            // messages put or captured, the replays of a parallel check's records included
+    MessageListener listener;  // nobody listens while heard is null
+    CaptureBuffer *capture;    // null: print on the streams
+    bool muted;                // printout and printerr print nothing: a trial whose findings are told later, if at all
+};
+
+// The calling thread's sink, for the code that is handed none.
+MessageSink &threadsink();
+
+// Prints the sink's buffer on stderr (padded to 79 columns) and/or stdout as
+// the options decide; removes one trailing line feed and adds exactly one.
+void putmessage(MessageSink &sink);
+// Formats into the sink's buffer, never past its end (the text is cut instead).
+void setmessage(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Appends to the text in the sink's buffer, never past its end.
+void addmessage(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // setmessage and putmessage in one call: the usual way to print a message.
-void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void report(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // report() of a message whose first number counts something the whole scan
 // knows but a worker on one piece of it does not (a game number): format
 // takes that count and one more number, both %lu. A capture keeps the count
 // as the worker had it, and its replay adds the count before the piece.
-void reportcount(const char *format, uint64_t count, uint64_t value);
+void reportcount(MessageSink &sink, const char *format, uint64_t count, uint64_t value);
+// Renders the diagnostic through the one formatter and prints it as a
+// message; a text that counts games goes to a capture as reportcount's.
+void diagnose(MessageSink &sink, const Diagnostic &diagnostic);
 // fflush(stdout) for a layer that flushes before it writes to stderr, so
 // that a capture keeps the flush where it was.
+void flushstdout(MessageSink &sink);
+// printf on stdout, or on stderr, into the sink's capture when it has one.
+void printout(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void printerr(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
+// Appends one record of the capturing layer's own (report/capture.h) to the
+// sink's capture; nothing while the sink prints.
+void captureadd(MessageSink &sink, uint8_t kind, const void *data, size_t size);
+// The same with the line through the message sink, as the PGN check's
+// messages go: the line, then syserror(call) with the reason the call left.
+void reportfailure(MessageSink &sink, const char *call, const char *format, const char *path);
+
+// The calls above on the calling thread's sink.
+void putmessage();
+void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void reportcount(const char *format, uint64_t count, uint64_t value);
+void diagnose(const Diagnostic &diagnostic);
 void flushstdout();
+void printout(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void printerr(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void reportfailure(const char *call, const char *format, const char *path);
+void captureadd(uint8_t kind, const void *data, size_t size);
+
 // Prints "<call>: <system's reason>\n" on stderr for the last failed call.
 void syserror(const char *call);
 // Prints format with the path on stderr, then syserror(call) with the reason
 // the call left, whatever printing the line did to it.
 void filefailure(const char *format, const char *path, const char *call);
-// The same with the line through the message sink, as the PGN check's
-// messages go.
-void reportfailure(const char *call, const char *format, const char *path);

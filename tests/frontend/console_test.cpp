@@ -25,7 +25,7 @@ using Streams = Captured;
 Streams emit(const char *text, int also, int only) {
     settings.alsostdout = also;
     settings.stdoutonly = only;
-    snprintf(MessageBuffer, sizeof MessageBuffer, "%s", text);
+    snprintf(threadsink().buffer, MESSAGESIZE, "%s", text);
     Streams s = capture([] { putmessage(); });
     settings.alsostdout = settings.stdoutonly = 0;
     return s;
@@ -58,12 +58,12 @@ TEST(PutMessage, StdoutOnlyWritesNothingOnStderr) {
 TEST(Messages, FormattingStopsAtTheBufferEnd) {
     std::string huge(3000, 'w');
     setmessage("%s", huge.c_str());
-    EXPECT_EQ(strlen(MessageBuffer), size_t(MESSAGESIZE - 1));
+    EXPECT_EQ(strlen(threadsink().buffer), size_t(MESSAGESIZE - 1));
     setmessage("%s", "ab");
     addmessage("%s", huge.c_str());
     addmessage("%s", "more");
-    EXPECT_EQ(strlen(MessageBuffer), size_t(MESSAGESIZE - 1));
-    EXPECT_EQ(std::string(MessageBuffer, 3), "abw");
+    EXPECT_EQ(strlen(threadsink().buffer), size_t(MESSAGESIZE - 1));
+    EXPECT_EQ(std::string(threadsink().buffer, 3), "abw");
 }
 
 TEST(PrintKey, SixteenDigitsHighHalfFirst) {

@@ -70,9 +70,9 @@ TEST(Capture, ReplayPrintsWhatTheDirectRunPrinted) {
     const std::string direct = runinchild([] { script(13); });
     const std::string replayed = runinchild([] {
         CaptureBuffer buffer{};
-        capturestart(&buffer);
+        threadsink().capture = &buffer;
         script(3);
-        capturestop();
+        threadsink().capture = nullptr;
         size_t at = 0;
         CaptureRecord record;
         while (capturenext(buffer.data, buffer.size, &at, &record) == 1) capturereplay(record, 10);
