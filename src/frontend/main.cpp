@@ -353,6 +353,9 @@ int main(int argc, char *argv[]) {
     // The key tables, once for the whole run: every position set up later
     // (a record, each game of a scan, a worker's) uses them.
     makekeys(settings.seed);
+    threadsink().streams = settings.stdoutonly   ? MessageStreams::STDOUT
+                           : settings.alsostdout ? MessageStreams::BOTH
+                                                 : MessageStreams::STDERR;
 
     for (OutputFile &out : outputs)
         if (out.path != nullptr) makeoutput(&out);

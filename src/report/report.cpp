@@ -9,7 +9,6 @@
 
 #include "report/capture.h"
 #include "report/diagnostic.h"
-#include "report/settings.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ void putrendered(MessageSink &sink, const Diagnostic *d) {
         captureadd(*sink.capture, CAPTURE_MESSAGE, text, n);
         return;
     }
-    if (settings.alsostdout) printf("%s\n", text);
-    if (settings.stdoutonly) return;
+    if (sink.streams != MessageStreams::STDERR) printf("%s\n", text);
+    if (sink.streams == MessageStreams::STDOUT) return;
     if (n < MESSAGEWIDTH) {
         memset(text + n, ' ', MESSAGEWIDTH - n);
         text[MESSAGEWIDTH] = '\0';

@@ -26,19 +26,24 @@ struct MessageListener {
     void *context;
 };
 
+// The streams a message printed goes to: stderr, padded to cover a progress
+// line; stdout as well (-p); stdout alone (-s).
+enum class MessageStreams : uint8_t { STDERR, BOTH, STDOUT };
+
 struct MessageSink {
     char buffer[MESSAGESIZE];  // the message being formatted
     uint64_t count;            // messages put or captured, the replays of a parallel check's records included
     MessageListener listener;  // nobody listens while heard is null
     CaptureBuffer *capture;    // null: print on the streams
     bool muted;                // printout and printerr print nothing: a trial whose findings are told later, if at all
+    MessageStreams streams;    // as the options chose
 };
 
 // The calling thread's sink, for the code that is handed none.
 MessageSink &threadsink();
 
 // Prints the sink's buffer on stderr (padded to 79 columns) and/or stdout as
-// the options decide; removes one trailing line feed and adds exactly one.
+// its streams say; removes one trailing line feed and adds exactly one.
 void putmessage(MessageSink &sink);
 // Formats into the sink's buffer, never past its end (the text is cut instead).
 void setmessage(MessageSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));

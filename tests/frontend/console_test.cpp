@@ -13,7 +13,6 @@
 #include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "support/testpos.h"
 
 namespace {
@@ -22,35 +21,33 @@ char cmdline[CMDLINESIZE];  // the line the tests read into
 
 using Streams = Captured;
 
-Streams emit(const char *text, int also, int only) {
-    settings.alsostdout = also;
-    settings.stdoutonly = only;
-    snprintf(threadsink().buffer, MESSAGESIZE, "%s", text);
-    Streams s = capture([] { putmessage(); });
-    settings.alsostdout = settings.stdoutonly = 0;
-    return s;
+Streams emit(const char *text, MessageStreams streams) {
+    MessageSink sink{};
+    sink.streams = streams;
+    snprintf(sink.buffer, MESSAGESIZE, "%s", text);
+    return capture([&] { putmessage(sink); });
 }
 
 TEST(PutMessage, PadsToSeventyNineColumnsOnStderr) {
-    Streams s = emit("0123456789\n", 0, 0);
+    Streams s = emit("0123456789\n", MessageStreams::STDERR);
     EXPECT_EQ(s.out, "");
     EXPECT_EQ(s.err, "0123456789" + std::string(69, ' ') + "\n");
 }
 
 TEST(PutMessage, KeepsAllButOneTrailingLineFeed) {
-    Streams s = emit("abc\n\n", 1, 0);
+    Streams s = emit("abc\n\n", MessageStreams::BOTH);
     EXPECT_EQ(s.out, "abc\n\n");
     EXPECT_EQ(s.err, "abc\n" + std::string(75, ' ') + "\n");
 }
 
 TEST(PutMessage, LongTextIsNeitherPaddedNorCut) {
     std::string text(100, 'x');
-    Streams s = emit(text.c_str(), 0, 0);
+    Streams s = emit(text.c_str(), MessageStreams::STDERR);
     EXPECT_EQ(s.err, text + "\n");
 }
 
 TEST(PutMessage, StdoutOnlyWritesNothingOnStderr) {
-    Streams s = emit("hello", 1, 1);
+    Streams s = emit("hello", MessageStreams::STDOUT);
     EXPECT_EQ(s.out, "hello\n");
     EXPECT_EQ(s.err, "");
 }
