@@ -8,6 +8,7 @@
 
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/report.h"
 
 // The position the benchmarks set up and work on.
 inline Position position;
@@ -34,7 +35,7 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
         if (*c == 'k') position.castle[BLACK][SHORTSIDE] = 1;
         if (*c == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
-    if (finishsetup(position) != 0) {
+    if (finishsetup(threadsink(), position) != 0) {
         std::fprintf(stderr, "benchmark position refused\n");
         std::exit(1);
     }

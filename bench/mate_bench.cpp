@@ -15,6 +15,7 @@
 
 #include "benchboard.h"
 #include "fen/fen.h"
+#include "report/report.h"
 #include "search/context.h"
 #include "search/matesearch.h"
 #include "search/observer.h"
@@ -42,7 +43,7 @@ void setproblem(const Problem &p) {
     char path[] = "/tmp/mate_bench_XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0 || write(fd, p.fen, strlen(p.fen)) < 0 || close(fd) != 0 ||
-        readfen(position, path, 1) != 0) {
+        readfen(threadsink(), position, path, 1) != 0) {
         fprintf(stderr, "cannot set up %s\n", p.fen);
         exit(1);
     }

@@ -9,6 +9,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/report.h"
 
 namespace {
 
@@ -24,9 +25,9 @@ int setup(const char *bytes, int length, int report) {
     int pos = 0;
     int size = FENWORDSIZE;
     if (fenword(bytes, length, &pos, word, &size) != 0) return 1;
-    if (checkfen(position, word, report) != 0) return 1;
-    if (fentail(position, bytes + pos, length - pos, report) != 0) return 1;
-    return finishsetup(position);
+    if (checkfen(threadsink(), position, word, report) != 0) return 1;
+    if (fentail(threadsink(), position, bytes + pos, length - pos, report) != 0) return 1;
+    return finishsetup(threadsink(), position);
 }
 
 bool samestate(const Position &a, const Position &b) {

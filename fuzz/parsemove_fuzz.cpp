@@ -16,6 +16,7 @@
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "position/position.h"
+#include "report/report.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         char placement[128];
         memcpy(placement, fen, size_t(blank - fen));
         placement[blank - fen] = '\0';
-        if (checkfen(position, placement, 1) != 0 || fentail(position, blank, int(strlen(blank)), 1) != 0 ||
-            finishsetup(position) != 0)
+        if (checkfen(threadsink(), position, placement, 1) != 0 || fentail(threadsink(), position, blank, int(strlen(blank)), 1) != 0 ||
+            finishsetup(threadsink(), position) != 0)
             fuzzfail("a fixed position does not set up");
         saved[i] = position;
     }

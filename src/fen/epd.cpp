@@ -19,11 +19,11 @@ const char EPDTOOBIG[] = "Too big element in EPD line !\n";
 // Reports fentail error number, after its extra line if it has one, and
 // returns 1. Standard output goes first so that a cut operation line shows
 // before the error on a terminal.
-int tailerror(int number, int report, const char *line = nullptr) {
+int tailerror(MessageSink &sink, int number, int report, const char *line = nullptr) {
     if (report) {
-        flushstdout();
-        if (line != nullptr) printerr("%s", line);
-        printerr("Error number %d in fentail !\n", number);
+        flushstdout(sink);
+        if (line != nullptr) printerr(sink, "%s", line);
+        printerr(sink, "Error number %d in fentail !\n", number);
     }
     return 1;
 }
@@ -38,19 +38,19 @@ void appendcut(char *buffer, int capacity, const char *text) {
 
 }  // namespace
 
-int fentail(Position &pos, const char *text, int length, int report, bool chess960) {
+int fentail(MessageSink &sink, Position &pos, const char *text, int length, int report, bool chess960) {
     char word[FENWORDSIZE];
     int at = 0;
     int size = FENWORDSIZE;
 
     // Side to move: the single letter w or b.
     int found = fenword(text, length, &at, word, &size);
-    if (found == 1) return tailerror(1, report);
-    if (found < 0) return tailerror(2, report, FENTOOBIG);
-    if (size != 1) return tailerror(3, report);
+    if (found == 1) return tailerror(sink, 1, report);
+    if (found < 0) return tailerror(sink, 2, report, FENTOOBIG);
+    if (size != 1) return tailerror(sink, 3, report);
     if (word[0] == 'w') pos.blackmove = 0;
     else if (word[0] == 'b') pos.blackmove = 1;
-    else return tailerror(4, report);
+    else return tailerror(sink, 4, report);
 
     for (int colour = WHITE; colour <= BLACK; colour++) {
         pos.castle[colour][SHORTSIDE] = pos.castle[colour][LONGSIDE] = 0;
@@ -62,23 +62,23 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
     // Castling rights; flags set before a fault stay set.
     size = FENWORDSIZE;
     found = fenword(text, length, &at, word, &size);
-    if (found == 1) return tailerror(5, report);
-    if (found < 0) return tailerror(6, report, FENTOOBIG);
-    if (const int error = readcastlingfield(pos, word, chess960); error != 0) return tailerror(error, report);
+    if (found == 1) return tailerror(sink, 5, report);
+    if (found < 0) return tailerror(sink, 6, report, FENTOOBIG);
+    if (const int error = readcastlingfield(pos, word, chess960); error != 0) return tailerror(sink, error, report);
 
     // En passant square: its rank must fit the side to move.
     size = FENWORDSIZE;
     found = fenword(text, length, &at, word, &size);
-    if (found == 1) return tailerror(12, report);
-    if (found < 0) return tailerror(13, report, FENTOOBIG);
+    if (found == 1) return tailerror(sink, 12, report);
+    if (found < 0) return tailerror(sink, 13, report, FENTOOBIG);
     if (strcmp(word, "-") != 0) {
-        if (size != 2) return tailerror(14, report);
+        if (size != 2) return tailerror(sink, 14, report);
         if (pos.blackmove) {
-            if (word[1] != '3') return tailerror(15, report);
+            if (word[1] != '3') return tailerror(sink, 15, report);
         } else if (word[1] != '6') {
-            return tailerror(16, report);
+            return tailerror(sink, 16, report);
         }
-        if (word[0] < 'a' || word[0] > 'h') return tailerror(18, report);
+        if (word[0] < 'a' || word[0] > 'h') return tailerror(sink, 18, report);
         pos.enpassant = makesquare(word[0] - 'a', word[1] - '1');
     }
 
@@ -86,23 +86,23 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
     size = FENWORDSIZE;
     found = epdword(text, length, &at, word, &size);
     if (found == -1) return 0;
-    if (found == -2) return tailerror(19, report, FENTOOBIG);
+    if (found == -2) return tailerror(sink, 19, report, FENTOOBIG);
     int value = decvalue(word);
     if (value >= 0) {
         pos.Hmove = uint32_t(value <= MAXCOUNTER ? value : 0);
         size = FENWORDSIZE;
         found = fenword(text, length, &at, word, &size);
-        if (found == 1) return tailerror(21, report);
-        if (found < 0) return tailerror(22, report, FENTOOBIG);
+        if (found == 1) return tailerror(sink, 21, report);
+        if (found < 0) return tailerror(sink, 22, report, FENTOOBIG);
         value = decvalue(word);
-        if (value < 0) return tailerror(23, report);
+        if (value < 0) return tailerror(sink, 23, report);
         pos.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
         return 0;
     }
 
     // EPD operations: found is 1 while word is the code ";" itself.
     for (;;) {
-        printout("Got EPD operand %s", word);
+        printout(sink, "Got EPD operand %s", word);
         bool ended = found == 1;  // the ";" has been read already
         if (!ended && strcmp(word, "bm") == 0) {
             char bm[BMTEXTSIZE] = "";
@@ -111,14 +111,14 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
                 size = FENWORDSIZE;
                 found = epdword(text, length, &at, word, &size);
                 if (found == 1) break;
-                if (found == -1) return tailerror(26, report);
-                if (found == -2) return tailerror(27, report, EPDTOOBIG);
+                if (found == -1) return tailerror(sink, 26, report);
+                if (found == -2) return tailerror(sink, 27, report, EPDTOOBIG);
                 if (operands > 0) appendcut(bm, BMTEXTSIZE, ",");
                 appendcut(bm, BMTEXTSIZE, word);
                 operands += 1;
             }
-            if (operands == 0) return tailerror(25, report);
-            printout(" best move = %s", bm);
+            if (operands == 0) return tailerror(sink, 25, report);
+            printout(sink, " best move = %s", bm);
             ended = true;
         } else if (!ended && (strcmp(word, "id") == 0 || strcmp(word, "fmvn") == 0 ||
                               strcmp(word, "hmvc") == 0)) {
@@ -131,21 +131,21 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
             if (code == 'h') pos.Hmove = 0;
             size = FENWORDSIZE;
             found = epdword(text, length, &at, word, &size);
-            if (found == 1) return tailerror(first, report);
-            if (found == -1) return tailerror(first + 1, report);
-            if (found == -2) return tailerror(first + 2, report, EPDTOOBIG);
+            if (found == 1) return tailerror(sink, first, report);
+            if (found == -1) return tailerror(sink, first + 1, report);
+            if (found == -2) return tailerror(sink, first + 2, report, EPDTOOBIG);
             value = decvalue(word);
             if (code == 'i') {
                 char id[IDTEXTSIZE] = "";
                 appendcut(id, IDTEXTSIZE, word);
-                printout(" id = %s", id);
+                printout(sink, " id = %s", id);
             } else if (code == 'f') {
                 pos.movenum = uint32_t(value >= 1 && value <= MAXCOUNTER ? value : 1);
-                printout(" move number = %u", pos.movenum);
+                printout(sink, " move number = %u", pos.movenum);
             } else {
                 // A word that is no number gives 1 here, not 0.
                 pos.Hmove = uint32_t(value >= 0 && value <= MAXCOUNTER ? value : 1);
-                printout(" halfmove clock = %u", pos.Hmove);
+                printout(sink, " halfmove clock = %u", pos.Hmove);
             }
         }
         if (!ended) {
@@ -153,18 +153,18 @@ int fentail(Position &pos, const char *text, int length, int report, bool chess9
                 size = FENWORDSIZE;
                 found = epdword(text, length, &at, word, &size);
                 if (found != 0) break;
-                printout(" %s", word);
+                printout(sink, " %s", word);
             }
         }
-        printout("\n");
-        if (found == -1) return tailerror(37, report);
-        if (found == -2) return tailerror(38, report, EPDTOOBIG);
+        printout(sink, "\n");
+        if (found == -1) return tailerror(sink, 37, report);
+        if (found == -2) return tailerror(sink, 38, report, EPDTOOBIG);
 
         // Behind the ";": the next code, or the end of the record.
         size = FENWORDSIZE;
         found = epdword(text, length, &at, word, &size);
         if (found == -1) return 0;
-        if (found == 1) return tailerror(39, report);
-        if (found == -2) return tailerror(40, report, EPDTOOBIG);
+        if (found == 1) return tailerror(sink, 39, report);
+        if (found == -2) return tailerror(sink, 40, report, EPDTOOBIG);
     }
 }

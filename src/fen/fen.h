@@ -17,19 +17,22 @@ int epdword(const char *text, int length, int *position, char *word, int *size);
 // Value of a string of decimal digits, -1 when empty or not all digits.
 int decvalue(const char *text);
 
+// The readers print through the sink given: their findings always, with
+// report their errors too.
+
 // ---- fenread.cpp: placement and readfen
 // Places the pieces of a placement field; 0 accepted, -1 rejected.
-int checkfen(Position &pos, const char *text, int report);
+int checkfen(MessageSink &sink, Position &pos, const char *text, int report);
 constexpr int FENFILESIZE = 1024;  // only this much of a file is ever looked at
 // Reads a FEN or EPD record from the file; 0 read, 1 failed.
-int readfen(Position &pos, const char *path, int report);
+int readfen(MessageSink &sink, Position &pos, const char *path, int report);
 struct InStream;
 // The same from the head of a stream already open, which is left unread:
 // 0 read, 1 failed.
-int readfenstream(Position &pos, InStream *in, const char *path, int report);
+int readfenstream(MessageSink &sink, Position &pos, InStream *in, const char *path, int report);
 // The same from text in memory (a file's head, a record given as an
 // option), named path in the messages: 0 read, 1 failed.
-int readfentext(Position &pos, const char *bytes, int length, const char *path, int report);
+int readfentext(MessageSink &sink, Position &pos, const char *bytes, int length, const char *path, int report);
 // Reports a stream that failed at open, at its first read or in its decoder.
 void fenopenfailure(const InStream *in, const char *path);
 
@@ -37,7 +40,7 @@ void fenopenfailure(const InStream *in, const char *path);
 // Side, castling, en passant, counters or EPD operations; 0 accepted, 1
 // rejected. With chess960 (a game of that variant, or a record read alone)
 // K Q k q castle by Chess960 rules wherever the king stands on its back rank.
-int fentail(Position &pos, const char *text, int length, int report, bool chess960 = false);
+int fentail(MessageSink &sink, Position &pos, const char *text, int length, int report, bool chess960 = false);
 
 // ---- castlingfield.cpp
 // The castling word (K Q k q, X-FEN or Shredder-FEN file letters) read into

@@ -27,7 +27,7 @@ void displaycommand(Session &s, const char *) {
 }
 
 void checkcommand(Session &s, const char *) {
-    if (printfindings(checkposition(s.pos)) == 0) printf("Check OK !\n");
+    if (printfindings(s.sink, checkposition(s.pos)) == 0) printf("Check OK !\n");
 }
 
 void dumpcommand(Session &s, const char *) {
@@ -56,7 +56,7 @@ void hashinfowrapper(Session &s, const char *) { hashinfo(s.pos, s.engines.table
 void hasheditorwrapper(Session &s, const char *) { hasheditor(s.pos); }
 
 void pgncommand(Session &s, const char *) {
-    if (printpgn(s.pos) != 0) printf("Got error from printpgn !!!!\n");
+    if (printpgn(s.sink, s.pos) != 0) printf("Got error from printpgn !!!!\n");
 }
 
 // In the order of the help text; H shares h's line. The counting and search

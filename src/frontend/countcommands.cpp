@@ -71,8 +71,8 @@ void treecountcommand(Session &s, const char *arg) {
     printtotals(result);
     e.printer.progressnow(e.context);
     printf("\n");
-    printfindings(checkposition(s.pos));
-    printfindings(hashcheck(s.pos, saved));
+    printfindings(s.sink, checkposition(s.pos));
+    printfindings(s.sink, hashcheck(s.pos, saved));
 }
 
 // c <initply> [<totply> [<startnum>]]
@@ -126,8 +126,8 @@ void nodecountcommand(Session &s, const char *arg) {
     printf(", sumstale = %lu\n", (unsigned long)uint32_t(c.sumstalew + c.sumstaleb));
     printf("Sum stale mates with white to move = %lu, black to move = %lu\n", (unsigned long)c.sumstalew,
            (unsigned long)c.sumstaleb);
-    printfindings(checkposition(s.pos));
-    printfindings(hashcheck(s.pos, saved));
+    printfindings(s.sink, checkposition(s.pos));
+    printfindings(s.sink, hashcheck(s.pos, saved));
 }
 
 // T <first> <last>

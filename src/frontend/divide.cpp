@@ -90,7 +90,7 @@ int dividecommand(Session &s, uint32_t plies) {
             return WALK_NEXT;
         });
     printf("\nNodes searched: %lu\n", (unsigned long)total);
-    printfindings(checkposition(s.pos));
-    printfindings(hashcheck(s.pos, saved));
+    printfindings(s.sink, checkposition(s.pos));
+    printfindings(s.sink, hashcheck(s.pos, saved));
     return 0;
 }

@@ -179,7 +179,7 @@ void ConsolePrinter::dumpline(const SearchContext &, const DumpLine &line) {
     }
 }
 
-void ConsolePrinter::findings(const SearchContext &, const CheckFindings &f) { printfindings(f); }
+void ConsolePrinter::findings(const SearchContext &, const CheckFindings &f) { printfindings(*sink, f); }
 
 void ConsolePrinter::tablefull(const SearchContext &) {
     fflush(stdout);

@@ -17,7 +17,7 @@
 // session goes on as it was: the game played so far is not lost.
 void readfencommand(Session &s, const char *arg) {
     const Position saved = s.pos;
-    if (readfen(s.pos, arg, 1) != 0) {
+    if (readfen(s.sink, s.pos, arg, 1) != 0) {
         s.pos = saved;
         return;
     }

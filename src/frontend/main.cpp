@@ -260,7 +260,7 @@ int readargument(Session &s, const char *arg) {
     // A start that cannot be decompressed is the scan's to report, once,
     // with the lines R prints; the FEN probe stays silent about it.
     const bool undecodable = got < 0 && streamfault(&in) == StreamFault::DECODE;
-    if (!undecodable && readfenstream(s.pos, &in, arg, 0) == 0) {
+    if (!undecodable && readfenstream(s.sink, s.pos, &in, arg, 0) == 0) {
         streamclose(&in);
         return 0;
     }
@@ -273,7 +273,7 @@ int readargument(Session &s, const char *arg) {
     if (pgntotals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
-        if (got > 0) readfentext(s.pos, head, int(got), arg, 1);
+        if (got > 0) readfentext(s.sink, s.pos, head, int(got), arg, 1);
         if (startposition(s.pos) != 0) errorexit();
         return NOGAME;
     }
@@ -368,7 +368,7 @@ int main(int argc, char *argv[]) {
 
     if (startposition(s.pos) != 0) errorexit();
 
-    if (startfen != nullptr && readfentext(s.pos, startfen, int(strlen(startfen)), "--fen", 1) != 0)
+    if (startfen != nullptr && readfentext(s.sink, s.pos, startfen, int(strlen(startfen)), "--fen", 1) != 0)
         errorexit();
 
     // Without -q a file that cannot be read ends the run at once; with -q

@@ -71,7 +71,7 @@ void printtotals(Session &s, EngineSession &e, int result) {
     printnum(e.context.counts.enodes);
     printf("\n");
     e.printer.progressnow(e.context);
-    printfindings(checkposition(s.pos));
+    printfindings(s.sink, checkposition(s.pos));
     printf("\n");
 }
 
@@ -209,8 +209,8 @@ void bestcommand(Session &s, const char *) {
     }
 
     // Step 5. After the move was made the key belongs to the new position.
-    printfindings(checkposition(s.pos));
-    if (!moved) printfindings(hashcheck(s.pos, saved));
+    printfindings(s.sink, checkposition(s.pos));
+    if (!moved) printfindings(s.sink, hashcheck(s.pos, saved));
 }
 
 void findbestcommand(Session &s, const char *arg) {

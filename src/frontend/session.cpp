@@ -38,7 +38,7 @@ int sessionredo(Session &s) {
     // legal here all the same is refused and dropped, never made.
     if (!islistedlegal(s.pos, w)) return 1;
     makemove(s.pos, w);
-    printfindings(checkposition(s.pos));
+    printfindings(s.sink, checkposition(s.pos));
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/engines.h"
 #include "moves/moves.h"
 #include "position/position.h"
+#include "report/report.h"
 
 constexpr int LASTMOVESIZE = 16;  // a move text (at most 7 characters) and its terminator, with room to spare
 
@@ -24,6 +25,7 @@ struct Session {
     unsigned lastmovenum = 0;
     char lastmovetext[LASTMOVESIZE] = "";
     RunOutputs *outputs = nullptr;  // the run's outputs (main's), which every scan feeds
+    MessageSink &sink = threadsink();  // where the commands' messages and the readers' findings go
     EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };
 

@@ -176,8 +176,8 @@ inline LegalWalk forlegalmoves(Position &pos, const MoveList &list, Body body) {
 // The start position with its key; 0 done, 1 failed check.
 int startposition(Position &pos);
 // Key and consistency check after the pieces are placed; 0 playable, 1
-// refused (reported).
-int finishsetup(Position &pos);
+// refused (reported through the sink).
+int finishsetup(MessageSink &sink, Position &pos);
 
 // ---- movetext.cpp
 constexpr int MOVETEXTSIZE = 8;  // longest text (Qa1xb2+) is 7 characters

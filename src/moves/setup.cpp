@@ -26,7 +26,10 @@ int buildstart(Position &pos) {
     }
     pos.enpassant = 0;
     pos.blackmove = 0;
-    return finishsetup(pos);
+    // The start position passes its check: there is nothing to tell.
+    MessageSink quiet{};
+    quiet.muted = true;
+    return finishsetup(quiet, pos);
 }
 
 // The start position built once, with the result of its set-up.
@@ -62,12 +65,12 @@ int startposition(Position &pos) {
 // On a failed check the position stays as it is. A position in which the side that just moved is still in check cannot
 // arise in a game, and its move list would hold king captures that make and
 // unmake cannot play, so it is refused as well.
-int finishsetup(Position &pos) {
+int finishsetup(MessageSink &sink, Position &pos) {
     pos.hash = fullhash(pos);
     findkingconstraints(pos);
-    if (printfindings(checkposition(pos)) != 0) return 1;
+    if (printfindings(sink, checkposition(pos)) != 0) return 1;
     if (incheck(pos, sidetomove(pos) ^ 1)) {
-        printout("Illegal position: the side not to move is in check !\n");
+        printout(sink, "Illegal position: the side not to move is in check !\n");
         return 1;
     }
     return 0;

@@ -122,16 +122,16 @@ int setupfen(PgnGame *g, int report, bool chess960) {
     }
     placement[plen] = '\0';
     g->fenheld = 0;
-    if (checkfen(scanposition, placement, report) != 0) {
+    if (checkfen(threadsink(), scanposition, placement, report) != 0) {
         if (report) {
             const AtFenTag at(g);
             pgnsay(Diag::FEN_FIELD, placement);
         }
         return FEN_PLACEMENT;
     }
-    if (fentail(scanposition, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
+    if (fentail(threadsink(), scanposition, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
     g->fenheld = dropcastling();
-    if (finishsetup(scanposition) != 0) return FEN_TAIL;
+    if (finishsetup(threadsink(), scanposition) != 0) return FEN_TAIL;
     return FEN_SET;
 }
 

@@ -69,17 +69,17 @@ int isstartpos(const Position &pos) {
 
 // The game is taken back and replayed on a copy, so the game itself and its
 // redo list stay as they are.
-int printpgn(const Position &game) {
+int printpgn(MessageSink &sink, const Position &game) {
     Position pos = game;
     HashKey expected = pos.hash;
-    if (printfindings(checkposition(pos)) != 0) return 1;
+    if (printfindings(sink, checkposition(pos)) != 0) return 1;
 
     const uint32_t n = pos.omoves;
     Move line[MAXHISTORY];  // the game's moves, as the lists held them
     while (pos.omoves > 0) {
         line[pos.omoves - 1] = lastmoveword(pos);
         unmakemove(pos);
-        if (printfindings(checkposition(pos)) != 0) return 1;
+        if (printfindings(sink, checkposition(pos)) != 0) return 1;
     }
 
     if (!isstartpos(pos)) {
@@ -120,10 +120,10 @@ int printpgn(const Position &game) {
             unmakemove(pos);
             return 1;
         }
-        if (printfindings(checkposition(pos)) != 0) return 1;
+        if (printfindings(sink, checkposition(pos)) != 0) return 1;
     }
     printf(" %s\n", result);
 
-    printfindings(hashcheck(pos, expected));
+    printfindings(sink, hashcheck(pos, expected));
     return 0;
 }

@@ -29,99 +29,99 @@ constexpr char keytablename[12][13] = {
 
 HashKey keyof(uint64_t value) { return HashKey{uint32_t(value >> 32), uint32_t(value)}; }
 
-void printline(const Finding &f) {
+void printline(MessageSink &sink, const Finding &f) {
     const int c = f.colour & 1;
     const unsigned a = unsigned(f.a), b = unsigned(f.b);
     switch (f.fault) {
     case Fault::OFFBOARDCELL:
-        printout("At pos %02X outside board, found value %02X !\n", a, b);
+        printout(sink, "At pos %02X outside board, found value %02X !\n", a, b);
         break;
     case Fault::RECORDPOS:
-        printout("At pos %02X, found piece with pos %02X !\n", a, b);
+        printout(sink, "At pos %02X, found piece with pos %02X !\n", a, b);
         break;
     case Fault::RECORDTYPE:
-        printout("At pos %02X, found type %u and piece with type %u !\n", a, b, f.c);
+        printout(sink, "At pos %02X, found type %u and piece with type %u !\n", a, b, f.c);
         break;
     case Fault::LISTHEAD:
-        printout("First entry in %s piece list is NOT a king !\n", colourname[c]);
+        printout(sink, "First entry in %s piece list is NOT a king !\n", colourname[c]);
         break;
     case Fault::LISTLINKS:
-        printout("prev and next does not match in %s piece list !\n", colourname[c]);
+        printout(sink, "prev and next does not match in %s piece list !\n", colourname[c]);
         break;
     case Fault::RECORDCELL:
-        printout("%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[c], a, b, f.c, f.d);
+        printout(sink, "%s piece number %u, type %u at %02X doesn't match %02X !\n", Colourname[c], a, b, f.c, f.d);
         break;
     case Fault::BADTYPE:
-        printout("Illegal type %u of %s piece number %u !\n", a, colourname[c], b);
+        printout(sink, "Illegal type %u of %s piece number %u !\n", a, colourname[c], b);
         break;
     case Fault::PAWNROW:
-        printout("%s pawn on illegal row: %d, pos = %02X !\n", Colourname[c], int(a), b);
+        printout(sink, "%s pawn on illegal row: %d, pos = %02X !\n", Colourname[c], int(a), b);
         break;
     case Fault::KINGCOUNT:
-        printout("Illegal number of %s kings: %d !\n", colourname[c], int(a));
+        printout(sink, "Illegal number of %s kings: %d !\n", colourname[c], int(a));
         break;
     case Fault::PAWNCOUNT:
-        printout("Illegal number of %s pawns: %d !\n", colourname[c], int(a));
+        printout(sink, "Illegal number of %s pawns: %d !\n", colourname[c], int(a));
         break;
     case Fault::EXTRAPIECES:
-        printout("Only %u %s pawns missing, but got %u extra %s pieces !\n", a, colourname[c], b, colourname[c]);
+        printout(sink, "Only %u %s pawns missing, but got %u extra %s pieces !\n", a, colourname[c], b, colourname[c]);
         break;
     case Fault::LISTCOUNT:
-        printout("Found %u %s pieces on the board and %u in the piece list !\n", a, colourname[c], b);
+        printout(sink, "Found %u %s pieces on the board and %u in the piece list !\n", a, colourname[c], b);
         break;
     case Fault::OCCUPIEDSET:
-        printout("%s squares set %016llX, board %016llX !\n", Colourname[c], (unsigned long long)f.a,
+        printout(sink, "%s squares set %016llX, board %016llX !\n", Colourname[c], (unsigned long long)f.a,
                (unsigned long long)f.b);
         break;
     case Fault::TYPESET:
-        printout("%s type %d squares set %016llX, board %016llX !\n", Colourname[c], int(f.c), (unsigned long long)f.a,
+        printout(sink, "%s type %d squares set %016llX, board %016llX !\n", Colourname[c], int(f.c), (unsigned long long)f.a,
                (unsigned long long)f.b);
         break;
     case Fault::CASTLEFLAG:
-        printout("Inconsistent %s %s castling flag !\n", colourname[c], sidename[a & 1]);
+        printout(sink, "Inconsistent %s %s castling flag !\n", colourname[c], sidename[a & 1]);
         break;
     case Fault::EPSQUARE:
-        printout("Inconsistent %s en passant pos = %02X !\n", colourname[c], a);
+        printout(sink, "Inconsistent %s en passant pos = %02X !\n", colourname[c], a);
         break;
     case Fault::EPPAWN:
-        printout("Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
+        printout(sink, "Missing %s en passant pawn at pos = %02X !\n", colourname[c], a);
         break;
     case Fault::COUNTERS:
-        printout("Illegal value: omoves=%u, movenum=%u !\n", a, b);
+        printout(sink, "Illegal value: omoves=%u, movenum=%u !\n", a, b);
         break;
     case Fault::HASHVALUE: {
         const HashKey stored = keyof(f.a), correct = keyof(f.b);
-        printout("Illegal hash value: %08lX %08lX", (unsigned long)stored.hi, (unsigned long)stored.lo);
-        printout(" , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
-        printout(" , diff: %08lX %08lX !\n", (unsigned long)(stored.hi ^ correct.hi),
+        printout(sink, "Illegal hash value: %08lX %08lX", (unsigned long)stored.hi, (unsigned long)stored.lo);
+        printout(sink, " , correct: %08lX %08lX", (unsigned long)correct.hi, (unsigned long)correct.lo);
+        printout(sink, " , diff: %08lX %08lX !\n", (unsigned long)(stored.hi ^ correct.hi),
                (unsigned long)(stored.lo ^ correct.lo));
         break;
     }
     case Fault::HASHPIECE:
-        printout("Error from %s move at pos %02X !\n", keytablename[a % 12], b);
+        printout(sink, "Error from %s move at pos %02X !\n", keytablename[a % 12], b);
         break;
     case Fault::HASHCASTLE:
-        printout("Error from %s castling move at pos %02X !\n", Colourname[c], a);
+        printout(sink, "Error from %s castling move at pos %02X !\n", Colourname[c], a);
         break;
     case Fault::HASHEP:
-        printout("Error from En passant square move at pos %02X !\n", a);
+        printout(sink, "Error from En passant square move at pos %02X !\n", a);
         break;
     case Fault::HASHSIDE:
-        printout("Error from Side to move move at pos 00 !\n");
+        printout(sink, "Error from Side to move move at pos 00 !\n");
         break;
     case Fault::HASHCHANGED:
-        printout("***** Hashing error ! Expected: ");
+        printout(sink, "***** Hashing error ! Expected: ");
         printkey(keyof(f.a));
-        printout(", Got: ");
+        printout(sink, ", Got: ");
         printkey(keyof(f.b));
-        printout(" !\n");
+        printout(sink, " !\n");
         break;
     }
 }
 
 }  // namespace
 
-unsigned printfindings(const CheckFindings &findings) {
-    for (unsigned i = 0; i < findings.count; i++) printline(findings.item[i]);
+unsigned printfindings(MessageSink &sink, const CheckFindings &findings) {
+    for (unsigned i = 0; i < findings.count; i++) printline(sink, findings.item[i]);
     return findings.faults;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct MessageSink;
+
 // A square is file * 16 + rank (a1 = 0x00, e1 = 0x40, h8 = 0x77); it is on
 // the board exactly when (square & 0x88) == 0.
 using Square = uint8_t;
@@ -396,8 +398,9 @@ bool castlingsound(const Position &pos, int colour, int side);
 // A finding when the key differs from the saved one.
 [[nodiscard]] CheckFindings hashcheck(const Position &pos, HashKey saved);
 
-// ---- findings.cpp: one line on stdout per finding; returns the fault count.
-unsigned printfindings(const CheckFindings &findings);
+// ---- findings.cpp: one line on stdout per finding, through the sink;
+// returns the fault count.
+unsigned printfindings(MessageSink &sink, const CheckFindings &findings);
 
 // ---- display.cpp
 void showboard(const Position &pos);

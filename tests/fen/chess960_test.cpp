@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fen/fen.h"
+#include "report/report.h"
 #include "support/testpos.h"
 
 namespace {
@@ -16,9 +17,9 @@ int readrecord(const std::string &fen, bool chess960 = true) {
     const size_t gap = fen.find(' ');
     const std::string placement = fen.substr(0, gap);
     const std::string tail = fen.substr(gap);
-    if (checkfen(position, placement.c_str(), 1) != 0) return 1;
-    if (fentail(position, tail.data(), int(tail.size()), 1, chess960) != 0) return 1;
-    return finishsetup(position);
+    if (checkfen(threadsink(), position, placement.c_str(), 1) != 0) return 1;
+    if (fentail(threadsink(), position, tail.data(), int(tail.size()), 1, chess960) != 0) return 1;
+    return finishsetup(threadsink(), position);
 }
 
 std::string written() {

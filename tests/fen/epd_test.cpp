@@ -5,13 +5,14 @@
 #include <string>
 
 #include "fen/fen.h"
+#include "report/report.h"
 #include "support/testpos.h"
 
 namespace {
 
 const std::string LONG(1100, 'x');  // longer than any word the scanners take
 
-int tail(const std::string &text, int report = 1) { return fentail(position, text.data(), int(text.size()), report); }
+int tail(const std::string &text, int report = 1) { return fentail(threadsink(), position, text.data(), int(text.size()), report); }
 
 TEST(Fentail, FenRecordFields) {
     const struct {

@@ -1,5 +1,6 @@
 // Test positions set up straight from FEN text (independent of the fen/
 // library), a perft counter, position snapshots and stream capture.
+#include "report/report.h"
 #include "support/testpos.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +94,7 @@ int trysetfen(const char *fen) {
     unsigned hmove = 0, movenum = 1;
     if (std::sscanf(p, "%u %u", &hmove, &movenum) >= 1) position.Hmove = hmove;
     position.movenum = movenum;
-    return finishsetup(position);
+    return finishsetup(threadsink(), position);
 }
 
 void setfen(const char *fen) {
