@@ -31,17 +31,31 @@ namespace {
 
 
 // A write that fails ends the run. Each write holds whole games or whole
-// lines, so a regular file is cut back to where the failed one began; the
-// file is left out of what the end still writes.
-void checkedwrite(int *fd, const std::string &name, const char *data, size_t length) {
+// lines, so a regular file is cut back to the end of the last whole one the
+// failed write put there (ends: where the games in data end; none for a
+// write of one whole unit); the file is left out of what the end still writes.
+void checkedwrite(RunOutputs &run, int *fd, const std::string &name, const char *data, size_t length,
+                  const std::vector<size_t> *ends = nullptr) {
     size_t written = 0;
     if (writeall(*fd, data, length, &written) == 0) return;
     const int reason = errno;
+    size_t kept = 0;
+    if (ends != nullptr)
+        for (const size_t end : *ends)
+            if (end <= written) kept = end;
+    const size_t cut = written - kept;
     struct stat status;
     const off_t end = lseek(*fd, 0, SEEK_CUR);
-    if (fstat(*fd, &status) == 0 && S_ISREG(status.st_mode) && end >= off_t(written))
-        (void)!ftruncate(*fd, end - off_t(written));
+    if (fstat(*fd, &status) == 0 && S_ISREG(status.st_mode) && end >= off_t(cut))
+        (void)!ftruncate(*fd, end - off_t(cut));
     *fd = -1;
+    if (run.state.ending) {
+        if (run.state.endfailed.empty()) {
+            run.state.endfailed = name;
+            run.state.endreason = reason;
+        }
+        return;
+    }
     errno = reason;
     writefailure(name.c_str());
 }
@@ -53,7 +67,7 @@ void flushreport(RunOutputs &run, bool all) {
     if (run.reportfile < 0 || run.reportout.empty() || (!all && run.reportout.size() < FLUSHSIZE)) return;
     // A report on standard output keeps its place among the other lines there.
     if (run.reportfile == STDOUT_FILENO) fflush(stdout);
-    checkedwrite(&run.reportfile, run.reportname, run.reportout.data(), run.reportout.size());
+    checkedwrite(run, &run.reportfile, run.reportname, run.reportout.data(), run.reportout.size());
     run.reportout.clear();
 }
 
@@ -163,14 +177,48 @@ void writegameline(RunOutputs &run, const CollectedGame &g) {
 // The bytes held and not yet written.
 size_t held(const RunOutputs &run) { return run.state.bytes.size() - run.state.passed; }
 
+// Games' bytes go out in writes of about this size: a write per game costs
+// more in the system than the copy of its bytes.
+constexpr size_t WRITESIZE = size_t(1) << 20;
+
+// Writes what is held for the good or the bad file.
+void writesplit(RunOutputs &run, bool bad) {
+    SplitBytes &split = bad ? run.badout : run.goodout;
+    if (split.bytes.empty()) return;
+    int &fd = bad ? run.badfile : run.goodfile;
+    // Emptied before the write: a failure finishes the outputs, which write
+    // what is handed on after it.
+    std::string bytes;
+    std::vector<size_t> ends;
+    bytes.swap(split.bytes);
+    ends.swap(split.ends);
+    if (fd >= 0) checkedwrite(run, &fd, bad ? run.badname : run.goodname, bytes.data(), bytes.size(), &ends);
+    bytes.clear();
+    ends.clear();
+    split.bytes.swap(bytes);
+    split.ends.swap(ends);
+}
+
+void writesplits(RunOutputs &run) {
+    writesplit(run, false);
+    writesplit(run, true);
+}
+
 // Hands the bytes before offset on to the file they belong to.
 void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
     auto &state = run.state;
     if (upto <= state.byteswritten) return;
     uint64_t n = upto - state.byteswritten;
     if (n > held(run)) n = held(run);
-    int &fd = bad ? run.badfile : run.goodfile;
-    if (fd >= 0) checkedwrite(&fd, bad ? run.badname : run.goodname, state.bytes.data() + state.passed, size_t(n));
+    const int fd = bad ? run.badfile : run.goodfile;
+    if (fd >= 0) {
+        SplitBytes &split = bad ? run.badout : run.goodout;
+        split.bytes.append(state.bytes, state.passed, size_t(n));
+        split.ends.push_back(split.bytes.size());
+        // Standard output takes each game as it comes, in its place among
+        // the lines printed there.
+        if (fd == STDOUT_FILENO || split.bytes.size() >= WRITESIZE) writesplit(run, bad);
+    }
     state.passed += size_t(n);
     state.byteswritten += n;
     // The front is dropped once it is the larger part: a game's pass never
@@ -320,7 +368,14 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
     // A scan cut short keeps the split to whole games: the bytes of a game
     // it was reading are in neither file.
     const bool complete = !outcome.interrupted && outcome.error == nullptr;
+    run.state.ending = true;
     passbytes(run, complete ? run.state.byteswritten + held(run) : run.state.wholeupto, run.state.pendingbad);
+    writesplits(run);
+    run.state.ending = false;
+    // A write of the last games that failed is what cut the check short.
+    std::string writefailed;
+    if (!run.state.endfailed.empty()) writefailed = run.state.endfailed + ": " + strerror(run.state.endreason);
+    const char *error = outcome.error != nullptr ? outcome.error : !writefailed.empty() ? writefailed.c_str() : nullptr;
     if (run.reportfile >= 0) {
         std::string &out = run.reportout;
         out += "{\"summary\": {\"file\": ";
@@ -338,17 +393,21 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
         out += ", \"skipped\": ";
         putnumber(out, run.state.skipped);
         if (outcome.interrupted) out += ", \"interrupted\": true";
-        if (outcome.error != nullptr) {
+        if (error != nullptr) {
             out += ", \"error\": ";
-            putjson(out, run.state.failure.empty() ? std::string(outcome.error) : run.state.failure);
+            putjson(out, run.state.failure.empty() ? std::string(error) : run.state.failure);
         }
         out += "}}\n";
     }
     // The page first: a report that cannot be written leaves it whole.
-    const std::string failure = run.state.failure.empty() && outcome.error != nullptr ? outcome.error : run.state.failure;
+    const std::string failure = run.state.failure.empty() && error != nullptr ? error : run.state.failure;
     run.page.end(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
-                       outcome.error != nullptr ? failure.c_str() : nullptr});
+                       error != nullptr ? failure.c_str() : nullptr});
     flushreport(run, true);
+    if (!run.state.endfailed.empty()) {
+        errno = run.state.endreason;
+        writefailure(run.state.endfailed.c_str());
+    }
 }
 
 void collectionpage(RunOutputs &run, int fd, const char *name) { run.page.open(fd, name); }
@@ -362,6 +421,7 @@ void collectionnames(RunOutputs &run, const char *report, const char *good, cons
 }
 
 void collectionclose(RunOutputs &run) {
+    writesplits(run);
     flushreport(run, true);
     // Files given as open descriptors (standard output, /dev/fd/N) stay open.
     for (int *fd : {&run.reportfile, &run.goodfile, &run.badfile}) {

@@ -42,14 +42,25 @@ struct CollectedFile {
     std::vector<std::string> calltags;
     bool callstarted = false;  // the call saw its first tag or move
     uint64_t callline = 0, callbyte = 0, callstartbyte = 0;
-    std::string bytes;          // bytes[passed..] are not yet written, from offset byteswritten
-    size_t passed = 0;          // bytes written but not yet dropped from the front
+    std::string bytes;          // bytes[passed..] are not yet handed to a file, from offset byteswritten
+    size_t passed = 0;          // bytes handed on but not yet dropped from the front
     uint64_t byteswritten = 0;  // offset of bytes[passed]
+    // While the scan's end writes what is left, a failed write is named in
+    // the summary first and ends the run after it.
+    bool ending = false;
+    std::string endfailed;  // what failed, "" while nothing did
+    int endreason = 0;
     uint64_t wholeupto = 0;     // the bytes up to here end at a game's end
     std::string failure;        // the first message of a call that failed
     std::string scanfailure;    // the message that ended the scan early (the scan notes it)
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
+};
+// Games' bytes handed on to the good or the bad file and not yet written,
+// with where each game ends in them.
+struct SplitBytes {
+    std::string bytes;
+    std::vector<size_t> ends;
 };
 // The run's outputs, one value that main holds for the whole run and hands
 // to each scan: the files, what is not yet written to the report, the file
@@ -61,6 +72,7 @@ struct RunOutputs {
     CollectedFile state;
     bool active = false;
     std::string reportout;  // report text not yet written
+    SplitBytes goodout, badout;
     HtmlPage page;
 };
 
