@@ -15,6 +15,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
 #include "pgn/scan.h"
+#include "pgn/gamechecker.h"
 #include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "position/position.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr uint32_t SEED = 0x12345678;
 char path[] = "/tmp/chesscheck-parallel-fuzz-XXXXXX";
 int fd = -1;
+GameChecker checker;  // the run's, as main holds it
 
 struct Outcome {
     int rc = 0;
@@ -46,7 +48,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     // The statistics of -v64 are the run's: each scan here is a run of its own.
     pgnstats = PgnStats{};
     if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
-    o.rc = scanpgn(path, verbose);
+    o.rc = scanpgn(checker, path, verbose);
     stdout = savedout;
     stderr = savederr;
     fclose(both);

@@ -8,6 +8,7 @@
 #include "moves/moves.h"
 #include "moves/san.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
@@ -22,6 +23,7 @@ namespace {
 constexpr uint32_t SEED = 0x12345678;
 char path[] = "/tmp/chesscheck-pgn-fuzz-XXXXXX";
 int fd = -1;
+GameChecker checker;  // the run's, as main holds it
 
 }  // namespace
 
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // After a failed scan the program takes the error exit, so the next input
     // starts from a sound position as a new run would; after a good one the
     // command loop goes on with the position, which must be sound.
-    if (scanpgn(path, verbose) != 0) {
+    if (scanpgn(checker, path, verbose) != 0) {
         if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
         return 0;
     }

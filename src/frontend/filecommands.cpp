@@ -36,7 +36,7 @@ void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 void scanpgncommand(Session &s, const char *arg) {
     scanposition = s.pos;
     armstop();
-    const int rc = scanpgn(arg, settings.verbose, s.outputs);
+    const int rc = scanpgn(*s.checker, arg, settings.verbose, s.outputs);
     disarmstop();
     if (rc != 0) {
         if (rc == SCANSTOPPED) reportinterrupted();

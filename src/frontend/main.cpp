@@ -21,6 +21,7 @@
 #include "pgn/collection.h"
 #include "pgn/htmlreport.h"
 #include "pgn/scan.h"
+#include "pgn/gamechecker.h"
 #include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "report/output.h"
@@ -247,7 +248,7 @@ int readargument(Session &s, const char *arg) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
         if (startposition(s.pos) != 0) errorexit();
-        const int rc = scanwith(s, [&] { return scanpgn(path, settings.verbose, s.outputs); });
+        const int rc = scanwith(s, [&] { return scanpgn(*s.checker, path, settings.verbose, s.outputs); });
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
     }
@@ -267,7 +268,7 @@ int readargument(Session &s, const char *arg) {
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
     if (startposition(s.pos) != 0) errorexit();
-    const int rc = scanwith(s, [&] { return scanpgnstream(&in, arg, settings.verbose, s.outputs); });
+    const int rc = scanwith(s, [&] { return scanpgnstream(*s.checker, &in, arg, settings.verbose, s.outputs); });
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (pgntotals.games == 0) {
@@ -339,6 +340,10 @@ int main(int argc, char *argv[]) {
     // the whole run: each scan feeds them, the ways out of the run close them.
     static RunOutputs runoutputs;
     s.outputs = &runoutputs;
+    // The PGN checker every scan of the run goes through (files named here
+    // and R): the run's statistics add up in it.
+    static GameChecker checker;
+    s.checker = &checker;
     finishatexit(runoutputs);
     // A failed write ends the run with a message; a file-size limit is a
     // failed write (EFBIG), not a silent death.

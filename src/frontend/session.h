@@ -13,6 +13,7 @@
 
 constexpr int LASTMOVESIZE = 16;  // a move text (at most 7 characters) and its terminator, with room to spare
 
+struct GameChecker;
 struct RunOutputs;
 
 struct Session {
@@ -26,6 +27,7 @@ struct Session {
     char lastmovetext[LASTMOVESIZE] = "";
     RunOutputs *outputs = nullptr;  // the run's outputs (main's), which every scan feeds
     MessageSink &sink = threadsink();  // where the commands' messages and the readers' findings go
+    GameChecker *checker = nullptr;  // the run's PGN checker (main's), which every scan runs on
     EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };
 

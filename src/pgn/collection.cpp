@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pgn/faultplace.h"
+#include "pgn/gamechecker.h"
 #include "pgn/htmlreport.h"
 #include "pgn/stats.h"
 #include "pgn/utf8.h"
@@ -287,10 +288,10 @@ bool collectionmovefault(const Diagnostic *d) {
     return d != nullptr && (d->id == Diag::ILLEGAL_MOVE || d->id == Diag::END_TOKEN);
 }
 
-void collectionmessage(RunOutputs &run, const char *message, const Diagnostic *d, uint64_t line) {
+void collectionmessage(RunOutputs &run, const GameChecker &checker, const char *message, const Diagnostic *d) {
     // The position is the one before the faulty move only while its message is reported.
     collectionplacedmessage(run, message, d != nullptr ? d->kind : DiagKind::OTHER,
-                            collectionmovefault(d) ? takefaultplace() : FaultPlace{}, line);
+                            collectionmovefault(d) ? takefaultplace(checker) : FaultPlace{}, checker.reader.line);
 }
 
 void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind, FaultPlace place, uint64_t line) {

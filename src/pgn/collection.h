@@ -93,10 +93,10 @@ bool collectionactive(const RunOutputs &run);
 void collectionbegin(RunOutputs &run, const char *path);
 // A pgngame call is about to start: messages and tags from here on are its.
 void collectioncall(RunOutputs &run);
-// A message the check printed (the message sink's hook) in the given line,
-// filed under the kind of the diagnostic it renders (null for a plain
-// message, of kind OTHER).
-void collectionmessage(RunOutputs &run, const char *text, const Diagnostic *diagnostic, uint64_t line);
+// A message the check on checker printed (the message sink's hook) in the
+// line its reader stands in, filed under the kind of the diagnostic it
+// renders (null for a plain message, of kind OTHER).
+void collectionmessage(RunOutputs &run, const GameChecker &checker, const char *text, const Diagnostic *diagnostic);
 // Whether a message of this diagnostic keeps its move fault's place.
 bool collectionmovefault(const Diagnostic *diagnostic);
 // The same with the kind and the place taken where the message was made

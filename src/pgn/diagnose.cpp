@@ -2,16 +2,14 @@
 #include "pgn/diagnose.h"
 
 #include "pgn/reader.h"
-#include "pgn/stats.h"
 #include "report/report.h"
 
-Diagnostic pgndiag(Diag id) {
-    return Diagnostic{id, diagdefaultkind(id), pgnreader.line, pgnreader.bytes, pgntotals.games + 1, nullptr, nullptr,
-                      0, 0};
+Diagnostic pgndiag(const PgnReader &rd, Diag id) {
+    return Diagnostic{id, diagdefaultkind(id), rd.line, rd.bytes, rd.game, nullptr, nullptr, 0, 0};
 }
 
-void pgnsay(Diag id, long a, long b, const char *word, const char *word2) {
-    Diagnostic d = pgndiag(id);
+void pgnsay(const PgnReader &rd, Diag id, long a, long b, const char *word, const char *word2) {
+    Diagnostic d = pgndiag(rd, id);
     d.a = a;
     d.b = b;
     d.word = word;
@@ -19,4 +17,4 @@ void pgnsay(Diag id, long a, long b, const char *word, const char *word2) {
     diagnose(d);
 }
 
-void pgnsay(Diag id, const char *word, const char *word2) { pgnsay(id, 0, 0, word, word2); }
+void pgnsay(const PgnReader &rd, Diag id, const char *word, const char *word2) { pgnsay(rd, id, 0, 0, word, word2); }

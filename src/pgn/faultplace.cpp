@@ -7,6 +7,7 @@
 
 #include "fen/fen.h"
 #include "pgn/reader.h"
+#include "pgn/gamechecker.h"
 #include "pgn/scanposition.h"
 
 namespace {
@@ -29,14 +30,14 @@ std::string lastmove() {
 
 }  // namespace
 
-FaultPlace takefaultplace() {
+FaultPlace takefaultplace(const GameChecker &c) {
     FaultPlace place;
     char fen[FENSTRSIZE];
     makefenstr(scanposition, fen, sizeof fen);
     place.fen = fen;
     place.lastmove = lastmove();
 
-    const PgnReader &rd = pgnreader;
+    const PgnReader &rd = c.reader;
     place.word.assign(rd.token, rd.toklen);
     // The word was read last: it ends at the cursor, unless the parser has
     // moved on (then only the word is known).

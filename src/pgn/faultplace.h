@@ -15,6 +15,8 @@ struct FaultPlace {
     bool cutbefore = false, cutafter = false;  // the line goes on beyond before, after
 };
 
-// The place of the fault being reported now: the thread's scan position as the
-// game parser left it and the reader's current line and word.
-FaultPlace takefaultplace();
+struct GameChecker;
+
+// The place of the fault being reported now: the checker's position as the
+// game parser left it and its reader's current line and word.
+FaultPlace takefaultplace(const GameChecker &c);

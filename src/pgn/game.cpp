@@ -9,6 +9,7 @@
 #include "moves/san.h"
 #include "pgn/diagnose.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/header.h"
 #include "pgn/lexis.h"
@@ -69,20 +70,20 @@ bool makejudges(uint32_t verbose) {
 }
 
 // Plays the move the word named; unjudged, a move makemove refuses is none.
-int playword(PgnGame *g, Move move, bool unjudged) {
-    PgnReader &rd = pgnreader;
+int playword(GameChecker &c, PgnGame *g, Move move, bool unjudged) {
+    PgnReader &rd = c.reader;
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
     if (scanposition.omoves >= MAXGAMEPLIES) {
-        pgnsay(Diag::GAME_TOO_LONG, long(MAXGAMEPLIES));
-        return pgnskipgame(g, 0);
+        pgnsay(rd, Diag::GAME_TOO_LONG, long(MAXGAMEPLIES));
+        return pgnskipgame(c, g, 0);
     }
     if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) wordtext(move, text);
     if (makegamemove(move) != 0) {
         if (unjudged) return NOMOVE;
-        pgnsay(Diag::ILLEGAL_MOVE, rd.token);
-        return pgnskipgame(g, 0);
+        pgnsay(rd, Diag::ILLEGAL_MOVE, rd.token);
+        return pgnskipgame(c, g, 0);
     }
     g->lastmove = move;
     if (g->events->wantsmoves) g->events->move(text);
@@ -91,43 +92,43 @@ int playword(PgnGame *g, Move move, bool unjudged) {
             size_t len = strlen(text);
             bool stalemate = len > 0 && text[len - 1] == '=' && strncmp(rd.token, text, len - 1) == 0;
             if (!stalemate) {
-                pgnsay(Diag::NOTATION, rd.token, text);
+                pgnsay(rd, Diag::NOTATION, rd.token, text);
             }
         }
     }
     g->plies++;
     if (verbose & VERBOSE_LEGAL) {
-        g->legal = countlegal(g->plies);
+        g->legal = countlegal(c, g->plies);
         if (g->events->wantsmoves) g->events->counted(g->lastmove, g->legal);
     }
     return GOON;
 }
 
 // A fault that leaves the game unreadable: reported, and the game given up.
-int giveup(const PgnGame *g, int inheader) {
-    pgnfatal(g);
-    return pgnskipgame(g, inheader);
+int giveup(GameChecker &c, const PgnGame *g, int inheader) {
+    pgnfatal(c, g);
+    return pgnskipgame(c, g, inheader);
 }
 
 }  // namespace
 
-int pgnskipgame(const PgnGame *game, int inheader) {
-    PgnReader &rd = pgnreader;
+int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader) {
+    PgnReader &rd = c.reader;
     const uint64_t start = rd.line;
     if (inheader) {
         // The rest of the header: the lines that begin with '['.
         for (;;) {
-            const int rc = pgngetline();
-            if (rc < 0) return pgnfatal(game);
-            if (rc == 1) return pgnskipped(start, 1);
+            const int rc = pgngetline(rd);
+            if (rc < 0) return pgnfatal(c, game);
+            if (rc == 1) return pgnskipped(rd, start, 1);
             size_t i = 0;
             while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
             if (i >= rd.linelen || rd.linebuf[i] != '[') break;
         }
     }
-    int rc = pgnskiptotag(start);
+    int rc = pgnskiptotag(rd, start);
     if (rc >= 0) return rc;
-    return pgnfatal(game);
+    return pgnfatal(c, game);
 }
 
 namespace {
@@ -151,25 +152,25 @@ void closevariations(PgnGame *g) {
 
 // A variation given up or passed over ends where the skip did; the game
 // ends with it when the skip ran into the next game or the file's end.
-int afterskip(PgnGame *g, int rc, bool own) {
+int afterskip(GameChecker &c, PgnGame *g, int rc, bool own) {
     if (rc == BLOCK_CLOSED) {
         if (own) closevariation(g);
         return GOON;
     }
     closevariations(g);
     if (rc == BLOCK_OPEN) return 0;  // the game ends where the next one starts
-    if (rc == BLOCK_ATEOF) return pgnskipgame(g, 0);
-    return pgnfatal(g);
+    if (rc == BLOCK_ATEOF) return pgnskipgame(c, g, 0);
+    return pgnfatal(c, g);
 }
 
 // A '(' read: a variation that stands for the move before it in the line being
 // followed, played from the position before that move. Nested deeper than
 // the lines kept, it is passed over unchecked.
-int openvariation(PgnGame *g) {
-    PgnReader &rd = pgnreader;
+int openvariation(GameChecker &c, PgnGame *g) {
+    PgnReader &rd = c.reader;
     if (g->depth == MAXVARIATIONS) {
         rd.cursor--;  // the skip starts on the '('
-        return afterskip(g, pgnskipblock(')', '(', 0), false);
+        return afterskip(c, g, pgnskipblock(rd, ')', '(', 0), false);
     }
     const Move before = g->depth == 0 ? (g->plies > 0 ? g->lastmove : 0) : g->lines[g->depth].last;
     if (before != 0) takegamemove();
@@ -179,8 +180,8 @@ int openvariation(PgnGame *g) {
 
 // A word inside a variation: its move made, or the rest of the variation
 // passed over after one warning. Variation moves count nowhere.
-int variationword(PgnGame *g) {
-    PgnReader &rd = pgnreader;
+int variationword(GameChecker &c, PgnGame *g) {
+    PgnReader &rd = c.reader;
     PgnLine &l = g->lines[g->depth];
     Move move = 0;
     const int parsed = parsemovetomake(scanposition, rd.token, &move);
@@ -189,14 +190,14 @@ int variationword(PgnGame *g) {
         // With the history full the variation is passed over unchecked.
         if (scanposition.omoves >= MAXGAMEPLIES) {
             rd.cursor--;
-            return afterskip(g, pgnskipblock(')', '(', 1), true);
+            return afterskip(c, g, pgnskipblock(rd, ')', '(', 1), true);
         }
         made = makegamemove(move) == 0;
     }
     if (!made) {
-        pgnsay(Diag::VARIATION_ILLEGAL, rd.token);
+        pgnsay(rd, Diag::VARIATION_ILLEGAL, rd.token);
         rd.cursor--;  // the skip steps on from the word's last character
-        return afterskip(g, pgnskipblock(')', '(', 0), true);
+        return afterskip(c, g, pgnskipblock(rd, ')', '(', 0), true);
     }
     l.made++;
     l.last = move;
@@ -205,13 +206,13 @@ int variationword(PgnGame *g) {
 
 // A move number: checked against the position's, shifted to the text's
 // numbering after the one report a game gets.
-int movenumber(PgnGame *g, const PgnToken &t) {
-    if (t.value < 0) return pgnskipgame(g, 0);
-    if (!t.dotted) pgnsay(Diag::MISSING_DOT);
+int movenumber(GameChecker &c, PgnGame *g, const PgnToken &t) {
+    if (t.value < 0) return pgnskipgame(c, g, 0);
+    if (!t.dotted) pgnsay(c.reader, Diag::MISSING_DOT);
     const int number = t.value;
     const int64_t expected = int64_t(scanposition.movenum) + g->numbershift;
     if (number != expected && !g->numberwarned) {
-        pgnsay(Diag::MOVE_NUMBER, number, long(scanposition.movenum));
+        pgnsay(c.reader, Diag::MOVE_NUMBER, number, long(scanposition.movenum));
         g->numberwarned = 1;
         g->numbershift = int32_t(number - int64_t(scanposition.movenum));
     }
@@ -219,8 +220,8 @@ int movenumber(PgnGame *g, const PgnToken &t) {
 }
 
 // A word of the main line: a move played, or (NOMOVE) the end token.
-int mainword(PgnGame *g, size_t start) {
-    PgnReader &rd = pgnreader;
+int mainword(GameChecker &c, PgnGame *g, size_t start) {
+    PgnReader &rd = c.reader;
     Move move;
     int parsed = parsemovetomake(scanposition, rd.token, &move);
     if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(scanposition, move) ? 0 : 1;
@@ -228,25 +229,25 @@ int mainword(PgnGame *g, size_t start) {
         rd.cursor = start;  // read again as the end token
         return NOMOVE;
     }
-    const int rc = playword(g, move, parsed == PARSE_UNJUDGED);
+    const int rc = playword(c, g, move, parsed == PARSE_UNJUDGED);
     if (rc == NOMOVE) rd.cursor = start;
     return rc;
 }
 
 // A game of another variant: one note, and its move text passed over to
 // the game's end unchecked. It counts as a game.
-int variantgame(PgnGame *g) {
-    PgnReader &rd = pgnreader;
-    Diagnostic d = pgndiag(Diag::VARIANT_GAME);
+int variantgame(GameChecker &c, PgnGame *g) {
+    PgnReader &rd = c.reader;
+    Diagnostic d = pgndiag(rd, Diag::VARIANT_GAME);
     d.word = g->variant;
     diagnose(d);
-    if (rd.linebuf[rd.cursor] == '[' && pgntagline()) return 0;
-    const int rc = pgnpassgame();
-    return rc < 0 ? pgnfatal(g) : 0;
+    if (rd.linebuf[rd.cursor] == '[' && pgntagline(rd)) return 0;
+    const int rc = pgnpassgame(rd);
+    return rc < 0 ? pgnfatal(c, g) : 0;
 }
 
-int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
-    PgnReader &rd = pgnreader;
+int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
+    PgnReader &rd = c.reader;
     if (rd.eof && rd.cursor >= rd.linelen) return 1;
     memset(g, 0, sizeof *g);
     g->verbose = verbose;
@@ -256,60 +257,60 @@ int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
     // Step 1. The header.
     for (;;) {
         int found;
-        int rc = pgntag(&found);
-        if (rc != 0 || rd.overlong || !found) headerend(g);
+        int rc = pgntag(rd, &found);
+        if (rc != 0 || rd.overlong || !found) headerend(c, g);
         if (rc == 1) return 1;
-        if (rc < 0) return pgnfatal(g);
-        if (rd.overlong) return giveup(g, 1);
+        if (rc < 0) return pgnfatal(c, g);
+        if (rd.overlong) return giveup(c, g, 1);
         events.gamestart(rd.itemline, rd.itembyte, rd.itemlinebyte);
         if (!found) break;
         events.tag(rd.token);
         g->tagsseen = 1;
-        rc = headertag(g);
+        rc = headertag(c, g);
         if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
-            rc = pgngetline();
-            if (rc != 0) headerend(g);
+            rc = pgngetline(rd);
+            if (rc != 0) headerend(c, g);
             if (rc == 1) {
-                pgnsay(Diag::HEADER_EOF);
+                pgnsay(rd, Diag::HEADER_EOF);
                 return 1;
             }
-            if (rc < 0) return pgnfatal(g);
+            if (rc < 0) return pgnfatal(c, g);
         }
     }
-    if (g->variant[0] != '\0') return variantgame(g);
+    if (g->variant[0] != '\0') return variantgame(c, g);
 
     // Step 2. The position the moves start from.
-    if (!g->fenseen && startposition(scanposition) != 0) return pgnfatal(g);
+    if (!g->fenseen && startposition(scanposition) != 0) return pgnfatal(c, g);
     events.movesstart();
     if (verbose & VERBOSE_LEGAL) {
-        g->legal = countlegal(0);
+        g->legal = countlegal(c, 0);
         if (!g->fenseen && g->legal != STARTLEGAL) {
-            pgnsay(Diag::START_COUNT, g->legal);
-            return giveup(g, 0);
+            pgnsay(rd, Diag::START_COUNT, g->legal);
+            return giveup(c, g, 0);
         }
     }
 
     // Step 3. The move text, token by token; the cursor stands on a visible
     // character each time round.
     for (;;) {
-        if (rd.overlong) return giveup(g, 0);
+        if (rd.overlong) return giveup(c, g, 0);
         PgnToken t;
-        if (pgntoken(&t) < 0) return pgnfatal(g);
+        if (pgntoken(rd, &t) < 0) return pgnfatal(c, g);
         int rc = GOON;
         switch (t.kind) {
         case PgnTokenKind::NAG:
-            if (t.value < 0) return pgnskipgame(g, 0);
+            if (t.value < 0) return pgnskipgame(c, g, 0);
             break;
-        case PgnTokenKind::MOVENUMBER: rc = movenumber(g, t); break;
+        case PgnTokenKind::MOVENUMBER: rc = movenumber(c, g, t); break;
         case PgnTokenKind::LINECOMMENT:
         case PgnTokenKind::GLYPH: break;
         case PgnTokenKind::COMMENT:
             if (t.value == BLOCK_OPEN) return 0;  // never closed: the game ends where the next one starts
-            if (t.value == BLOCK_ATEOF) return pgnskipgame(g, 0);
-            if (t.value < 0) return pgnfatal(g);
+            if (t.value == BLOCK_ATEOF) return pgnskipgame(c, g, 0);
+            if (t.value < 0) return pgnfatal(c, g);
             break;
-        case PgnTokenKind::VARSTART: rc = openvariation(g); break;
+        case PgnTokenKind::VARSTART: rc = openvariation(c, g); break;
         case PgnTokenKind::VAREND:
             if (g->depth == 0) {
                 rd.cursor = t.start;  // a stray close is read as the end token
@@ -327,40 +328,42 @@ int readgame(PgnGame *g, uint32_t verbose, PgnEvents &events) {
         case PgnTokenKind::BRACKET:
             if (g->depth == 0) {
                 rc = NOMOVE;
-            } else if (rd.cursor == 0 && pgntagline()) {
-                pgnsay(Diag::BLOCK_UNCLOSED, long(g->lines[1].startline), long(rd.line), ")");
+            } else if (rd.cursor == 0 && pgntagline(rd)) {
+                pgnsay(rd, Diag::BLOCK_UNCLOSED, long(g->lines[1].startline), long(rd.line), ")");
                 return 0;
             } else {
-                if (pgnword() < 0) return pgnfatal(g);
-                rc = variationword(g);
+                if (pgnword(rd) < 0) return pgnfatal(c, g);
+                rc = variationword(c, g);
             }
             break;
-        case PgnTokenKind::WORD: rc = g->depth > 0 ? variationword(g) : mainword(g, t.start); break;
+        case PgnTokenKind::WORD: rc = g->depth > 0 ? variationword(c, g) : mainword(c, g, t.start); break;
         }
         if (rc == NOMOVE) break;
         if (rc != GOON) return rc;
-        rc = pgnskipws();
+        rc = pgnskipws(rd);
         if (rc == 1) break;
-        if (rc < 0) return pgnfatal(g);
+        if (rc < 0) return pgnfatal(c, g);
     }
     if (g->depth > 0) {
         // The file ended inside a variation.
-        pgnsay(Diag::BLOCK_EOF);
-        return pgnskipgame(g, 0);
+        pgnsay(rd, Diag::BLOCK_EOF);
+        return pgnskipgame(c, g, 0);
     }
 
     // Step 4. The end token and the result.
-    if (rd.overlong) return giveup(g, 0);
-    return pgnend(g);
+    if (rd.overlong) return giveup(c, g, 0);
+    return pgnend(c, g);
 }
 
 }  // namespace
 
-int pgngame(uint32_t verbose, PgnEvents &events) {
+int pgngame(GameChecker &c, uint32_t verbose, PgnEvents &events) {
+    // The game's messages carry its number.
+    c.reader.game = pgntotals.games + 1;
     // The record of the game being read lives while it is read.
     PgnGame game;
     game.depth = 0;  // readgame clears the rest once it reads
-    const int rc = readgame(&game, verbose, events);
+    const int rc = readgame(c, &game, verbose, events);
     // A game left inside a variation leaves the main line's position.
     closevariations(&game);
     return rc;

@@ -6,6 +6,8 @@
 #include "pgn/events.h"
 #include "position/position.h"
 
+struct GameChecker;
+
 constexpr int RESULTTEXTSIZE = 32;  // a Result tag value keeps at most 31 characters
 constexpr int FENTEXTSIZE = 512;    // a FEN tag value has at most 511 characters
 constexpr int ECHOWIDTH = 79;       // echo lines of bit 1 are at most this wide
@@ -49,8 +51,8 @@ struct PgnGame {
 // end of file, 100 nothing that counts as a game, -1 the input failed
 // (reported). No fault of the text ends the scan. What it reads goes to
 // events as it goes.
-int pgngame(uint32_t verbose, PgnEvents &events);
+int pgngame(GameChecker &c, uint32_t verbose, PgnEvents &events);
 // The game cannot be followed: skip to the next line that begins with a tag
 // (0), the end of the file (1), or an input failure (-1, reported). After a
 // fault in the header the skip passes the header's other tags first.
-int pgnskipgame(const PgnGame *game, int inheader);
+int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader);

@@ -7,6 +7,7 @@
 #include "moves/moves.h"
 #include "pgn/diagnose.h"
 #include "pgn/gameend.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgn/scanposition.h"
 #include "pgn/skip.h"
@@ -26,7 +27,7 @@ void echolineend(const PgnGame *g) { g->events->result(nullptr); }
 
 // The board has no legal move left: count the mate or stalemate and, with
 // bit 8, hold the result against it.
-void realend(const PgnGame *g, int result) {
+void realend(const PgnReader &rd, const PgnGame *g, int result) {
     const int side = scanposition.blackmove;
     const bool mated = incheck(scanposition, side) != 0;
     g->events->boardend(side, mated);
@@ -37,8 +38,8 @@ void realend(const PgnGame *g, int result) {
     const int fitting = !mated ? RESULT_DRAW : side == WHITE ? RESULT_BLACK
                                                              : RESULT_WHITE;
     if (result == fitting) return;
-    if (result >= RESULT_WHITE && result <= RESULT_BLACK) pgnsay(Diag::RESULT_DIFFERS, result, 0, real);
-    else pgnsay(Diag::RESULT_KNOWN, result, 0, real);
+    if (result >= RESULT_WHITE && result <= RESULT_BLACK) pgnsay(rd, Diag::RESULT_DIFFERS, result, 0, real);
+    else pgnsay(rd, Diag::RESULT_KNOWN, result, 0, real);
 }
 
 }  // namespace
@@ -53,21 +54,22 @@ int pgnresult(const char *text) {
     return RESULT_NONE;
 }
 
-int pgnend(PgnGame *g) {
+int pgnend(GameChecker &c, PgnGame *g) {
+    PgnReader &rd = c.reader;
     // Step 1. The end token: the word the move text could not play, if any.
-    const size_t start = pgnreader.cursor;
-    if (pgnreader.cursor >= pgnreader.linelen || pgnreader.linebuf[pgnreader.cursor] == '[') {
-        pgnreader.toklen = 0;
-        pgnreader.token[0] = '\0';
-    } else if (pgnword() < 0) {
-        return pgnfatal(g);
+    const size_t start = rd.cursor;
+    if (rd.cursor >= rd.linelen || rd.linebuf[rd.cursor] == '[') {
+        rd.toklen = 0;
+        rd.token[0] = '\0';
+    } else if (pgnword(rd) < 0) {
+        return pgnfatal(c, g);
     }
-    const char *token = pgnreader.token;
+    const char *token = rd.token;
 
     // Step 2. The end token against the Result tag.
     int end = pgnresult(token);
     if (end == RESULT_HALF) {
-        pgnsay(Diag::END_TOKEN, token);
+        pgnsay(rd, Diag::END_TOKEN, token);
         end = RESULT_DRAW;
     }
     const int tag = g->tagresult;
@@ -77,26 +79,26 @@ int pgnend(PgnGame *g) {
     if (isresult(end)) {
         echo(g, token);
         if (isresult(tag) && tag != end) {
-            pgnsay(Diag::END_MISMATCH, g->resulttext, token);
+            pgnsay(rd, Diag::END_MISMATCH, g->resulttext, token);
             result = end == RESULT_UNKNOWN ? tag : tag == RESULT_UNKNOWN ? end
                                                                          : RESULT_QUERY;
         } else {
             result = end;
             if (tag == end && end == RESULT_UNKNOWN && (g->verbose & VERBOSE_STAR)) {
-                pgnsay(Diag::RESULT_STAR);
+                pgnsay(rd, Diag::RESULT_STAR);
             }
         }
     } else if (end == RESULT_QUERY) {
         if (isresult(tag)) echo(g, g->resulttext);
         else echolineend(g);
-        pgnsay(Diag::RESULT_QUERY);
+        pgnsay(rd, Diag::RESULT_QUERY);
         result = isresult(tag) ? tag : RESULT_UNKNOWN;
     } else {
         const bool word = token[0] != '\0';  // a word that is neither a move nor a result
         if (isresult(tag)) {
             echo(g, g->resulttext);
             if (g->verbose & VERBOSE_WARNALL) {
-                Diagnostic d = pgndiag(Diag::NO_END_RESULT);
+                Diagnostic d = pgndiag(rd, Diag::NO_END_RESULT);
                 if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
                 diagnose(d);
             }
@@ -104,16 +106,16 @@ int pgnend(PgnGame *g) {
         } else if (content) {
             echolineend(g);
             if (g->verbose & VERBOSE_WARNALL) {
-                Diagnostic d = pgndiag(Diag::NO_RESULT);
+                Diagnostic d = pgndiag(rd, Diag::NO_RESULT);
                 if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
                 diagnose(d);
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }
         if (word) {
-            pgnsay(content ? Diag::END_TOKEN : Diag::SYNTAX_WORD, token);
-            pgnreader.cursor = start;
-            if (pgnskiptotag(pgnreader.line) < 0) return pgnfatal(g);
+            pgnsay(rd, content ? Diag::END_TOKEN : Diag::SYNTAX_WORD, token);
+            rd.cursor = start;
+            if (pgnskiptotag(rd, rd.line) < 0) return pgnfatal(c, g);
         }
     }
 
@@ -127,22 +129,23 @@ int pgnend(PgnGame *g) {
     }
 
     // Step 4. The board's verdict, the tallies, the length.
-    if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(g, result);
+    if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(rd, g, result);
     g->events->gameend(result, g->plies);
-    if (g->plies == 0) pgnsay(Diag::NO_MOVES);
+    if (g->plies == 0) pgnsay(rd, Diag::NO_MOVES);
     pgntotals.totalmoves += g->plies;
     if (g->plies > pgntotals.maxmoves) {
         pgntotals.maxmoves = g->plies;
         pgntotals.maxmovesgame = pgntotals.games + 1;
-        pgntotals.maxmovesline = pgnreader.line;
+        pgntotals.maxmovesline = rd.line;
     }
     return 0;
 }
 
-int pgnfatal(const PgnGame *game) {
+int pgnfatal(GameChecker &c, const PgnGame *game) {
+    const PgnReader &rd = c.reader;
     // A read stopped by Ctrl-C is no error of the game (with -j the reader's
     // source gives up without a fault of the stream).
-    if (stoprequested || (pgnreader.in != nullptr && streamfault(pgnreader.in) == StreamFault::STOPPED)) return -1;
-    pgnsay(Diag::UNREADABLE, long(game->plies));
+    if (stoprequested || (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED)) return -1;
+    pgnsay(rd, Diag::UNREADABLE, long(game->plies));
     return -1;
 }

@@ -17,6 +17,6 @@ constexpr int RESULT_HALF = 6;     // "1/2", taken as a draw after a warning
 
 int pgnresult(const char *text);
 // Reads the end token, checks and tallies the result: 0, 100 or -1.
-int pgnend(PgnGame *game);
+int pgnend(GameChecker &c, PgnGame *game);
 // Reports "Error in move ..." and returns -1: the game cannot be followed.
-int pgnfatal(const PgnGame *game);
+int pgnfatal(GameChecker &c, const PgnGame *game);

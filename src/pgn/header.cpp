@@ -10,6 +10,7 @@
 #include "fen/fen.h"
 #include "moves/moves.h"
 #include "pgn/diagnose.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
@@ -42,8 +43,8 @@ constexpr int VALUE_NOEND = 2;    // no closing quote
 // characters, copied into out (size bytes) and its length into *length. A
 // value too long for out is cut; with whole, a cut value counts as having
 // no closing quote, since a record cut short must not be read.
-int quotedvalue(int namelength, char *out, int size, bool whole, int *length) {
-    const char *p = pgnreader.token + namelength;
+int quotedvalue(const PgnReader &rd, int namelength, char *out, int size, bool whole, int *length) {
+    const char *p = rd.token + namelength;
     while (isgap(*p)) p++;
     if (*p != '"') return VALUE_NOSTART;
     p++;
@@ -82,25 +83,26 @@ int dropcastling() {
 // The reader's place while the messages of a FEN tag read earlier are
 // told: they name the FEN tag's line and byte.
 struct AtFenTag {
+    PgnReader &rd;
     uint64_t line, bytes;
-    explicit AtFenTag(const PgnGame *g) : line(pgnreader.line), bytes(pgnreader.bytes) {
-        pgnreader.line = g->fenline;
-        pgnreader.bytes = g->fenbytes;
+    AtFenTag(PgnReader &reader, const PgnGame *g) : rd(reader), line(reader.line), bytes(reader.bytes) {
+        rd.line = g->fenline;
+        rd.bytes = g->fenbytes;
     }
     ~AtFenTag() {
-        pgnreader.line = line;
-        pgnreader.bytes = bytes;
+        rd.line = line;
+        rd.bytes = bytes;
     }
     AtFenTag(const AtFenTag &) = delete;
     AtFenTag &operator=(const AtFenTag &) = delete;
 };
 
 // Reports the castling rights the FEN tag's set-up dropped.
-void telldropped(PgnGame *g) {
+void telldropped(GameChecker &c, PgnGame *g) {
     if (g->fenheld == 0) return;
-    const AtFenTag at(g);
+    const AtFenTag at(c.reader, g);
     for (int bit = 0; bit < 4; bit++)
-        if (g->fenheld & (1 << bit)) pgnsay(Diag::CASTLING_DROPPED, FLAGNAME[bit / 2][bit % 2]);
+        if (g->fenheld & (1 << bit)) pgnsay(c.reader, Diag::CASTLING_DROPPED, FLAGNAME[bit / 2][bit % 2]);
     g->fenheld = 0;
 }
 
@@ -112,7 +114,7 @@ constexpr int FEN_TAIL = 2;       // the rest of the record or the position refu
 // Sets up the FEN tag's position on the scan's board, by Chess960 rules
 // with chess960; report prints what the FEN reader finds. The rights
 // dropped are left in g->fenheld, untold.
-int setupfen(PgnGame *g, int report, bool chess960) {
+int setupfen(GameChecker &c, PgnGame *g, int report, bool chess960) {
     const int n = int(strlen(g->fentext));
     char placement[FENTEXTSIZE];
     int plen = 0;
@@ -124,8 +126,8 @@ int setupfen(PgnGame *g, int report, bool chess960) {
     g->fenheld = 0;
     if (checkfen(threadsink(), scanposition, placement, report) != 0) {
         if (report) {
-            const AtFenTag at(g);
-            pgnsay(Diag::FEN_FIELD, placement);
+            const AtFenTag at(c.reader, g);
+            pgnsay(c.reader, Diag::FEN_FIELD, placement);
         }
         return FEN_PLACEMENT;
     }
@@ -139,11 +141,11 @@ int setupfen(PgnGame *g, int report, bool chess960) {
 // given up), and checkfen's half-built board (perhaps without kings)
 // replaced by a sound one, since the command loop goes on with the
 // position when this is the file's last game. 0 on, -1 when even that failed.
-int tellrefused(PgnGame *g, int found) {
+int tellrefused(GameChecker &c, PgnGame *g, int found) {
     if (found == FEN_TAIL) {
-        telldropped(g);
-        const AtFenTag at(g);
-        pgnfatal(g);
+        telldropped(c, g);
+        const AtFenTag at(c.reader, g);
+        pgnfatal(c, g);
     }
     return startposition(scanposition) != 0 ? -1 : 0;
 }
@@ -157,94 +159,95 @@ bool namesvariant(PgnGame *g, const char *p);
 // the skip after a fault in it reads it; a Variant tag of another variant
 // there makes the game that variant's, read on from that tag's line, and
 // the FEN is not reported. Else the refusal is told and the game skipped.
-int refusedfen(PgnGame *g) {
-    const uint64_t start = pgnreader.line;
-    if (namesvariant(g, pgnreader.linebuf + pgnreader.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+int refusedfen(GameChecker &c, PgnGame *g) {
+    PgnReader &rd = c.reader;
+    const uint64_t start = rd.line;
+    if (namesvariant(g, rd.linebuf + rd.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
     for (;;) {
-        const int rc = pgngetline();
+        const int rc = pgngetline(rd);
         if (rc < 0) {
-            if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
-            return pgnfatal(g);
+            if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;
+            return pgnfatal(c, g);
         }
         if (rc == 1) {
-            if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
-            return pgnskipped(start, 1);
+            if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;
+            return pgnskipped(rd, start, 1);
         }
         size_t i = 0;
-        while (i < pgnreader.linelen && isgap(pgnreader.linebuf[i])) i++;
-        if (i >= pgnreader.linelen || pgnreader.linebuf[i] != '[') break;
-        if (namesvariant(g, pgnreader.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+        while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+        if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+        if (namesvariant(g, rd.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
     }
-    if (tellrefused(g, setupfen(g, 1, false)) != 0) return -1;
-    const int rc = pgnskiptotag(start);
-    return rc >= 0 ? rc : pgnfatal(g);
+    if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;
+    const int rc = pgnskiptotag(rd, start);
+    return rc >= 0 ? rc : pgnfatal(c, g);
 }
 
 // Sets up the position of a FEN tag. Before a Variant tag it is set up by
 // the rules of chess; rights those rules drop that Chess960's might keep
 // are told only when the header ends or something else in it is told,
 // since a Chess960 tag after it sets it up again (varianttag).
-int fentag(PgnGame *g) {
+int fentag(GameChecker &c, PgnGame *g) {
     if (g->fenseen) {
-        telldropped(g);
-        pgnsay(Diag::MULTIPLE_FEN);
-        return pgnskipgame(g, 1);
+        telldropped(c, g);
+        pgnsay(c.reader, Diag::MULTIPLE_FEN);
+        return pgnskipgame(c, g, 1);
     }
     int n = 0;
-    const int found = quotedvalue(3, g->fentext, FENTEXTSIZE, true, &n);
+    const int found = quotedvalue(c.reader, 3, g->fentext, FENTEXTSIZE, true, &n);
     if (found == VALUE_NOSTART) {
-        pgnsay(Diag::FEN_NO_START);
-        return pgnskipgame(g, 1);
+        pgnsay(c.reader, Diag::FEN_NO_START);
+        return pgnskipgame(c, g, 1);
     }
     if (found == VALUE_NOEND) {
-        pgnsay(Diag::FEN_NO_END);
-        return pgnskipgame(g, 1);
+        pgnsay(c.reader, Diag::FEN_NO_END);
+        return pgnskipgame(c, g, 1);
     }
     printout("Got FEN tag <%s> !\n", g->fentext);
-    g->fenline = pgnreader.line;
-    g->fenbytes = pgnreader.bytes;
+    g->fenline = c.reader.line;
+    g->fenbytes = c.reader.bytes;
     bool hold = false;
     if (!g->chess960) {
         // A quiet trial first: a refused FEN may yet belong to another variant.
         threadsink().muted = true;
-        const int trial = setupfen(g, 0, false);
+        const int trial = setupfen(c, g, 0, false);
         threadsink().muted = false;
-        if (trial != FEN_SET) return refusedfen(g);
+        if (trial != FEN_SET) return refusedfen(c, g);
         hold = g->fenheld != 0 && !scanposition.chess960;
     }
-    const int set = setupfen(g, 1, g->chess960 != 0);
-    if (set != FEN_SET) return tellrefused(g, set) != 0 ? -1 : pgnskipgame(g, 1);
-    if (!hold) telldropped(g);
+    const int set = setupfen(c, g, 1, g->chess960 != 0);
+    if (set != FEN_SET) return tellrefused(c, g, set) != 0 ? -1 : pgnskipgame(c, g, 1);
+    if (!hold) telldropped(c, g);
     g->fenseen = 1;
     return HEADER_GOON;
 }
 
 // Reads the value of a Result tag.
-int resulttag(PgnGame *g) {
+int resulttag(GameChecker &c, PgnGame *g) {
     // A longer value is never a result; it is kept cut to the buffer.
     char text[RESULTTEXTSIZE];
     int n = 0;
-    const int found = quotedvalue(6, text, RESULTTEXTSIZE, false, &n);
+    const int found = quotedvalue(c.reader, 6, text, RESULTTEXTSIZE, false, &n);
     if (found == VALUE_NOSTART) {
-        telldropped(g);
-        pgnsay(Diag::RESULT_NO_START);
-        return pgnskipgame(g, 1);
+        telldropped(c, g);
+        pgnsay(c.reader, Diag::RESULT_NO_START);
+        return pgnskipgame(c, g, 1);
     }
     if (found == VALUE_NOEND) {
-        telldropped(g);
-        pgnsay(Diag::RESULT_NO_END);
-        return pgnskipgame(g, 1);
+        telldropped(c, g);
+        pgnsay(c.reader, Diag::RESULT_NO_END);
+        return pgnskipgame(c, g, 1);
     }
     if (g->resulttagseen) {
-        telldropped(g);
-        pgnsay(Diag::RESULT_TWICE);
+        telldropped(c, g);
+        pgnsay(c.reader, Diag::RESULT_TWICE);
     }
     g->resulttagseen = 1;
     memcpy(g->resulttext, text, size_t(n) + 1);
     g->tagresult = pgnresult(text);
     if (g->tagresult == RESULT_NONE || g->tagresult == RESULT_HALF) {
-        telldropped(g);
-        pgnsay(Diag::RESULT_TAG, text);
+        telldropped(c, g);
+        pgnsay(c.reader, Diag::RESULT_TAG, text);
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
     return HEADER_GOON;
@@ -283,10 +286,10 @@ bool ischess960(const char *value) {
     return isnamed(value, CHESS960, sizeof CHESS960 / sizeof CHESS960[0]);
 }
 
-int varianttag(PgnGame *g) {
+int varianttag(GameChecker &c, PgnGame *g) {
     char value[VARIANTSIZE];
     int n = 0;
-    if (quotedvalue(7, value, VARIANTSIZE, false, &n) != VALUE_OK || ischess(value)) return HEADER_GOON;
+    if (quotedvalue(c.reader, 7, value, VARIANTSIZE, false, &n) != VALUE_OK || ischess(value)) return HEADER_GOON;
     if (ischess960(value)) {
         g->chess960 = 1;
         // A FEN before it was set up by the rules of chess, which dropped
@@ -294,9 +297,9 @@ int varianttag(PgnGame *g) {
         // reader has told what it found there already.
         if (g->fenheld != 0) {
             threadsink().muted = true;
-            if (setupfen(g, 0, true) != FEN_SET) setupfen(g, 0, false);
+            if (setupfen(c, g, 0, true) != FEN_SET) setupfen(c, g, 0, false);
             threadsink().muted = false;
-            telldropped(g);
+            telldropped(c, g);
         }
         return HEADER_GOON;
     }
@@ -333,11 +336,12 @@ bool namesvariant(PgnGame *g, const char *p) {
 
 }  // namespace
 
-void headerend(PgnGame *g) { telldropped(g); }
+void headerend(GameChecker &c, PgnGame *g) { telldropped(c, g); }
 
-int headertag(PgnGame *g) {
-    if (isfentag(pgnreader.token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(g);
-    if (isresulttag(pgnreader.token)) return resulttag(g);
-    if (isvarianttag(pgnreader.token)) return varianttag(g);
+int headertag(GameChecker &c, PgnGame *g) {
+    const char *token = c.reader.token;
+    if (isfentag(token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(c, g);
+    if (isresulttag(token)) return resulttag(c, g);
+    if (isvarianttag(token)) return varianttag(c, g);
     return HEADER_GOON;
 }

@@ -13,7 +13,7 @@ constexpr int HEADER_GOON = 2;
 // Reads the tag in the reader's token into the game: a FEN tag sets up its
 // position, a Result tag its result, a Variant tag that names a variant
 // other than standard chess marks the game as one not checked.
-int headertag(PgnGame *game);
+int headertag(GameChecker &c, PgnGame *game);
 // The header ends, or the game is given up in it: what a FEN tag's set-up
 // held back is told.
-void headerend(PgnGame *game);
+void headerend(GameChecker &c, PgnGame *game);

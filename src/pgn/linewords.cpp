@@ -14,18 +14,17 @@ constexpr int NUMBERBEFOREDIGIT = 3275;
 
 }  // namespace
 
-int pgnnumber() {
-    PgnReader &rd = pgnreader;
+int pgnnumber(PgnReader &rd) {
     size_t i = rd.cursor;
     if (i >= rd.linelen || !digitchar(rd.linebuf[i])) {
-        pgnsay(Diag::ILLEGAL_NUMBER);
+        pgnsay(rd, Diag::ILLEGAL_NUMBER);
         return -1;
     }
     int value = 0;
     while (i < rd.linelen && digitchar(rd.linebuf[i])) {
         if (value > NUMBERBEFOREDIGIT) {
             rd.cursor = i;
-            pgnsay(Diag::ILLEGAL_NUMBER);
+            pgnsay(rd, Diag::ILLEGAL_NUMBER);
             return -1;
         }
         value = value * 10 + (rd.linebuf[i] - '0');
@@ -35,18 +34,16 @@ int pgnnumber() {
     return value;
 }
 
-int pgnword() {
-    PgnReader &rd = pgnreader;
+int pgnword(PgnReader &rd) {
     rd.toklen = 0;
     rd.token[0] = '\0';
-    int rc = pgnskipws();
+    int rc = pgnskipws(rd);
     if (rc != 0) return rc;
-    pgnwordhere();
+    pgnwordhere(rd);
     return 0;
 }
 
-void pgnwordhere() {
-    PgnReader &rd = pgnreader;
+void pgnwordhere(PgnReader &rd) {
     size_t i = rd.cursor, n = 0;
     const size_t len = rd.linelen;
     const char *line = rd.linebuf;
@@ -66,12 +63,11 @@ void pgnwordhere() {
     rd.cursor = i;
 }
 
-int pgntag(int *found) {
-    PgnReader &rd = pgnreader;
+int pgntag(PgnReader &rd, int *found) {
     *found = 0;
     rd.toklen = 0;
     rd.token[0] = '\0';
-    int rc = pgnskipws();
+    int rc = pgnskipws(rd);
     if (rc != 0) return rc;
     rd.itemline = rd.line;
     rd.itembyte = rd.linestart + rd.cursor;
@@ -81,10 +77,10 @@ int pgntag(int *found) {
     if (rd.linebuf[rd.cursor] != '[') return 0;
     *found = 1;
     rd.cursor++;
-    rc = pgnskipws();
+    rc = pgnskipws(rd);
     if (rc < 0) return -1;
     if (rc == 1) {
-        pgnsay(Diag::TAG_EOF);
+        pgnsay(rd, Diag::TAG_EOF);
         return 0;
     }
 
@@ -163,9 +159,9 @@ int pgntag(int *found) {
     rd.token[n] = '\0';
     rd.toklen = n;
     if (instring) {
-        pgnsay(Diag::NO_STRING_END);
+        pgnsay(rd, Diag::NO_STRING_END);
     } else if (depth != 0) {
-        pgnsay(Diag::TAG_NESTING);
+        pgnsay(rd, Diag::TAG_NESTING);
     }
     return 0;
 }

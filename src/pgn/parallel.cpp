@@ -16,6 +16,7 @@
 #include "pgn/collection.h"
 #include "pgn/cuts.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/piececollection.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -37,6 +38,7 @@ constexpr int HERE_HANDOVER = 2;  // at a piece's start or a new first cut
 
 struct Scan {
     int open;
+    GameChecker *checker;  // the main thread's: the scan here and the merge run on it
     InStream *in;
     uint32_t jobs;
     uint64_t piecebytes;
@@ -85,7 +87,7 @@ void dropall() {
 // that line alone is longer than the ring.
 void makeroom() {
     dropall();
-    ringrelease(&S.ring, pgnreader.linestart < S.sourcepos ? pgnreader.linestart : S.sourcepos);
+    ringrelease(&S.ring, S.checker->reader.linestart < S.sourcepos ? S.checker->reader.linestart : S.sourcepos);
     if (ringstate(&S.ring).full) ringrelease(&S.ring, S.sourcepos);
 }
 
@@ -128,7 +130,7 @@ void collect(const char *bytes, uint64_t length, uint64_t end) {
 }
 
 // The reader's hook here: what it hands over ends where it stands.
-void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, pgnreader.bytes); }
+void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, S.checker->reader.bytes); }
 
 // Lets go of the bytes before offset that the collection report has had.
 void release(uint64_t offset) { ringrelease(&S.ring, S.merge.collecting && S.collected < offset ? S.collected : offset); }
@@ -153,7 +155,7 @@ int restartat(uint64_t start, uint64_t line) {
     if (S.merge.collecting && S.collected < start)
         collect(ringat(&S.ring, S.collected), start - S.collected, start);
     S.sourcepos = start;
-    return pgnrestart(start, line);
+    return pgnrestart(S.checker->reader, start, line);
 }
 
 // The next proposed cut past the current line, from the bytes the ring
@@ -161,7 +163,7 @@ int restartat(uint64_t start, uint64_t line) {
 bool hunt() {
     if (S.hunting && S.hunt.pos < S.ring.tail) S.hunting = 0;
     if (!S.hunting) {
-        cutsearchstart(&S.hunt, pgnreader.linestart, 1);
+        cutsearchstart(&S.hunt, S.checker->reader.linestart, 1);
         S.hunting = 1;
     }
     const RingState state = ringstate(&S.ring);
@@ -169,11 +171,11 @@ bool hunt() {
         return false;
     // The reader may have passed the cut while the hunt went on (a block
     // read up to a tag further on): the hunt begins again where it stands.
-    if (S.target.start < pgnreader.linestart) {
+    if (S.target.start < S.checker->reader.linestart) {
         S.hunting = 0;
         return hunt();
     }
-    S.targetline = pgnreader.line + countlineends(ringat(&S.ring, pgnreader.linestart), size_t(S.target.start - pgnreader.linestart));
+    S.targetline = S.checker->reader.line + countlineends(ringat(&S.ring, S.checker->reader.linestart), size_t(S.target.start - S.checker->reader.linestart));
     S.havetarget = 1;
     return true;
 }
@@ -184,16 +186,16 @@ bool hunt() {
 // begins again.
 bool handhere() {
     // The bytes between the reader and a cut must still be held.
-    if (pgnreader.bytes == 0 || pgnreader.linestart < S.ring.tail) return false;
-    const char *ahead = ringat(&S.ring, pgnreader.bytes - 1);
+    if (S.checker->reader.bytes == 0 || S.checker->reader.linestart < S.ring.tail) return false;
+    const char *ahead = ringat(&S.ring, S.checker->reader.bytes - 1);
     while (S.count > 0) {
         const Piece *p = front();
-        if (pgnnextgameat(p->start, p->line, ahead)) return true;
-        if (p->line > pgnreader.line) return false;
+        if (pgnnextgameat(S.checker->reader, p->start, p->line, ahead)) return true;
+        if (p->line > S.checker->reader.line) return false;
         dropfront();
     }
     while (!S.nomorecuts && (S.havetarget || hunt())) {
-        if (pgnnextgameat(S.target.start, S.targetline, ahead)) {
+        if (pgnnextgameat(S.checker->reader, S.target.start, S.targetline, ahead)) {
             const RingState state = ringstate(&S.ring);
             if (state.finished && state.head - S.target.start <= 2 * S.piecebytes) {
                 S.nomorecuts = 1;
@@ -204,7 +206,7 @@ bool handhere() {
             S.searching = 0;
             return true;
         }
-        if (S.targetline > pgnreader.line) return false;
+        if (S.targetline > S.checker->reader.line) return false;
         S.havetarget = 0;
     }
     return false;
@@ -220,18 +222,18 @@ int scanhere() {
     PgnEventList &events = consumers.list;
     for (;;) {
         if (S.merge.collecting) collectioncall(*S.merge.collecting);
-        const int rc = pgngame(S.verbose, events);
+        const int rc = pgngame(*S.checker, S.verbose, events);
         if (S.merge.collecting) {
-            pgncaptureflush();
+            pgncaptureflush(S.checker->reader);
             collectioncalldone(*S.merge.collecting, rc, pgntotals.games + 1);
         }
         if (rc == 0) {
             pgntotals.games++;
             if (progressdue(S.verbose, pgntotals.games))
                 printprogress(S.verbose,
-                              ProgressFigures{pgntotals.games, pgnreader.line, pgnreader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
+                              ProgressFigures{pgntotals.games, S.checker->reader.line, S.checker->reader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
                                               pgntotals.maxmoves, pgntotals.maxlegal, S.merge.sizeknown, S.merge.size,
-                                              S.merge.plain ? double(pgnreader.bytes) : double(S.sourceraw)});
+                                              S.merge.plain ? double(S.checker->reader.bytes) : double(S.sourceraw)});
         } else if (rc == 1) {
             return HERE_END;
         } else if (rc < 0) {
@@ -240,7 +242,7 @@ int scanhere() {
         if (stoprequested) return HERE_FAILED;  // the caller tells a stop from a failure
         if (handhere()) return HERE_HANDOVER;
         // Bytes before the current line are needed no more.
-        const uint64_t keep = S.count > 0 && front()->start < pgnreader.linestart ? front()->start : pgnreader.linestart;
+        const uint64_t keep = S.count > 0 && front()->start < S.checker->reader.linestart ? front()->start : S.checker->reader.linestart;
         release(keep);
     }
 }
@@ -314,9 +316,10 @@ int handout() {
 
 }  // namespace
 
-int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs) {
+int parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs) {
     parallelclose();
     S = Scan{};
+    S.checker = &c;
     S.in = in;
     S.jobs = jobs < MAXJOBS ? jobs : MAXJOBS;
     S.piecebytes = piecebytes > 0 ? piecebytes : DEFAULTPIECE;
@@ -338,10 +341,10 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *o
     }
     S.merge.collecting = outputs;
     S.open = 1;
-    pgnreader.source = heresource;
-    if (S.merge.collecting && pgnreader.capture != nullptr) {
-        S.collectbytes = pgnreader.capture;
-        pgnreader.capture = collecthere;
+    S.checker->reader.source = heresource;
+    if (S.merge.collecting && S.checker->reader.capture != nullptr) {
+        S.collectbytes = S.checker->reader.capture;
+        S.checker->reader.capture = collecthere;
     } else {
         S.merge.collecting = nullptr;
     }
@@ -350,7 +353,7 @@ int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *o
 
 int parallelrun(uint32_t verbose) {
     S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, pgnreader.path, verbose, S.merge.collecting != nullptr);
+    poolopen(S.jobs, &S.ring, S.checker->reader.path, verbose, S.merge.collecting != nullptr);
     for (;;) {
         const int here = scanhere();
         if (here == HERE_END) return 0;
@@ -369,7 +372,7 @@ void parallelclose() {
     poolclose();
     free(S.pieces);
     ringclose(&S.ring);
-    pgnreader.source = nullptr;
-    if (S.collectbytes != nullptr) pgnreader.capture = S.collectbytes;
+    S.checker->reader.source = nullptr;
+    if (S.collectbytes != nullptr) S.checker->reader.capture = S.collectbytes;
     S = Scan{};
 }

@@ -25,14 +25,16 @@
 #include <cstddef>
 #include <cstdint>
 
+struct GameChecker;
 struct InStream;
 struct RunOutputs;
 
-// Sets the ring up for in and makes it the reader's source (after
-// pgnreset): the scan's priming then reads through it. piecebytes 0 takes
+// Sets the ring up for in and makes it the source of c's reader (after
+// pgnreset): the scan's priming then reads through it, and the run that
+// follows scans and merges on c. piecebytes 0 takes
 // the default; outputs, when not null, are what the merged pieces feed (the
 // collection report). 0, or -1 when the system refuses; the single scan goes on.
-int parallelopen(InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs);
+int parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs);
 // The game loop of the scan, after the priming and the "Scanning" line:
 // 0 at the end of the file, -1 when the input failed (reported).
 int parallelrun(uint32_t verbose);

@@ -6,7 +6,7 @@
 
 #include "pgn/collection.h"
 #include "pgn/faultplace.h"
-#include "pgn/reader.h"
+#include "pgn/gamechecker.h"
 #include "report/diagnostic.h"
 #include "report/report.h"
 
@@ -31,12 +31,14 @@ struct NoteHead {
     uint8_t kind, placed, cutbefore, cutafter;
 };
 
-void putnote(void *, const char *, const Diagnostic *d) {
-    NoteHead head{pgnreader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
+// The sink's listener in the worker: its context is the worker's checker.
+void putnote(void *context, const char *, const Diagnostic *d) {
+    const GameChecker &checker = *static_cast<const GameChecker *>(context);
+    NoteHead head{checker.reader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
     std::string note(reinterpret_cast<const char *>(&head), sizeof head);
     if (collectionmovefault(d)) {
         // The place is taken now: the parser moves on right after.
-        const FaultPlace place = takefaultplace();
+        const FaultPlace place = takefaultplace(checker);
         note[offsetof(NoteHead, placed)] = 1;
         note[offsetof(NoteHead, cutbefore)] = char(place.cutbefore);
         note[offsetof(NoteHead, cutafter)] = char(place.cutafter);
@@ -99,7 +101,7 @@ void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t lin
 
 void PieceCollectionEvents::tag(const char *token) { captureadd(PIECE_TAG, token, strlen(token)); }
 
-void piececollectionbegin() { threadsink().listener = {putnote, nullptr}; }
+void piececollectionbegin(GameChecker &checker) { threadsink().listener = {putnote, &checker}; }
 
 void piececollectionend() { threadsink().listener = {}; }
 

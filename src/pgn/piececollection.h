@@ -11,6 +11,7 @@
 #include "pgn/events.h"
 #include "report/capture.h"
 
+struct GameChecker;
 struct RunOutputs;
 
 // In the worker: the start and tags of each game, as records.
@@ -19,8 +20,9 @@ struct PieceCollectionEvents final : PgnEvents {
     void tag(const char *token) override;
 };
 // In the worker, around the piece: every message the thread puts is
-// recorded with its line, kind and place (the message sink's hook).
-void piececollectionbegin();
+// recorded with its line, kind and place (the message sink's hook), as the
+// worker's checker stands.
+void piececollectionbegin(GameChecker &checker);
 void piececollectionend();
 // In the worker, around each pgngame call; number is the game number the
 // call's messages use, counted in the piece.

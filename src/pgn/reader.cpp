@@ -17,21 +17,17 @@
 #include "report/stop.h"
 #include "stream/instream.h"
 
-thread_local constinit PgnReader pgnreader{};
-size_t pgnlinecap = PGNLINECAP;
-
 namespace {
 
 // The bytes the line buffer may hold now, its terminator included.
-inline size_t linelimit() { return pgnreader.linecap < pgnlinecap ? pgnreader.linecap : pgnlinecap; }
+inline size_t linelimit(const PgnReader &rd) { return rd.linecap < rd.maxline ? rd.linecap : rd.maxline; }
 
 // Doubles the line and token buffers up to the cap; false at the cap. The
 // memory grows with the longest line, never with the file.
-bool growline() {
-    PgnReader &rd = pgnreader;
-    if (rd.linecap >= pgnlinecap) return false;
+bool growline(PgnReader &rd) {
+    if (rd.linecap >= rd.maxline) return false;
     size_t cap = rd.linecap * 2;
-    if (cap > pgnlinecap) cap = pgnlinecap;
+    if (cap > rd.maxline) cap = rd.maxline;
     char *line = static_cast<char *>(realloc(rd.linebuf, cap));
     if (line == nullptr) return false;
     rd.linebuf = line;
@@ -45,8 +41,7 @@ bool growline() {
 // The buffer emptied and the counts set for a read that begins at the
 // file's offset bytes, behind line lines: the start of a file, or a piece's
 // first line in the parallel scan.
-void startat(uint64_t bytes, uint64_t line) {
-    PgnReader &rd = pgnreader;
+void startat(PgnReader &rd, uint64_t bytes, uint64_t line) {
     rd.overlong = 0;
     rd.captured = 0;
     rd.fill = 0;
@@ -65,8 +60,7 @@ void startat(uint64_t bytes, uint64_t line) {
 
 }  // namespace
 
-void pgnreset(InStream *in, const char *path) {
-    PgnReader &rd = pgnreader;
+void pgnreset(PgnReader &rd, InStream *in, const char *path) {
     if (rd.linebuf == nullptr || rd.token == nullptr) {
         rd.linecap = PGNLINESTART;
         rd.linebuf = static_cast<char *>(malloc(rd.linecap));
@@ -77,35 +71,35 @@ void pgnreset(InStream *in, const char *path) {
     rd.source = nullptr;
     rd.path = path;
     rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
-    startat(0, 0);
+    rd.game = 1;
+    startat(rd, 0, 0);
 }
 
-void pgnrelease() {
-    PgnReader &rd = pgnreader;
+PgnReader::~PgnReader() { pgnrelease(*this); }
+
+void pgnrelease(PgnReader &rd) {
     free(rd.linebuf);
     free(rd.token);
     rd.linebuf = rd.token = nullptr;
 }
 
-void pgncaptureflush() {
-    PgnReader &rd = pgnreader;
+void pgncaptureflush(PgnReader &rd) {
     if (rd.capture != nullptr && rd.readpos > rd.captured) {
         rd.capture(rd.buffer + rd.captured, rd.readpos - rd.captured);
         rd.captured = rd.readpos;
     }
 }
 
-int pgnrestart(uint64_t bytes, uint64_t line) {
-    startat(bytes, line - 1);
-    int rc = pgngetc();
-    if (rc == 0) rc = pgngetline();
-    return rc == 0 ? pgnskipws() : rc;
+int pgnrestart(PgnReader &rd, uint64_t bytes, uint64_t line) {
+    startat(rd, bytes, line - 1);
+    int rc = pgngetc(rd);
+    if (rc == 0) rc = pgngetline(rd);
+    return rc == 0 ? pgnskipws(rd) : rc;
 }
 
-int pgngetc() {
-    PgnReader &rd = pgnreader;
+int pgngetc(PgnReader &rd) {
     if (rd.readpos >= rd.fill) {
-        pgncaptureflush();
+        pgncaptureflush(rd);
         const long n = rd.source != nullptr ? rd.source(rd.buffer, sizeof rd.buffer)
                        : rd.in != nullptr   ? streamread(rd.in, rd.buffer, sizeof rd.buffer)
                                             : 0;
@@ -157,14 +151,13 @@ inline uint32_t terminator(const char *buffer, uint32_t from, uint32_t fill) {
 
 // The next byte, taken straight from the buffer while it lasts: this loop
 // sees every byte of the file.
-inline int nextbyte() {
-    PgnReader &rd = pgnreader;
+inline int nextbyte(PgnReader &rd) {
     if (rd.readpos < rd.fill) {
         rd.lookahead = rd.buffer[rd.readpos++];
         rd.bytes++;
         return 0;
     }
-    return pgngetc();
+    return pgngetc(rd);
 }
 
 }  // namespace
@@ -172,8 +165,7 @@ inline int nextbyte() {
 // A line ends at a run of CRs with an optional LF after it, or at one LF; the
 // end of the file ends the line collected so far. A line past the cap is
 // reported, read to its end and dropped, and left pending in overlong.
-int pgngetline() {
-    PgnReader &rd = pgnreader;
+int pgngetline(PgnReader &rd) {
     rd.linelen = 0;
     rd.cursor = 0;
     rd.linebuf[0] = '\0';
@@ -198,7 +190,7 @@ int pgngetline() {
                 const uint32_t k = terminator(buffer, first, fill);
                 uint32_t take = 1 + k - first;  // b and the bytes before buffer[k]
                 if (!dropping) {
-                    const size_t room = linelimit() - 1;
+                    const size_t room = linelimit(rd) - 1;
                     if (len + take > room) take = uint32_t(room - len);
                     if (take > 0) {
                         char *line = rd.linebuf;
@@ -216,23 +208,23 @@ int pgngetline() {
         }
         char c = rd.lookahead;
         if (c == '\r' || c == '\n') break;
-        if (!dropping && len >= linelimit() - 1 && !growline()) {
-            pgnsay(Diag::LINE_TOO_LONG);
+        if (!dropping && len >= linelimit(rd) - 1 && !growline(rd)) {
+            pgnsay(rd, Diag::LINE_TOO_LONG);
             rd.overlong = 1;
             dropping = true;
             len = 0;
         }
         if (!dropping) rd.linebuf[len++] = c;
-        rc = nextbyte();
+        rc = nextbyte(rd);
         if (rc != 0) break;
     }
     if (rc == 0) {
         if (rd.lookahead == '\r') {
-            do rc = nextbyte();
+            do rc = nextbyte(rd);
             while (rc == 0 && rd.lookahead == '\r');
-            if (rc == 0 && rd.lookahead == '\n') rc = nextbyte();
+            if (rc == 0 && rd.lookahead == '\n') rc = nextbyte(rd);
         } else {
-            rc = nextbyte();
+            rc = nextbyte(rd);
         }
     }
     rd.linebuf[len] = '\0';
@@ -248,8 +240,7 @@ int pgngetline() {
     return rc < 0 ? -1 : 0;
 }
 
-bool pgntagline() {
-    PgnReader &rd = pgnreader;
+bool pgntagline(const PgnReader &rd) {
     const char *line = rd.linebuf;
     const size_t len = rd.linelen;
     size_t i = 0;
@@ -263,18 +254,16 @@ bool pgntagline() {
     return i < len && line[i] == '"';
 }
 
-bool pgnatgamestart() {
-    PgnReader &rd = pgnreader;
-    if (rd.eof || rd.overlong || !pgntagline()) return false;
+bool pgnatgamestart(const PgnReader &rd) {
+    if (rd.eof || rd.overlong || !pgntagline(rd)) return false;
     size_t i = 0;
     while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
     return rd.cursor <= i;
 }
 
-bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
-    PgnReader &rd = pgnreader;
+bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, const char *ahead) {
     if (rd.eof || rd.overlong || line < rd.line) return false;
-    if (line == rd.line) return start == rd.linestart && pgnatgamestart();
+    if (line == rd.line) return start == rd.linestart && pgnatgamestart(rd);
     if (rd.bytes == 0 || start < rd.bytes - 1) return false;
     if (rd.linebuf[0] != '%')
         for (size_t i = rd.cursor; i < rd.linelen; i++)
@@ -293,7 +282,7 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
             if (!blankchar(ahead[i])) blank = false;
             i++;
         }
-        if (i == n || i - begin >= pgnlinecap - 1) return false;
+        if (i == n || i - begin >= rd.maxline - 1) return false;
         if (!blank && ahead[begin] != '%') return false;
         bool runout;  // the bytes end at the cut, a line's start: no run goes on past it
         i = lineendstop(ahead, i, n, &runout);
@@ -302,10 +291,9 @@ bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead) {
     return rd.line + lines + 1 == line;
 }
 
-int pgnskiplines() {
-    PgnReader &rd = pgnreader;
+int pgnskiplines(PgnReader &rd) {
     for (;;) {
-        int rc = pgngetline();
+        int rc = pgngetline(rd);
         if (rc != 0) return rc;
         if (rd.linebuf[0] != '%') {
             size_t i = 0;

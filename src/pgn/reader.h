@@ -22,59 +22,60 @@ constexpr size_t PGNLINECAP = size_t(64) << 20;  // a line holds at most 64 MiB 
 // scan hands the reader its pieces this way.
 using PgnSource = long (*)(char *buffer, size_t n);
 
+// Each check holds its own reader (in its GameChecker) and passes it to
+// every function below; a reader owns its buffers, so it is not copied.
 struct PgnReader {
-    InStream *in;                                         // the stream being read, null before a file
-    PgnSource source;                                     // null: the bytes come from in
-    const char *path;                                     // its name, for messages
-    char buffer[PGNBUFSIZE];                              // raw bytes of the file
-    uint32_t fill;                                        // valid bytes in buffer
-    uint32_t readpos;                                     // next unread byte in buffer
-    char lookahead;                                       // byte read last: between lines the first of the next line
-    int eof;                                              // a read call returned no bytes
-    int overlong;                                         // a line past PGNLINECAP was reported and dropped: the game is given up
-    uint64_t linestart;                                   // offset of the current line's first byte in the file
-    uint64_t itemline;                                    // where pgntag last found a tag or the first word of a move text:
-    uint64_t itembyte;                                    //   its line and offset,
-    uint64_t itemlinebyte;                                //   and the offset of its line when only blanks stand before it
-    void (*capture)(const char *bytes, uint64_t length);  // gets every byte in order, when set
-    uint32_t captured;                                    // bytes of buffer already handed to capture
-    uint64_t line;                                        // lines read so far; the current line has this number
-    uint64_t bytes;                                       // bytes taken from buffer since the file was opened
-    char *linebuf;                                        // current line without terminator, zero-terminated
-    size_t linecap;                                       // capacity of linebuf and of token; grows with the longest line
-    size_t linelen;
-    size_t cursor;  // index of the current character in linebuf
-    char *token;    // last word or tag content, zero-terminated
-    size_t toklen;
+    InStream *in = nullptr;                                         // the stream being read, null before a file
+    PgnSource source = nullptr;                                     // null: the bytes come from in
+    const char *path = nullptr;                                     // its name, for messages
+    char buffer[PGNBUFSIZE];                                        // raw bytes of the file
+    uint32_t fill = 0;                                              // valid bytes in buffer
+    uint32_t readpos = 0;                                           // next unread byte in buffer
+    char lookahead = 0;                                             // byte read last: between lines the first of the next line
+    int eof = 0;                                                    // a read call returned no bytes
+    int overlong = 0;                                               // a line past the cap was reported and dropped: the game is given up
+    uint64_t linestart = 0;                                         // offset of the current line's first byte in the file
+    uint64_t itemline = 0;                                          // where pgntag last found a tag or the first word of a move text:
+    uint64_t itembyte = 0;                                          //   its line and offset,
+    uint64_t itemlinebyte = 0;                                      //   and the offset of its line when only blanks stand before it
+    void (*capture)(const char *bytes, uint64_t length) = nullptr;  // gets every byte in order, when set
+    uint32_t captured = 0;                                          // bytes of buffer already handed to capture
+    uint64_t line = 0;                                              // lines read so far; the current line has this number
+    uint64_t bytes = 0;                                             // bytes taken from buffer since the file was opened
+    uint64_t game = 1;      // the number of the game being read, which the reader's messages carry: set as each game begins
+    size_t maxline = PGNLINECAP;  // the cap of a line, PGNLINECAP unless a test lowers it
+    char *linebuf = nullptr;      // current line without terminator, zero-terminated
+    size_t linecap = 0;           // capacity of linebuf and of token; grows with the longest line
+    size_t linelen = 0;
+    size_t cursor = 0;       // index of the current character in linebuf
+    char *token = nullptr;   // last word or tag content, zero-terminated
+    size_t toklen = 0;
+
+    PgnReader() = default;
+    ~PgnReader();
+    PgnReader(const PgnReader &) = delete;
+    PgnReader &operator=(const PgnReader &) = delete;
 };
-// The thread's reader. constinit lets every file reach it in one
-// thread-pointer access, with no initialisation call; the hot functions
-// bind it once to a local reference, since a thread_local reference at
-// namespace scope costs a guard test at every use.
-extern thread_local constinit PgnReader pgnreader;
-// The cap of a line, PGNLINECAP unless a test lowers it.
-extern size_t pgnlinecap;
 // The number of the line being read, as messages print it.
-inline unsigned long pgnlineno() { return (unsigned long)pgnreader.line; }
+inline unsigned long pgnlineno(const PgnReader &rd) { return (unsigned long)rd.line; }
 
 // Forgets any previous file; the next pgngetc reads from the start of in.
-void pgnreset(InStream *in, const char *path);
-// Lets the line and token buffers go (a worker thread's reader at its end).
-void pgnrelease();
+void pgnreset(PgnReader &rd, InStream *in, const char *path);
+// Lets the line and token buffers go; the reader's end does as well.
+void pgnrelease(PgnReader &rd);
 // Starts over at a line that begins at byte offset bytes and has number
 // line, read from the source, and stands as between two games: the line
 // read and the cursor on its first visible character. Returns as pgnskipws.
-int pgnrestart(uint64_t bytes, uint64_t line);
-int pgngetc();
+int pgnrestart(PgnReader &rd, uint64_t bytes, uint64_t line);
+int pgngetc(PgnReader &rd);
 // Hands every byte read so far to the capture hook.
-void pgncaptureflush();
-int pgngetline();
+void pgncaptureflush(PgnReader &rd);
+int pgngetline(PgnReader &rd);
 // Passes blanks and escape lines (a '%' first) over: 0 with the cursor
 // on a visible character, or as pgngetline. Inline where the line goes
 // on, which is nearly every call: the game loop makes one for each token.
-int pgnskiplines();
-inline int pgnskipws() {
-    PgnReader &rd = pgnreader;
+int pgnskiplines(PgnReader &rd);
+inline int pgnskipws(PgnReader &rd) {
     if (rd.linebuf[0] != '%') {
         const char *line = rd.linebuf;
         const size_t len = rd.linelen;
@@ -85,15 +86,15 @@ inline int pgnskipws() {
             return 0;
         }
     }
-    return pgnskiplines();
+    return pgnskiplines(rd);
 }
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
-bool pgntagline();
+bool pgntagline(const PgnReader &rd);
 // Whether the reader stands as pgnrestart at the current line would leave
 // it: the line begins with a tag, the cursor not past its '[', no line cut
 // and more to read.
-bool pgnatgamestart();
+bool pgnatgamestart(const PgnReader &rd);
 // Whether the next game, as pgngame begins it after the one just read,
 // reaches the line numbered line that starts at byte offset start in the
 // state pgnrestart there gives, and prints nothing on its way: the current
@@ -101,12 +102,12 @@ bool pgnatgamestart();
 // line and every line up to that one are what pgnskipws passes over
 // (blanks, escape lines), none of them too long. ahead holds the file's
 // bytes from the look-ahead byte (offset bytes - 1) up to start.
-bool pgnnextgameat(uint64_t start, uint64_t line, const char *ahead);
+bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, const char *ahead);
 // Decimal number at the cursor, 0..32759, or -1 after the message.
-int pgnnumber();
-int pgnword();
+int pgnnumber(PgnReader &rd);
+int pgnword(PgnReader &rd);
 // pgnword with the cursor on a visible character already: the lexer's
 // call, which passes no blanks over.
-void pgnwordhere();
+void pgnwordhere(PgnReader &rd);
 // *found tells whether a '[' began a tag; the content is in token.
-int pgntag(int *found);
+int pgntag(PgnReader &rd, int *found);

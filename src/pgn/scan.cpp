@@ -11,6 +11,7 @@
 #include "pgn/collection.h"
 #include "pgn/consumers.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/parallel.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -25,24 +26,30 @@
 
 namespace {
 
-// The outputs the file being scanned feeds, null while it feeds none.
-RunOutputs *collecting = nullptr;
+// The scan whose messages and bytes feed the collection report: its
+// outputs and its checker, null while none does. The sink's hook, the
+// reader's capture and the end of a failed write have no context of their
+// own and find it here.
+struct Collecting {
+    RunOutputs *run = nullptr;
+    GameChecker *checker = nullptr;
+} collecting;
 
 // What ended the scan early, as the collection report's summary names it:
 // the message that reported the failure (the report prefers the first
 // message of a game call that failed).
 void notefailure() {
-    if (!collecting) return;
+    if (!collecting.run) return;
     const char *text = threadsink().buffer;
     size_t n = strnlen(text, MESSAGESIZE);
     while (n > 0 && text[n - 1] == ' ') n--;  // the padding of stderr
-    collecting->state.scanfailure.assign(text, n);
+    collecting.run->state.scanfailure.assign(text, n);
 }
 
 int fail() {
     notefailure();
     // The collection report's game records end at the failure.
-    if (collecting) threadsink().listener = {};
+    if (collecting.run) threadsink().listener = {};
     report("Error in game %lu !\n", (unsigned long)pgntotals.games);
     return 1;
 }
@@ -58,30 +65,33 @@ int closefail(InStream *in) {
 
 // How far through the file the read stands: for a compressed file the
 // compressed bytes consumed, which is what its size on disk counts.
-double rawdone(const InStream *in) {
-    return streamformat(in) == StreamFormat::PLAIN ? double(pgnreader.bytes) : double(streamrawpos(in));
+double rawdone(const PgnReader &rd, const InStream *in) {
+    return streamformat(in) == StreamFormat::PLAIN ? double(rd.bytes) : double(streamrawpos(in));
 }
 
 // A stream of unknown size (a pipe, say) shows its counts without a percentage.
-void progress(uint32_t verbose, const InStream *in, double size) {
+void progress(const GameChecker &c, uint32_t verbose, const InStream *in, double size) {
     if (!progressdue(verbose, pgntotals.games)) return;
-    printprogress(verbose, ProgressFigures{pgntotals.games, pgnreader.line, pgnreader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
-                                           pgntotals.maxmoves, pgntotals.maxlegal, streamsizeknown(in), size, rawdone(in)});
+    const PgnReader &rd = c.reader;
+    printprogress(verbose, ProgressFigures{pgntotals.games, rd.line, rd.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
+                                           pgntotals.maxmoves, pgntotals.maxlegal, streamsizeknown(in), size, rawdone(rd, in)});
 }
 
 // The collection report's taps: the messages with the line they were
 // printed in and the file's bytes; the start and tags of each game come as
 // the game checker's events.
-void messagetocollection(void *outputs, const char *text, const Diagnostic *d) {
-    collectionmessage(*static_cast<RunOutputs *>(outputs), text, d, pgnreader.line);
+// The sink's listener: its context is the scan's Collecting.
+void messagetocollection(void *context, const char *text, const Diagnostic *d) {
+    const Collecting &scan = *static_cast<const Collecting *>(context);
+    collectionmessage(*scan.run, *scan.checker, text, d);
 }
 void bytestocollection(const char *bytes, uint64_t length) {
-    if (collecting) collectionbytes(*collecting, bytes, length);
+    if (collecting.run) collectionbytes(*collecting.run, bytes, length);
 }
 
-void hookcollection(bool on) {
-    threadsink().listener = on ? MessageListener{messagetocollection, collecting} : MessageListener{};
-    pgnreader.capture = on ? bytestocollection : nullptr;
+void hookcollection(PgnReader &rd, bool on) {
+    threadsink().listener = on ? MessageListener{messagetocollection, &collecting} : MessageListener{};
+    rd.capture = on ? bytestocollection : nullptr;
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -90,11 +100,11 @@ bool startswithbom(InStream *in) {
     return streampeek(in, &head, 3) == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
 
-int scanstream(InStream *in, const char *path, uint32_t verbose);
+int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose);
 
 }  // namespace
 
-int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs) {
+int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs) {
     pgntotals.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
@@ -108,64 +118,67 @@ int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs) {
             reportfailure("open", "Got error from open on FEN file: %s !\n", path);
         } else {
             // What the first read would have reported.
-            pgnreset(&in, path);
-            pgngetc();
+            pgnreset(c.reader, &in, path);
+            pgngetc(c.reader);
         }
         return fail();
     }
-    return scanpgnstream(&in, path, verbose, outputs);
+    return scanpgnstream(c, &in, path, verbose, outputs);
 }
 
-int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
+int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
     pgntotals.games = 0;
 
-    pgnreset(in, path);
-    collecting = outputs != nullptr && collectionactive(*outputs) ? outputs : nullptr;
-    if (collecting) {
-        collectionbegin(*collecting, path);
-        hookcollection(true);
+    PgnReader &rd = c.reader;
+    pgnreset(rd, in, path);
+    collecting = outputs != nullptr && collectionactive(*outputs) ? Collecting{outputs, &c} : Collecting{};
+    if (collecting.run) {
+        collectionbegin(*collecting.run, path);
+        hookcollection(rd, true);
     }
-    const int rc = scanstream(in, path, verbose);
-    if (collecting) {
-        RunOutputs &run = *collecting;
-        pgncaptureflush();
-        collecting = nullptr;
+    const int rc = scanstream(c, in, path, verbose);
+    if (collecting.run) {
+        RunOutputs &run = *collecting.run;
+        pgncaptureflush(rd);
+        collecting = Collecting{};
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = run.state.scanfailure.c_str();
-        collectionend(run, pgntotals.games, pgntotals.totalmoves, pgnreader.line, pgnreader.bytes, outcome);
-        hookcollection(false);
+        collectionend(run, pgntotals.games, pgntotals.totalmoves, rd.line, rd.bytes, outcome);
+        hookcollection(rd, false);
     }
     return rc;
 }
 
 void scanoutputfailed(const char *what) {
-    if (!collecting) return;
-    RunOutputs &run = *collecting;
-    hookcollection(false);
-    collecting = nullptr;
+    if (!collecting.run) return;
+    RunOutputs &run = *collecting.run;
+    PgnReader &rd = collecting.checker->reader;
+    hookcollection(rd, false);
+    collecting = Collecting{};
     CollectionOutcome outcome;
     outcome.error = what;
-    collectionend(run, pgntotals.games, pgntotals.totalmoves, pgnreader.line, pgnreader.bytes, outcome);
+    collectionend(run, pgntotals.games, pgntotals.totalmoves, rd.line, rd.bytes, outcome);
 }
 
 namespace {
 
-int scanstream(InStream *in, const char *path, uint32_t verbose) {
+int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose) {
+    PgnReader &rd = c.reader;
     // With -j the reader takes its bytes through the parallel scan's ring
     // from the start, so every byte is read once; a ring the system
     // refuses leaves the single scan. From here on the ring's thread reads
     // the stream.
     const bool bom = startswithbom(in);
-    const bool parallel = settings.jobs > 1 && parallelopen(in, settings.jobs, settings.piecebytes, collecting) == 0;
-    int rc = pgngetc();
+    const bool parallel = settings.jobs > 1 && parallelopen(c, in, settings.jobs, settings.piecebytes, collecting.run) == 0;
+    int rc = pgngetc(rd);
     // The mark's bytes count like any others; the line starts behind them.
-    for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc();
+    for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);
     if (rc == 1) report("Empty input PGN file: %s !\n", path);
     if (rc != 0) return closefail(in);
-    if (pgngetline() < 0) return closefail(in);
-    rc = pgnskipws();
+    if (pgngetline(rd) < 0) return closefail(in);
+    rc = pgnskipws(rd);
     if (rc == 1) report("Blank input PGN file: %s !\n", path);
     if (rc != 0) return closefail(in);
 
@@ -189,22 +202,22 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         // statistics and the collection report.
         PgnConsumers consumers(pgnstats, verbose);
         std::optional<CollectionEvents> collection;
-        if (collecting) consumers.list.add(&collection.emplace(*collecting));
+        if (collecting.run) consumers.list.add(&collection.emplace(*collecting.run));
         PgnEventList &events = consumers.list;
         for (;;) {
             if (stoprequested) {
                 streamclose(in);
                 return SCANSTOPPED;
             }
-            if (collecting) collectioncall(*collecting);
-            rc = pgngame(verbose, events);
-            if (collecting) {
-                pgncaptureflush();
-                collectioncalldone(*collecting, rc, pgntotals.games + 1);
+            if (collecting.run) collectioncall(*collecting.run);
+            rc = pgngame(c, verbose, events);
+            if (collecting.run) {
+                pgncaptureflush(rd);
+                collectioncalldone(*collecting.run, rc, pgntotals.games + 1);
             }
             if (rc == 0) {
                 pgntotals.games++;
-                progress(verbose, in, size);
+                progress(c, verbose, in, size);
             } else if (rc == 1) {
                 break;
             } else if (rc < 0) {
@@ -213,11 +226,11 @@ int scanstream(InStream *in, const char *path, uint32_t verbose) {
         }
     }
     // The report's game records end here: the totals belong to none.
-    if (collecting) threadsink().listener = {};
+    if (collecting.run) threadsink().listener = {};
     pgntotals.messages = threadsink().count - messagesbefore;
 
     report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
-           (unsigned long)pgntotals.totalmoves, (unsigned long)pgnreader.line, (unsigned long)pgnreader.bytes);
+           (unsigned long)pgntotals.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
     report("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)pgntotals.maxmoves,
            (unsigned long)pgntotals.maxmovesgame, (unsigned long)pgntotals.maxmovesline);
     if (verbose & VERBOSE_LEGAL) {

@@ -4,18 +4,20 @@
 
 #include <cstdint>
 
+struct GameChecker;
 struct InStream;
 struct RunOutputs;
 
-// 0 when the whole file was read (whatever its games' faults), 1 when it
+// The scan runs on the checker given: its reader, position, totals and
+// statistics. 0 when the whole file was read (whatever its games' faults), 1 when it
 // could not be opened, read or decompressed (reported), SCANSTOPPED when a
 // stop was requested (checked between games and in every wait and read of
 // the stream; nothing more is printed).
 constexpr int SCANSTOPPED = 2;
-int scanpgn(const char *path, uint32_t verbose, RunOutputs *outputs = nullptr);
+int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs = nullptr);
 // The same on a stream already open (perhaps with its head peeked at), read
 // from its first byte; the stream is closed at the end.
-int scanpgnstream(InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs = nullptr);
+int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs = nullptr);
 // A write failed (the run ends): the collection report of a file being
 // scanned is finished with what as its summary's error, its split with the
 // whole games read so far.

@@ -11,21 +11,20 @@
 namespace {
 
 // The end of the file inside a block: said unless quiet.
-int eofinblock(int quiet) {
-    if (!quiet) pgnsay(Diag::BLOCK_EOF);
+int eofinblock(const PgnReader &rd, int quiet) {
+    if (!quiet) pgnsay(rd, Diag::BLOCK_EOF);
     return BLOCK_ATEOF;
 }
 
-void unclosed(char close, uint64_t start, uint64_t tagline, int quiet) {
+void unclosed(const PgnReader &rd, char close, uint64_t start, uint64_t tagline, int quiet) {
     if (quiet) return;
     const char closetext[2] = {close, '\0'};
-    pgnsay(Diag::BLOCK_UNCLOSED, long(start), long(tagline), closetext);
+    pgnsay(rd, Diag::BLOCK_UNCLOSED, long(start), long(tagline), closetext);
 }
 
 // Whether the line the reader holds reads only blanks, or is an escape
 // line, which the reader passes over as it does blanks.
-bool passedline() {
-    PgnReader &rd = pgnreader;
+bool passedline(const PgnReader &rd) {
     if (rd.linebuf[0] == '%') return true;
     for (size_t i = 0; i < rd.linelen; i++)
         if (!blankchar(rd.linebuf[i])) return false;
@@ -33,8 +32,7 @@ bool passedline() {
 }
 
 // Whether the line begins with a move number: digits, then a dot.
-bool movenumberline() {
-    PgnReader &rd = pgnreader;
+bool movenumberline(const PgnReader &rd) {
     size_t i = 0;
     while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
     const size_t digits = i;
@@ -43,8 +41,7 @@ bool movenumberline() {
 }
 
 // A comment from the cursor on its '{'.
-int skipcomment(int quiet) {
-    PgnReader &rd = pgnreader;
+int skipcomment(PgnReader &rd, int quiet) {
     const uint64_t start = rd.line;
     uint64_t tagline = 0;  // a line that begins with a tag, and only tag and blank lines since
     rd.cursor++;
@@ -57,15 +54,15 @@ int skipcomment(int quiet) {
                 return BLOCK_CLOSED;
             }
         }
-        const int rc = pgngetline();
-        if (rc == 1) return eofinblock(quiet);
+        const int rc = pgngetline(rd);
+        if (rc == 1) return eofinblock(rd, quiet);
         if (rc < 0) return -1;
         rd.cursor = 0;
-        if (pgntagline()) {
+        if (pgntagline(rd)) {
             if (tagline == 0) tagline = rd.line;
-        } else if (passedline()) {
-        } else if (tagline != 0 && movenumberline() && memchr(rd.linebuf, '}', rd.linelen) == nullptr) {
-            unclosed('}', start, tagline, quiet);
+        } else if (passedline(rd)) {
+        } else if (tagline != 0 && movenumberline(rd) && memchr(rd.linebuf, '}', rd.linelen) == nullptr) {
+            unclosed(rd, '}', start, tagline, quiet);
             return BLOCK_OPEN;
         } else {
             tagline = 0;
@@ -83,19 +80,18 @@ bool endsinresult(const char *text, size_t n) {
 
 }  // namespace
 
-int pgnskipblock(char close, char nest, int quiet) {
-    PgnReader &rd = pgnreader;
-    if (nest == 0) return skipcomment(quiet);
+int pgnskipblock(PgnReader &rd, char close, char nest, int quiet) {
+    if (nest == 0) return skipcomment(rd, quiet);
     int depth = 1;
     const uint64_t start = rd.line;
     for (;;) {
         rd.cursor++;
         while (rd.cursor >= rd.linelen) {
-            int rc = pgngetline();
-            if (rc == 1) return eofinblock(quiet);
+            int rc = pgngetline(rd);
+            if (rc == 1) return eofinblock(rd, quiet);
             if (rc < 0) return -1;
-            if (pgntagline()) {
-                unclosed(close, start, rd.line, quiet);
+            if (pgntagline(rd)) {
+                unclosed(rd, close, start, rd.line, quiet);
                 rd.cursor = 0;
                 return BLOCK_OPEN;
             }
@@ -110,8 +106,8 @@ int pgnskipblock(char close, char nest, int quiet) {
         } else if (c == ';') {
             rd.cursor = rd.linelen - 1;  // the advance then reaches the line's end
         } else if (c == '{') {
-            int rc = skipcomment(0);
-            if (rc == BLOCK_ATEOF) return eofinblock(quiet);
+            int rc = skipcomment(rd, 0);
+            if (rc == BLOCK_ATEOF) return eofinblock(rd, quiet);
             if (rc != BLOCK_CLOSED) return rc;
             // The comment left the cursor behind its '}', which the advance
             // at the top must not pass over.
@@ -125,25 +121,24 @@ int pgnskipblock(char close, char nest, int quiet) {
 namespace {
 
 // The skip of the rest of a game; quiet, its end is not reported.
-int skiprest(uint64_t start, bool quiet) {
-    PgnReader &rd = pgnreader;
+int skiprest(PgnReader &rd, uint64_t start, bool quiet) {
     // Whether the line before ended in a result token.
     bool result = rd.cursor < rd.linelen && endsinresult(rd.linebuf + rd.cursor, rd.linelen - rd.cursor);
     int rc;
     for (;;) {
-        rc = pgngetline();
+        rc = pgngetline(rd);
         if (rc < 0) return -1;
-        if (rc == 1) return quiet ? 1 : pgnskipped(start, 1);
-        if (pgntagline()) break;
-        if (result && passedline()) {
+        if (rc == 1) return quiet ? 1 : pgnskipped(rd, start, 1);
+        if (pgntagline(rd)) break;
+        if (result && passedline(rd)) {
             // The game's end: the next one starts at the next visible character.
-            rc = pgnskipws();
+            rc = pgnskipws(rd);
             if (rc < 0) return -1;
-            if (rc == 1) return quiet ? 1 : pgnskipped(start, 1);
+            if (rc == 1) return quiet ? 1 : pgnskipped(rd, start, 1);
             rd.overlong = 0;
             if (quiet) return 0;
-            if (pgntagline()) return pgnskipped(start, 0);
-            pgnsay(Diag::SKIPPED_TO_GAME, long(start));
+            if (pgntagline(rd)) return pgnskipped(rd, start, 0);
+            pgnsay(rd, Diag::SKIPPED_TO_GAME, long(start));
             return 0;
         }
         result = endsinresult(rd.linebuf, rd.linelen);
@@ -151,16 +146,16 @@ int skiprest(uint64_t start, bool quiet) {
     while (isgap(rd.linebuf[rd.cursor])) rd.cursor++;
     // A line past the cap inside the skipped text belongs to the game given up.
     rd.overlong = 0;
-    return quiet ? 0 : pgnskipped(start, 0);
+    return quiet ? 0 : pgnskipped(rd, start, 0);
 }
 
 }  // namespace
 
-int pgnskiptotag(uint64_t start) { return skiprest(start, false); }
+int pgnskiptotag(PgnReader &rd, uint64_t start) { return skiprest(rd, start, false); }
 
-int pgnpassgame() { return skiprest(pgnreader.line, true); }
+int pgnpassgame(PgnReader &rd) { return skiprest(rd, rd.line, true); }
 
-int pgnskipped(uint64_t start, int rc) {
-    pgnsay(rc == 0 ? Diag::SKIPPED_TO_HEADER : Diag::SKIPPED_TO_END, long(start));
+int pgnskipped(const PgnReader &rd, uint64_t start, int rc) {
+    pgnsay(rd, rc == 0 ? Diag::SKIPPED_TO_HEADER : Diag::SKIPPED_TO_END, long(start));
     return rc;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct PgnReader;
+
 // Where a block ended.
 constexpr int BLOCK_CLOSED = 0;
 constexpr int BLOCK_ATEOF = 1;
@@ -20,16 +22,16 @@ constexpr int BLOCK_OPEN = 2;  // never closed: the next game starts where the c
 // variation passed over ends, unclosed, at a line that begins with a tag.
 // BLOCK_ATEOF at the end of the file (reported unless quiet), -1 when the
 // input failed.
-int pgnskipblock(char close, char nest, int quiet);
+int pgnskipblock(PgnReader &rd, char close, char nest, int quiet);
 // Skips the rest of a game given up, from the rest of the current line on,
 // to its end: a line whose last word is a result token, followed by a blank
 // line or a line that begins with a tag, or the next line that begins with
 // a tag, whichever comes first; the next game starts at the first visible
 // character after it. 0 there, 1 at the end of the file, -1 on an input
 // failure. The report names start as the line the skip began in.
-int pgnskiptotag(uint64_t start);
+int pgnskiptotag(PgnReader &rd, uint64_t start);
 // The same skip unreported, for a game that is not checked: 0, 1 or -1.
-int pgnpassgame();
+int pgnpassgame(PgnReader &rd);
 // Reports the end of a skip that began in line start: at the next header
 // (rc 0) or at the end of the file (rc 1). Returns rc.
-int pgnskipped(uint64_t start, int rc);
+int pgnskipped(const PgnReader &rd, uint64_t start, int rc);

@@ -4,6 +4,7 @@
 #include "pgn/stats.h"
 
 #include "moves/moves.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/scanposition.h"
@@ -20,7 +21,7 @@ constexpr int HISTPERLINE = 6;
 
 // The count is what making and unmaking every move would give, judged from
 // the king's checks and pins instead: it runs in every position of a game.
-int countlegal(uint32_t ply) {
+int countlegal(GameChecker &c, uint32_t ply) {
     const int count = int(legalcount(scanposition));
     pgntotals.legalmoves += uint32_t(count);
     pgntotals.positions++;
@@ -28,7 +29,7 @@ int countlegal(uint32_t ply) {
         pgntotals.maxlegal = uint32_t(count);
         pgntotals.maxlegalmove = ply;
         pgntotals.maxlegalgame = pgntotals.games + 1;
-        pgntotals.maxlegalline = pgnreader.line;
+        pgntotals.maxlegalline = c.reader.line;
     }
     return count;
 }

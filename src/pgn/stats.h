@@ -8,6 +8,8 @@
 #include "pgn/events.h"
 #include "position/position.h"
 
+struct GameChecker;
+
 constexpr int PGNHISTSIZE = 1024;  // game lengths 0..1023, the last for all longer
 
 // Totals of the file being scanned; reset by scanpgn. Game numbers are
@@ -37,7 +39,7 @@ struct PgnStats {
 extern thread_local constinit PgnStats pgnstats;
 
 // Counts the legal moves of the current position into the totals (bit 2).
-int countlegal(uint32_t ply);
+int countlegal(GameChecker &c, uint32_t ply);
 // Tallies the move just played; legal is the count after it (bit 64).
 void movestats(PgnStats &stats, Move move, int legal);
 

@@ -8,8 +8,7 @@
 namespace {
 
 // Whether only blanks follow the cursor in its line.
-bool restblank() {
-    PgnReader &rd = pgnreader;
+bool restblank(const PgnReader &rd) {
     for (size_t i = rd.cursor; i < rd.linelen; i++)
         if (!blankchar(rd.linebuf[i])) return false;
     return true;
@@ -17,8 +16,7 @@ bool restblank() {
 
 }  // namespace
 
-int pgntoken(PgnToken *t) {
-    PgnReader &rd = pgnreader;
+int pgntoken(PgnReader &rd, PgnToken *t) {
     const char c = rd.linebuf[rd.cursor];
     const char after = rd.cursor + 1 < rd.linelen ? rd.linebuf[rd.cursor + 1] : '\0';
     *t = PgnToken{PgnTokenKind::WORD, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
@@ -26,7 +24,7 @@ int pgntoken(PgnToken *t) {
     case '$':
         t->kind = PgnTokenKind::NAG;
         rd.cursor++;
-        t->value = pgnnumber();
+        t->value = pgnnumber(rd);
         return 0;
     case ';':
         t->kind = PgnTokenKind::LINECOMMENT;
@@ -34,7 +32,7 @@ int pgntoken(PgnToken *t) {
         return 0;
     case '{':
         t->kind = PgnTokenKind::COMMENT;
-        t->value = pgnskipblock('}', 0, 0);
+        t->value = pgnskipblock(rd, '}', 0, 0);
         return 0;
     case '(':
         t->kind = PgnTokenKind::VARSTART;
@@ -49,18 +47,18 @@ int pgntoken(PgnToken *t) {
     }
     if (c >= '1' && c <= '9' && after != '-' && after != '/') {
         t->kind = PgnTokenKind::MOVENUMBER;
-        t->value = pgnnumber();
+        t->value = pgnnumber(rd);
         if (t->value < 0) return 0;
         t->dotted = rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.';
         while (rd.cursor < rd.linelen && rd.linebuf[rd.cursor] == '.') rd.cursor++;
         return 0;
     }
-    pgnwordhere();
+    pgnwordhere(rd);
     if (isresulttoken(rd.token, rd.toklen)) {
         t->kind = PgnTokenKind::RESULT;
     } else if (isannotationword(rd.token, rd.toklen)) {
         // A '?' standing last in its line is the result '?'.
-        t->kind = rd.toklen == 1 && rd.token[0] == '?' && restblank() ? PgnTokenKind::RESULT : PgnTokenKind::GLYPH;
+        t->kind = rd.toklen == 1 && rd.token[0] == '?' && restblank(rd) ? PgnTokenKind::RESULT : PgnTokenKind::GLYPH;
     } else {
         const size_t bare = withoutevalglyph(rd.token, rd.toklen);
         rd.cursor -= rd.toklen - bare;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct PgnReader;
+
 enum class PgnTokenKind : uint8_t {
     MOVENUMBER,   // digits and the dots behind them
     NAG,          // '$' and its number
@@ -32,4 +34,4 @@ struct PgnToken {
 // The token at the cursor, which stands on a visible character; the cursor
 // moves behind it (a word ends before an evaluation glyph glued to it,
 // which is the next token). 0, or -1 when the input failed (reported).
-int pgntoken(PgnToken *token);
+int pgntoken(PgnReader &rd, PgnToken *token);

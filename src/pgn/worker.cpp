@@ -15,6 +15,7 @@
 
 #include "pgn/consumers.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/piececollection.h"
 #include "pgn/progress.h"
 #include "pgn/reader.h"
@@ -112,7 +113,8 @@ long piecesource(char *buffer, size_t n) {
 
 // One piece in the worker: its records, ended by the piece's end record.
 // An abandoned piece or a stop ends it early, unconfirmed.
-void checkpiece(Slot &slot) {
+void checkpiece(GameChecker &c, Slot &slot) {
+    PgnReader &rd = c.reader;
     const Job &job = slot.job;
     CaptureBuffer *records = &slot.records;
     records->size = 0;
@@ -134,30 +136,30 @@ void checkpiece(Slot &slot) {
     PieceCollectionEvents collection;
     if (pool.collecting) {
         consumers.list.add(&collection);
-        piececollectionbegin();
+        piececollectionbegin(c);
     }
     PgnEventList &events = consumers.list;
-    if (pgnrestart(job.start, job.line) == 0) {
+    if (pgnrestart(rd, job.start, job.line) == 0) {
         for (;;) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
             if (pool.collecting) piececollectioncall();
-            const int rc = pgngame(verbose, events);
+            const int rc = pgngame(c, verbose, events);
             if (pool.collecting) piececollectiondone(rc, pgntotals.games + 1);
             if (rc == 0) {
                 pgntotals.games++;
                 if (figures) {
-                    const GameFigures g{pgnreader.line, pgnreader.bytes, pgntotals.totalmoves,
+                    const GameFigures g{rd.line, rd.bytes, pgntotals.totalmoves,
                                         pgntotals.legalmoves, pgntotals.maxmoves, pgntotals.maxlegal};
                     captureadd(*records, PIECE_GAME, &g, sizeof g);
                 }
             } else if (rc != 100) {
                 break;
             }
-            if (pgnnextgameat(job.end, job.endline, ringat(pool.ring, pgnreader.bytes - 1))) {
+            if (pgnnextgameat(rd, job.end, job.endline, ringat(pool.ring, rd.bytes - 1))) {
                 confirmed = 1;
                 break;
             }
-            if (pgnreader.line >= job.endline) break;
+            if (rd.line >= job.endline) break;
         }
     }
     // An unconfirmed piece is scanned again by the merger: only the end goes.
@@ -173,12 +175,13 @@ void checkpiece(Slot &slot) {
     threadsink().capture = nullptr;
 }
 
-// A worker thread: its own reader, position, totals and message buffer
-// (the checker's state is per thread), fed pieces until it is told to quit.
+// A worker thread: its own checker (reader, position, totals) and message
+// buffer, fed pieces until it is told to quit.
 void runworker(Worker *w) {
     uint64_t pieces = 0;
-    pgnreset(nullptr, pool.path);
-    pgnreader.source = piecesource;
+    GameChecker checker;
+    pgnreset(checker.reader, nullptr, pool.path);
+    checker.reader.source = piecesource;
     std::unique_lock<std::mutex> held(pool.lock);
     for (;;) {
         w->work.wait(held, [w] { return w->quit || w->taken < w->given; });
@@ -188,7 +191,7 @@ void runworker(Worker *w) {
         slot.failed = false;
         try {
             if (pool.throwsafter > 0 && pieces++ >= pool.throwsafter) throw std::runtime_error("made to fail");
-            checkpiece(slot);
+            checkpiece(checker, slot);
         } catch (...) {
             // Whatever the check threw, the merger checks the piece itself.
             threadsink().capture = nullptr;
@@ -202,7 +205,6 @@ void runworker(Worker *w) {
         (void)!write(pool.done[1], &byte, 1);
     }
     held.unlock();
-    pgnrelease();
 }
 
 // Starts the worker of place k: true when it runs.

@@ -11,6 +11,7 @@
 
 #include "pgn/cuts.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgnrun.h"
 #include "support/testpos.h"
@@ -52,9 +53,9 @@ TEST(PgnCuts, LineEndsCountAsTheReaderCountsLines) {
         uint64_t lines = 0;
         if (!text.empty()) {
             OpenReader r(text);
-            while (pgngetline() == 0) {
+            while (pgngetline(testchecker().reader) == 0) {
             }
-            lines = pgnreader.line;
+            lines = testchecker().reader.line;
         }
         // The reader counts a last line without a line end too.
         const bool open = !text.empty() && text.back() != '\r' && text.back() != '\n';
@@ -105,14 +106,15 @@ std::vector<uint64_t> heldcuts(const std::string &text) {
     std::vector<uint64_t> proposed = cutsof(text), held;
     capture([&] {
         OpenReader r(text);
-        if (pgnskipws() != 0) return;
+        GameChecker &c = testchecker();
+        if (pgnskipws(c.reader) != 0) return;
         for (;;) {
             PgnEvents none;
-            const int rc = pgngame(14, none);
+            const int rc = pgngame(c, 14, none);
             if (rc != 0 && rc != 100) break;
             for (uint64_t cut : proposed) {
                 const uint64_t line = 1 + countlineends(text.data(), cut);
-                if (pgnnextgameat(cut, line, text.data() + pgnreader.bytes - 1) &&
+                if (pgnnextgameat(c.reader, cut, line, text.data() + c.reader.bytes - 1) &&
                     (held.empty() || held.back() < cut))
                     held.push_back(cut);
             }

@@ -11,6 +11,7 @@
 #include "moves/san.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -187,14 +188,14 @@ TEST(PgnGameEnd, HistogramCountsEveryLengthUpTo1023) {
 TEST(PgnGameEnd, CountLegalKeepsTheFirstMaximum) {
     pgntotals = PgnTotals{};
     pgntotals.games = 4;
-    pgnreader.line = 17;
+    testchecker().reader.line = 17;
     setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    EXPECT_EQ(countlegal(0), 20);
+    EXPECT_EQ(countlegal(testchecker(), 0), 20);
     playline("e4 e5");
-    pgnreader.line = 18;
-    EXPECT_EQ(countlegal(2), 29);
+    testchecker().reader.line = 18;
+    EXPECT_EQ(countlegal(testchecker(), 2), 29);
     playline("Nf3");
-    EXPECT_EQ(countlegal(3), 29);
+    EXPECT_EQ(countlegal(testchecker(), 3), 29);
     EXPECT_EQ(pgntotals.legalmoves, 78u);
     EXPECT_EQ(pgntotals.positions, 3u);
     EXPECT_EQ(pgntotals.maxlegal, 29u);
@@ -260,7 +261,7 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         Move m = movesof().move[index];
         ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;
-        movestats(pgnstats, m, countlegal(1));
+        movestats(pgnstats, m, countlegal(testchecker(), 1));
         Lines got;
         for (const Named &n : MOVECOUNTERS)
             for (uint32_t i = 0; i < pgnstats.*n.counter - before.*n.counter; i++) got.push_back(n.name);

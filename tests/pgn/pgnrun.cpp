@@ -12,6 +12,7 @@
 
 #include "moves/san.h"
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
@@ -26,6 +27,11 @@
 // one the game checker's parts read, and a scanned game's is the one the
 // tests look at.
 Position &position = scanposition;
+
+GameChecker &testchecker() {
+    static GameChecker checker;
+    return checker;
+}
 
 namespace {
 
@@ -63,9 +69,10 @@ OpenReader::OpenReader(const std::string &text) {
     std::string path = tempfile(text);
     in = new InStream;
     EXPECT_EQ(streamopen(in, path.c_str()), 0);
-    pgnreset(in, "test");
-    pgngetc();
-    pgngetline();
+    PgnReader &rd = testchecker().reader;
+    pgnreset(rd, in, "test");
+    pgngetc(rd);
+    pgngetline(rd);
 }
 
 OpenReader::~OpenReader() {
@@ -91,7 +98,7 @@ void splitstderr(const std::string &err, std::vector<std::string> *messages, std
 
 ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs) {
     ScanRun run{};
-    Captured c = capture([&] { run.rc = scanpgn(path.c_str(), verbose, outputs); });
+    Captured c = capture([&] { run.rc = scanpgn(testchecker(), path.c_str(), verbose, outputs); });
     run.out = c.out;
     splitstderr(c.err, &run.messages, &run.progress);
     return run;

@@ -10,8 +10,14 @@
 // removed when the test program ends.
 std::string tempfile(const std::string &text);
 
-// Opens path for the reader and primes it as the file scan does: the first
-// byte in the lookahead and the first line read. Closes on destruction.
+// The checker the helpers below scan and read with, one for the test
+// program as the run holds one: its statistics add up over the scans.
+struct GameChecker;
+GameChecker &testchecker();
+
+// Opens path for the test checker's reader and primes it as the file scan
+// does: the first byte in the lookahead and the first line read. Closes on
+// destruction.
 struct InStream;
 struct OpenReader {
     explicit OpenReader(const std::string &text);

@@ -9,6 +9,7 @@
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "moves/san.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
 #include "pgn/scan.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-thread_local const PgnReader &rd = pgnreader;
+PgnReader &rd = testchecker().reader;
 
 std::string line() { return std::string(rd.linebuf, rd.linelen); }
 
@@ -39,21 +40,21 @@ std::string after(int n, const std::string &text) {
 
 // Reads on to the line numbered n and puts the cursor on the first c in it.
 void cursoron(uint32_t n, char c) {
-    while (rd.line < n) ASSERT_EQ(pgngetline(), 0);
+    while (rd.line < n) ASSERT_EQ(pgngetline(rd), 0);
     size_t at = line().find(c);
     ASSERT_NE(at, std::string::npos);
-    pgnreader.cursor = uint32_t(at);
+    rd.cursor = uint32_t(at);
 }
 
 TEST(PgnReader, EveryLineEndEndsOneLineAndTheLastLineNeedsNone) {
     const std::string text = "a\r\nb\nc\rd\r\r\ne\n\rf";
     OpenReader r(text);
     std::vector<std::string> lines{line()};
-    while (pgngetline() == 0) lines.push_back(line());
+    while (pgngetline(rd) == 0) lines.push_back(line());
     EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "e", "", "f"}));
     EXPECT_EQ(rd.line, 7u);
     EXPECT_EQ(rd.bytes, text.size());
-    EXPECT_EQ(pgngetline(), 1);  // stays at the end
+    EXPECT_EQ(pgngetline(rd), 1);  // stays at the end
     EXPECT_EQ(rd.line, 7u);
 }
 
@@ -90,7 +91,7 @@ TEST(PgnReader, LinesAcrossTheBufferEdges) {
 
     OpenReader r(text);
     std::vector<std::string> lines{line()};
-    while (pgngetline() == 0) lines.push_back(line());
+    while (pgngetline(rd) == 0) lines.push_back(line());
     EXPECT_EQ(lines.size(), expected.size());
     EXPECT_TRUE(lines == expected);
     EXPECT_EQ(rd.bytes, text.size());
@@ -105,47 +106,47 @@ TEST(PgnReader, LinesOfAnyLengthUpToTheCap) {
     {
         // Today's one-line exports: far past the first capacity.
         OpenReader r("x\n" + std::string(3000, 'a') + "\nnext\n");
-        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(pgngetline(rd), 0);
         EXPECT_EQ(rd.linelen, 3000u);
-        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(pgngetline(rd), 0);
         EXPECT_EQ(std::string(rd.linebuf), "next");
     }
     // Past the cap the line is reported and dropped, the fault left pending,
     // and the next line read as usual.
-    const size_t saved = pgnlinecap;
-    pgnlinecap = 1024;
+    const size_t saved = rd.maxline;
+    rd.maxline = 1024;
     {
         OpenReader r("x\n" + std::string(1023, 'a') + "\n" + std::string(1024, 'b') + "\nnext\n");
-        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(pgngetline(rd), 0);
         EXPECT_EQ(rd.linelen, 1023u);
         EXPECT_EQ(rd.overlong, 0);
         int rc = 0;
-        Captured c = capture([&] { rc = pgngetline(); });
+        Captured c = capture([&] { rc = pgngetline(rd); });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"Line 3 too long !"});
         EXPECT_EQ(rd.linelen, 0u);
         EXPECT_EQ(rd.overlong, 1);
-        EXPECT_EQ(pgngetline(), 0);
+        EXPECT_EQ(pgngetline(rd), 0);
         EXPECT_EQ(std::string(rd.linebuf), "next");
         EXPECT_EQ(rd.bytes, 2u + 1024 + 1025 + 5);
     }
-    pgnlinecap = saved;
+    rd.maxline = saved;
 }
 
 TEST(PgnReader, SkipWhitespacePassesOverPercentLines) {
     OpenReader r("\t \n% [Event \"x\"]\n%1. e4\n   1. d4\n");
-    EXPECT_EQ(pgnskipws(), 0);
+    EXPECT_EQ(pgnskipws(rd), 0);
     EXPECT_EQ(rd.line, 4u);
     EXPECT_EQ(rd.linebuf[rd.cursor], '1');
 
     // Also when the cursor already stands inside such a line.
     OpenReader s("%abc\nz\n");
-    pgnreader.cursor = 1;
-    EXPECT_EQ(pgnskipws(), 0);
+    rd.cursor = 1;
+    EXPECT_EQ(pgnskipws(rd), 0);
     EXPECT_EQ(line(), "z");
 
     OpenReader t(" \n%x\n\n");
-    EXPECT_EQ(pgnskipws(), 1);
+    EXPECT_EQ(pgnskipws(rd), 1);
 }
 
 TEST(PgnReader, NumbersUpTo32759) {
@@ -165,7 +166,7 @@ TEST(PgnReader, NumbersUpTo32759) {
     for (const Case &k : cases) {
         OpenReader r(k.text);
         int value = 0;
-        Captured c = capture([&] { value = pgnnumber(); });
+        Captured c = capture([&] { value = pgnnumber(rd); });
         EXPECT_EQ(value, k.value) << k.text;
         if (k.value < 0) {
             EXPECT_EQ(messagesof(c), std::vector<std::string>{"Illegal number in line 1 !"}) << k.text;
@@ -179,7 +180,7 @@ TEST(PgnReader, NumbersUpTo32759) {
 TEST(PgnReader, WordsEndAtBlanksAndAtTokensOfTheirOwn) {
     OpenReader r("  e4{good}\tNf3!?\f$1 e5(c5)\vQh4#0-1 \n\n  0-1 1/2-1/2 Kf2*");
     std::vector<std::string> words;
-    while (pgnword() == 0) words.push_back(rd.token);
+    while (pgnword(rd) == 0) words.push_back(rd.token);
     EXPECT_EQ(words, (std::vector<std::string>{"e4", "{", "good}", "Nf3!?", "$", "1", "e5", "(", "c5", ")", "Qh4#",
                                                "0-1", "0-1", "1/2-1/2", "Kf2", "*"}));
     EXPECT_EQ(rd.token[0], '\0');
@@ -222,7 +223,7 @@ TEST(PgnReader, BlocksOfAnyLengthEndAtTheirClose) {
         OpenReader r(k.text);
         cursoron(k.from, k.open);
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskipblock(k.close, k.nest, k.quiet); });
+        Captured c = capture([&] { rc = pgnskipblock(rd, k.close, k.nest, k.quiet); });
         EXPECT_EQ(rc, k.rc) << k.name;
         EXPECT_EQ(messagesof(c), k.messages) << k.name;
         if (rc != 1) {
@@ -257,7 +258,7 @@ TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
     for (const Case &k : cases) {
         OpenReader r(k.line);
         int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(&found); });
+        Captured c = capture([&] { rc = pgntag(rd, &found); });
         EXPECT_EQ(rc, 0) << k.line;
         EXPECT_EQ(found, 1) << k.line;
         EXPECT_STREQ(rd.token, k.token) << k.line;
@@ -270,11 +271,11 @@ TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
 TEST(PgnReader, TwoTagsOnALineThenMoveText) {
     OpenReader r("[A \"1\"] [B \"2\"]\n1. e4");
     int found = 0;
-    ASSERT_EQ(pgntag(&found), 0);
+    ASSERT_EQ(pgntag(rd, &found), 0);
     EXPECT_STREQ(rd.token, "A \"1\"");
-    ASSERT_EQ(pgntag(&found), 0);
+    ASSERT_EQ(pgntag(rd, &found), 0);
     EXPECT_STREQ(rd.token, "B \"2\"");
-    ASSERT_EQ(pgntag(&found), 0);
+    ASSERT_EQ(pgntag(rd, &found), 0);
     EXPECT_EQ(found, 0);
     EXPECT_STREQ(rd.token, "");
     EXPECT_EQ(rd.line, 2u);
@@ -285,7 +286,7 @@ TEST(PgnReader, TagAtTheEndOfTheFile) {
     {
         OpenReader r("  [");
         int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(&found); });
+        Captured c = capture([&] { rc = pgntag(rd, &found); });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(found, 1);
         EXPECT_STREQ(rd.token, "");
@@ -293,7 +294,7 @@ TEST(PgnReader, TagAtTheEndOfTheFile) {
     }
     OpenReader r("  \n");
     int found = 1;
-    EXPECT_EQ(pgntag(&found), 1);
+    EXPECT_EQ(pgntag(rd, &found), 1);
     EXPECT_EQ(found, 0);
 }
 
@@ -304,7 +305,7 @@ TEST(PgnReader, SkipToTheNextHeader) {
         OpenReader r(after(19, "2. Nf3 Nc6\n" + gap + "[Event \"next\"]\n"));
         cursoron(20, 'N');
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
+        Captured c = capture([&] { rc = pgnskiptotag(rd, rd.line); });
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to next header from line 20 to 35 !"});
         EXPECT_EQ(rd.line, 35u);
@@ -314,7 +315,7 @@ TEST(PgnReader, SkipToTheNextHeader) {
         OpenReader r(after(19, "2. Nf3 Nc6\n" + gap));
         cursoron(20, 'N');
         int rc = 0;
-        Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
+        Captured c = capture([&] { rc = pgnskiptotag(rd, rd.line); });
         EXPECT_EQ(rc, 1);
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to end of file from line 20 !"});
     }
@@ -325,7 +326,7 @@ TEST(PgnReader, SkipToTheNextHeader) {
     OpenReader r(after(19, "2. Nf3 [Event \"x\"]\n" + far + "[Event \"far\"]\n"));
     cursoron(20, 'N');
     int rc = 0;
-    Captured c = capture([&] { rc = pgnskiptotag(rd.line); });
+    Captured c = capture([&] { rc = pgnskiptotag(rd, rd.line); });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(rd.line, 91u);
     EXPECT_EQ(messagesof(c), std::vector<std::string>{"--- Skipped to next header from line 20 to 91 !"});

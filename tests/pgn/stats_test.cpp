@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "pgn/pgnrun.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgn/stats.h"
 #include "support/testpos.h"
@@ -25,11 +26,12 @@ constexpr uint64_t BIG = 5000000000ull;  // past 2^32
 
 TEST(PgnCounts, TheReaderCountsOnPastFourGiB) {
     OpenReader r("first\nsecond\n");
-    pgnreader.bytes = UINT32_MAX;
-    pgnreader.line = UINT32_MAX;
-    ASSERT_EQ(pgngetline(), 0);
-    EXPECT_EQ(pgnreader.bytes, uint64_t(UINT32_MAX) + 6);  // "econd\n": the "s" was taken with line 1
-    EXPECT_EQ(pgnlineno(), (unsigned long)UINT32_MAX + 1);
+    PgnReader &rd = testchecker().reader;
+    rd.bytes = UINT32_MAX;
+    rd.line = UINT32_MAX;
+    ASSERT_EQ(pgngetline(rd), 0);
+    EXPECT_EQ(rd.bytes, uint64_t(UINT32_MAX) + 6);  // "econd\n": the "s" was taken with line 1
+    EXPECT_EQ(pgnlineno(rd), (unsigned long)UINT32_MAX + 1);
 }
 
 TEST(PgnCounts, StatisticsPrintTheWholeNumber) {
