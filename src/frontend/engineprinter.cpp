@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "report/report.h"
 #include "search/bestmove.h"
 
 NumText numstr(uint64_t value) {
@@ -179,7 +180,11 @@ void ConsolePrinter::dumpline(const SearchContext &, const DumpLine &line) {
     }
 }
 
-void ConsolePrinter::findings(const SearchContext &, const CheckFindings &f) { printfindings(*sink, f); }
+// On the streams, as every line of the printer.
+void ConsolePrinter::findings(const SearchContext &, const CheckFindings &f) {
+    MessageSink out{};
+    printfindings(out, f);
+}
 
 void ConsolePrinter::tablefull(const SearchContext &) {
     fflush(stdout);

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "report/report.h"
 #include "search/observer.h"
 
 // The decimal text of a count; printf("%s %s", numstr(a).text, numstr(b).text) works.
@@ -33,7 +32,4 @@ public:
     // A progress line was written since the last root move's line opened;
     // kept from one command to the next, as the line end it stands for.
     bool shown = false;
-    // Where the checker's findings are printed: the thread's sink, which is
-    // the session's.
-    MessageSink *sink = &threadsink();
 };
