@@ -15,13 +15,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "pgn/faultplace.h"
 #include "pgn/gamechecker.h"
 #include "pgn/htmlreport.h"
+#include "pgn/outputwriter.h"
 #include "pgn/stats.h"
 #include "pgn/utf8.h"
 #include "report/diagnostic.h"
@@ -29,26 +29,10 @@
 
 namespace {
 
-
-
-// A write that fails ends the run. Each write holds whole games or whole
-// lines, so a regular file is cut back to the end of the last whole one the
-// failed write put there (ends: where the games in data end; none for a
-// write of one whole unit); the file is left out of what the end still writes.
-void checkedwrite(RunOutputs &run, int *fd, const std::string &name, const char *data, size_t length,
-                  const std::vector<size_t> *ends = nullptr) {
-    size_t written = 0;
-    if (writeall(*fd, data, length, &written) == 0) return;
-    const int reason = errno;
-    size_t kept = 0;
-    if (ends != nullptr)
-        for (const size_t end : *ends)
-            if (end <= written) kept = end;
-    const size_t cut = written - kept;
-    struct stat status;
-    const off_t end = lseek(*fd, 0, SEEK_CUR);
-    if (fstat(*fd, &status) == 0 && S_ISREG(status.st_mode) && end >= off_t(cut))
-        (void)!ftruncate(*fd, end - off_t(cut));
+// A failed write ends the run, named as the file's name; while the scan's
+// end writes what is left, the summary names it first. The file is left
+// out of what the end still writes.
+void writefailed(RunOutputs &run, int *fd, const std::string &name, int reason) {
     *fd = -1;
     if (run.state.ending) {
         if (run.state.endfailed.empty()) {
@@ -61,15 +45,51 @@ void checkedwrite(RunOutputs &run, int *fd, const std::string &name, const char 
     writefailure(name.c_str());
 }
 
+// A failure the writing thread met, now the run's.
+void takewriterfailure(RunOutputs &run) {
+    int reason = 0;
+    const int fd = run.writer.takefailure(&reason);
+    if (fd < 0) return;
+    int *const files[] = {&run.reportfile, &run.goodfile, &run.badfile};
+    const std::string *const names[] = {&run.reportname, &run.goodname, &run.badname};
+    for (size_t k = 0; k < 3; k++)
+        if (*files[k] == fd) return writefailed(run, files[k], *names[k], reason);
+}
+
+// Hands what is held for a file on, emptying it: standard output takes it
+// at once, in its place among the lines printed there; any other file
+// through the writing thread. A file cut back after a failed write holds
+// whole games and whole lines only (held.ends: where the games end; none
+// for a write of whole lines, which goes or stays whole).
+void handon(RunOutputs &run, int *fd, const std::string &name, HeldBytes &held) {
+    if (*fd < 0 || held.bytes.empty()) return;
+    if (*fd != STDOUT_FILENO) {
+        run.writer.put(*fd, held.bytes, held.ends);
+        takewriterfailure(run);
+        return;
+    }
+    // Emptied before the failure is told: the end of the run writes what is
+    // handed on after it.
+    const int reason = writewhole(*fd, held.bytes.data(), held.bytes.size(), held.ends.empty() ? nullptr : &held.ends);
+    held.bytes.clear();
+    held.ends.clear();
+    if (reason != 0) writefailed(run, fd, name, reason);
+}
+
+// Everything handed on is written, or its failure told.
+void finishwrites(RunOutputs &run) {
+    run.writer.drain();
+    takewriterfailure(run);
+}
+
 constexpr size_t FLUSHSIZE = 1 << 16;
 constexpr int ENDCALL = 100;  // the rc collectionend closes the last call with
 
 void flushreport(RunOutputs &run, bool all) {
-    if (run.reportfile < 0 || run.reportout.empty() || (!all && run.reportout.size() < FLUSHSIZE)) return;
+    if (run.reportfile < 0 || run.reportout.bytes.empty() || (!all && run.reportout.bytes.size() < FLUSHSIZE)) return;
     // A report on standard output keeps its place among the other lines there.
     if (run.reportfile == STDOUT_FILENO) fflush(stdout);
-    checkedwrite(run, &run.reportfile, run.reportname, run.reportout.data(), run.reportout.size());
-    run.reportout.clear();
+    handon(run, &run.reportfile, run.reportname, run.reportout);
 }
 
 // A JSON string: valid UTF-8 passes as it is; a byte that is not part of a
@@ -140,7 +160,7 @@ void putnumber(std::string &out, uint64_t value) { out += std::to_string(value);
 
 void writegameline(RunOutputs &run, const CollectedGame &g) {
     if (run.reportfile < 0) return;
-    std::string &out = run.reportout;
+    std::string &out = run.reportout.bytes;
     out += "{\"game\": ";
     putnumber(out, g.number);
     out += ", \"line\": ";
@@ -182,27 +202,9 @@ size_t held(const RunOutputs &run) { return run.state.bytes.size() - run.state.p
 // more in the system than the copy of its bytes.
 constexpr size_t WRITESIZE = size_t(1) << 20;
 
-// Writes what is held for the good or the bad file.
-void writesplit(RunOutputs &run, bool bad) {
-    SplitBytes &split = bad ? run.badout : run.goodout;
-    if (split.bytes.empty()) return;
-    int &fd = bad ? run.badfile : run.goodfile;
-    // Emptied before the write: a failure finishes the outputs, which write
-    // what is handed on after it.
-    std::string bytes;
-    std::vector<size_t> ends;
-    bytes.swap(split.bytes);
-    ends.swap(split.ends);
-    if (fd >= 0) checkedwrite(run, &fd, bad ? run.badname : run.goodname, bytes.data(), bytes.size(), &ends);
-    bytes.clear();
-    ends.clear();
-    split.bytes.swap(bytes);
-    split.ends.swap(ends);
-}
-
 void writesplits(RunOutputs &run) {
-    writesplit(run, false);
-    writesplit(run, true);
+    handon(run, &run.goodfile, run.goodname, run.goodout);
+    handon(run, &run.badfile, run.badname, run.badout);
 }
 
 // Hands the bytes before offset on to the file they belong to.
@@ -213,12 +215,13 @@ void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
     if (n > held(run)) n = held(run);
     const int fd = bad ? run.badfile : run.goodfile;
     if (fd >= 0) {
-        SplitBytes &split = bad ? run.badout : run.goodout;
+        HeldBytes &split = bad ? run.badout : run.goodout;
         split.bytes.append(state.bytes, state.passed, size_t(n));
         split.ends.push_back(split.bytes.size());
         // Standard output takes each game as it comes, in its place among
         // the lines printed there.
-        if (fd == STDOUT_FILENO || split.bytes.size() >= WRITESIZE) writesplit(run, bad);
+        if (fd == STDOUT_FILENO || split.bytes.size() >= WRITESIZE)
+            handon(run, bad ? &run.badfile : &run.goodfile, bad ? run.badname : run.goodname, split);
     }
     state.passed += size_t(n);
     state.byteswritten += n;
@@ -372,13 +375,14 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
     run.state.ending = true;
     passbytes(run, complete ? run.state.byteswritten + held(run) : run.state.wholeupto, run.state.pendingbad);
     writesplits(run);
+    finishwrites(run);
     run.state.ending = false;
     // A write of the last games that failed is what cut the check short.
     std::string writefailed;
     if (!run.state.endfailed.empty()) writefailed = run.state.endfailed + ": " + strerror(run.state.endreason);
     const char *error = outcome.error != nullptr ? outcome.error : !writefailed.empty() ? writefailed.c_str() : nullptr;
     if (run.reportfile >= 0) {
-        std::string &out = run.reportout;
+        std::string &out = run.reportout.bytes;
         out += "{\"summary\": {\"file\": ";
         putjson(out, run.state.path);
         out += ", \"games\": ";
@@ -405,6 +409,7 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
     run.page.end(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
                        error != nullptr ? failure.c_str() : nullptr});
     flushreport(run, true);
+    finishwrites(run);
     if (!run.state.endfailed.empty()) {
         errno = run.state.endreason;
         writefailure(run.state.endfailed.c_str());
@@ -424,6 +429,8 @@ void collectionnames(RunOutputs &run, const char *report, const char *good, cons
 void collectionclose(RunOutputs &run) {
     writesplits(run);
     flushreport(run, true);
+    finishwrites(run);
+    run.writer.stop();
     // Files given as open descriptors (standard output, /dev/fd/N) stay open.
     for (int *fd : {&run.reportfile, &run.goodfile, &run.badfile}) {
         const std::string &name = fd == &run.reportfile ? run.reportname : fd == &run.goodfile ? run.goodname

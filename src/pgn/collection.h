@@ -13,6 +13,7 @@
 #include "pgn/events.h"
 #include "pgn/faultplace.h"
 #include "pgn/htmlreport.h"
+#include "pgn/outputwriter.h"
 #include "report/diagnostic.h"
 
 // A message as the report files it.
@@ -56,9 +57,9 @@ struct CollectedFile {
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
 };
-// Games' bytes handed on to the good or the bad file and not yet written,
-// with where each game ends in them.
-struct SplitBytes {
+// What is handed on to a file and not yet written: report lines, or games'
+// bytes with where each game ends in them.
+struct HeldBytes {
     std::string bytes;
     std::vector<size_t> ends;
 };
@@ -71,8 +72,8 @@ struct RunOutputs {
     std::string reportname, goodname, badname;
     CollectedFile state;
     bool active = false;
-    std::string reportout;  // report text not yet written
-    SplitBytes goodout, badout;
+    HeldBytes reportout, goodout, badout;
+    OutputWriter writer;  // writes them, but on standard output
     HtmlPage page;
 };
 
