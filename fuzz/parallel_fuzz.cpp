@@ -16,7 +16,6 @@
 #include "moves/moves.h"
 #include "pgn/scan.h"
 #include "pgn/gamechecker.h"
-#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "position/position.h"
 #include "report/settings.h"
@@ -47,7 +46,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     settings.piecebytes = piecebytes;
     // The statistics of -v64 are the run's: each scan here is a run of its own.
     pgnstats = PgnStats{};
-    if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
+    if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
     o.rc = scanpgn(checker, path, verbose);
     stdout = savedout;
     stderr = savederr;
@@ -56,9 +55,9 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     free(text);
     if (o.rc == 0) {
         char record[FENSTRSIZE];
-        makefenstr(scanposition, record, sizeof record);
-        o.position = std::string(record) + " " + std::to_string(uint64_t(scanposition.omoves)) + " " +
-                     std::to_string(scanposition.hash.hi) + ":" + std::to_string(scanposition.hash.lo);
+        makefenstr(checker.pos, record, sizeof record);
+        o.position = std::string(record) + " " + std::to_string(uint64_t(checker.pos.omoves)) + " " +
+                     std::to_string(checker.pos.hash.hi) + ":" + std::to_string(checker.pos.hash.lo);
     }
     return o;
 }

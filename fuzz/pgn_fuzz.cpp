@@ -12,7 +12,6 @@
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
-#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     makekeys(SEED);
     fuzzsilence();
     // The program sets up the start position before any file is scanned.
-    if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
+    if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");
     return 0;
@@ -46,12 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // starts from a sound position as a new run would; after a good one the
     // command loop goes on with the position, which must be sound.
     if (scanpgn(checker, path, verbose) != 0) {
-        if (startposition(scanposition) != 0) fuzzfail("the start position does not set up");
+        if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
         return 0;
     }
-    if (scanposition.list[WHITE] == NOPIECE || scanposition.list[BLACK] == NOPIECE)
+    if (checker.pos.list[WHITE] == NOPIECE || checker.pos.list[BLACK] == NOPIECE)
         fuzzfail("a king is missing after a scan");
-    if (scanposition.hash != fullhash(scanposition)) fuzzfail("key differs from the full hash after a scan");
-    if (scanposition.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");
+    if (checker.pos.hash != fullhash(checker.pos)) fuzzfail("key differs from the full hash after a scan");
+    if (checker.pos.omoves > unsigned(MAXHISTORY)) fuzzfail("history beyond its capacity");
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "pgn/scan.h"
-#include "pgn/scanposition.h"
+#include "pgn/gamechecker.h"
 #include "pgn/stats.h"
 #include "position/position.h"
 #include "report/settings.h"
@@ -34,7 +34,7 @@ void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 // another position: the deepening starts afresh, as after r. A scan that
 // fails leaves the session's position as it was.
 void scanpgncommand(Session &s, const char *arg) {
-    scanposition = s.pos;
+    s.checker->pos = s.pos;
     armstop();
     const int rc = scanpgn(*s.checker, arg, settings.verbose, s.outputs);
     disarmstop();
@@ -42,7 +42,7 @@ void scanpgncommand(Session &s, const char *arg) {
         if (rc == SCANSTOPPED) reportinterrupted();
         return;
     }
-    s.pos = scanposition;
+    s.pos = s.checker->pos;
     notecheck();
     sessionsetup(s);
     enddeepening(s);

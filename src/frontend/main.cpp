@@ -22,7 +22,6 @@
 #include "pgn/htmlreport.h"
 #include "pgn/scan.h"
 #include "pgn/gamechecker.h"
-#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "report/output.h"
 #include "report/platform.h"
@@ -234,9 +233,9 @@ constexpr int NOGAME = 2;
 // the session's; whatever it leaves there, the session takes over.
 template <typename Scan>
 int scanwith(Session &s, Scan scan) {
-    scanposition = s.pos;
+    s.checker->pos = s.pos;
     const int rc = scan();
-    s.pos = scanposition;
+    s.pos = s.checker->pos;
     return rc;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "pgn/game.h"
-#include "pgn/scanposition.h"
 #include "report/report.h"
 
 namespace {
@@ -23,10 +22,10 @@ void PgnEcho::tag(const char *token) { printout("[%s]\n", token); }
 
 void PgnEcho::movesstart() { column = ECHOWIDTH; }
 
-void PgnEcho::move(const char *text) {
+void PgnEcho::move(const Position &after, const char *text) {
     // White's moves carry their number; Black has moved when White is to move.
     char number[NUMTEXTSIZE] = "";
-    if (scanposition.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(scanposition.movenum));
+    if (after.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(after.movenum));
     const int len = int(strlen(number) + strlen(text));
     if (column + len < ECHOWIDTH) {
         printout(" %s%s", number, text);

@@ -12,7 +12,7 @@ struct PgnEcho final : PgnEvents {
     void readstart() override;
     void tag(const char *token) override;
     void movesstart() override;
-    void move(const char *text) override;
+    void move(const Position &after, const char *text) override;
     void result(const char *text) override;
 };
 

@@ -25,12 +25,13 @@ struct PgnEvents {
     virtual void tag(const char *token) { (void)token; }
     // The header is read: the moves begin.
     virtual void movesstart() {}
-    // A move of the main line was made; text is our notation of it when the
-    // check wrote it (bits 1 and 16), empty otherwise. Variation moves never
-    // come here, nor to counted.
-    virtual void move(const char *text) { (void)text; }
-    // The legal moves after the main line's move were counted (bit 2).
-    virtual void counted(Move move, int legal) { (void)move, (void)legal; }
+    // A move of the main line was made, which left the position after; text
+    // is our notation of it when the check wrote it (bits 1 and 16), empty
+    // otherwise. Variation moves never come here, nor to counted.
+    virtual void move(const Position &after, const char *text) { (void)after, (void)text; }
+    // The legal moves in the position after the main line's move were
+    // counted (bit 2).
+    virtual void counted(const Position &after, Move move, int legal) { (void)after, (void)move, (void)legal; }
     // The game's result as its end token or its Result tag gives it; null
     // when it has none.
     virtual void result(const char *text) { (void)text; }
@@ -61,11 +62,11 @@ struct PgnEventList final : PgnEvents {
     void movesstart() override {
         for (int k = 0; k < n; k++) consumer[k]->movesstart();
     }
-    void move(const char *text) override {
-        for (int k = 0; k < n; k++) consumer[k]->move(text);
+    void move(const Position &after, const char *text) override {
+        for (int k = 0; k < n; k++) consumer[k]->move(after, text);
     }
-    void counted(Move move, int legal) override {
-        for (int k = 0; k < n; k++) consumer[k]->counted(move, legal);
+    void counted(const Position &after, Move move, int legal) override {
+        for (int k = 0; k < n; k++) consumer[k]->counted(after, move, legal);
     }
     void result(const char *text) override {
         for (int k = 0; k < n; k++) consumer[k]->result(text);

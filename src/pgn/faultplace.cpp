@@ -8,7 +8,6 @@
 #include "fen/fen.h"
 #include "pgn/reader.h"
 #include "pgn/gamechecker.h"
-#include "pgn/scanposition.h"
 
 namespace {
 
@@ -21,10 +20,10 @@ std::string squarename(Square sq) { return {char('a' + filenum(sq)), char('1' + 
 
 // The last move from the history: its origin is kept there, and its piece
 // still stands on the target (the side to move has not moved since).
-std::string lastmove() {
-    if (scanposition.omoves == 0) return {};
-    const HistoryEntry e = scanposition.history[scanposition.omoves - 1];
-    const Square to = scanposition.pieces[sidetomove(scanposition) ^ 1][histnum(e)].pos;
+std::string lastmove(const Position &pos) {
+    if (pos.omoves == 0) return {};
+    const HistoryEntry e = pos.history[pos.omoves - 1];
+    const Square to = pos.pieces[sidetomove(pos) ^ 1][histnum(e)].pos;
     return squarename(histfrom(e)) + squarename(to);
 }
 
@@ -33,9 +32,9 @@ std::string lastmove() {
 FaultPlace takefaultplace(const GameChecker &c) {
     FaultPlace place;
     char fen[FENSTRSIZE];
-    makefenstr(scanposition, fen, sizeof fen);
+    makefenstr(c.pos, fen, sizeof fen);
     place.fen = fen;
-    place.lastmove = lastmove();
+    place.lastmove = lastmove(c.pos);
 
     const PgnReader &rd = c.reader;
     place.word.assign(rd.token, rd.toklen);

@@ -1,5 +1,5 @@
 // The game parser: one game's header of tags, then its move text replayed on
-// the thread's scan position, with the optional echo (bit 1), the compare of every
+// the checker's position, with the optional echo (bit 1), the compare of every
 // move as written with our own text (bit 16) and the legal counts and move
 // statistics (bits 2 and 64). What happens at the game's end is gameend.cpp's.
 #include <cstdio>
@@ -14,14 +14,11 @@
 #include "pgn/header.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
-#include "pgn/scanposition.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/tokens.h"
 #include "pgn/verbose.h"
 #include "report/report.h"
-
-thread_local constinit Position scanposition{};
 
 namespace {
 
@@ -43,50 +40,51 @@ constexpr int NOMOVE = 3;
 // built only where it is read (our move text for the echo and the check).
 
 // playmove's work on a word: the same refusals.
-int makegamemove(Move m) {
-    if (scanposition.omoves >= unsigned(MAXHISTORY)) return 1;
-    if (makemove(scanposition, m)) {
-        unmakemove(scanposition);
+int makegamemove(Position &pos, Move m) {
+    if (pos.omoves >= unsigned(MAXHISTORY)) return 1;
+    if (makemove(pos, m)) {
+        unmakemove(pos);
         return 1;
     }
     return 0;
 }
 
 // Our text of a word, read from the list of the position.
-void wordtext(Move m, char *text) {
+void wordtext(Position &pos, Move m, char *text) {
     MoveList ml;
-    genmoves(scanposition, ml);
+    genmoves(pos, ml);
     unsigned i = 0;
     while (i < ml.moves && ml.move[i] != m) i++;
-    movetext(scanposition, ml, i, text, 1);
+    movetext(pos, ml, i, text, 1);
 }
 
 // Whether the move of a word can be made unjudged: makemove's refusal then
 // means that the word names no move, as the parser's test would have said.
 // Where something comes between parse and make (our move text, the warning
 // about the game's length, a refusal for the history) the parser judges.
-bool makejudges(uint32_t verbose) {
-    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && scanposition.omoves < MAXGAMEPLIES;
+bool makejudges(const Position &pos, uint32_t verbose) {
+    return !(verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) && pos.omoves < MAXGAMEPLIES;
 }
 
 // Plays the move the word named; unjudged, a move makemove refuses is none.
 int playword(GameChecker &c, PgnGame *g, Move move, bool unjudged) {
     PgnReader &rd = c.reader;
+    Position &pos = c.pos;
     const uint32_t verbose = g->verbose;
     char text[PLAYTEXTSIZE];
     text[0] = '\0';
-    if (scanposition.omoves >= MAXGAMEPLIES) {
+    if (pos.omoves >= MAXGAMEPLIES) {
         pgnsay(rd, Diag::GAME_TOO_LONG, long(MAXGAMEPLIES));
         return pgnskipgame(c, g, 0);
     }
-    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) wordtext(move, text);
-    if (makegamemove(move) != 0) {
+    if (verbose & (VERBOSE_ECHO | VERBOSE_CHECK)) wordtext(pos, move, text);
+    if (makegamemove(pos, move) != 0) {
         if (unjudged) return NOMOVE;
         pgnsay(rd, Diag::ILLEGAL_MOVE, rd.token);
         return pgnskipgame(c, g, 0);
     }
     g->lastmove = move;
-    if (g->events->wantsmoves) g->events->move(text);
+    if (g->events->wantsmoves) g->events->move(pos, text);
     if (verbose & VERBOSE_CHECK) {
         if (strcmp(rd.token, text) != 0) {
             size_t len = strlen(text);
@@ -99,7 +97,7 @@ int playword(GameChecker &c, PgnGame *g, Move move, bool unjudged) {
     g->plies++;
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(c, g->plies);
-        if (g->events->wantsmoves) g->events->counted(g->lastmove, g->legal);
+        if (g->events->wantsmoves) g->events->counted(pos, g->lastmove, g->legal);
     }
     return GOON;
 }
@@ -134,30 +132,30 @@ int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader) {
 namespace {
 
 // Takes back the last move makegamemove made, the halfmove clock with it.
-void takegamemove() { unmakemove(scanposition); }
+void takegamemove(Position &pos) { unmakemove(pos); }
 
 // A variation ends: its moves taken back and the move it stood for made
 // again, which was made in this very position before.
-void closevariation(PgnGame *g) {
+void closevariation(Position &pos, PgnGame *g) {
     const PgnLine &l = g->lines[g->depth];
-    for (uint32_t k = 0; k < l.made; k++) takegamemove();
-    if (l.replaced != 0) makegamemove(l.replaced);
+    for (uint32_t k = 0; k < l.made; k++) takegamemove(pos);
+    if (l.replaced != 0) makegamemove(pos, l.replaced);
     g->depth--;
 }
 
 // Every open variation closed: the position is the main line's again.
-void closevariations(PgnGame *g) {
-    while (g->depth > 0) closevariation(g);
+void closevariations(Position &pos, PgnGame *g) {
+    while (g->depth > 0) closevariation(pos, g);
 }
 
 // A variation given up or passed over ends where the skip did; the game
 // ends with it when the skip ran into the next game or the file's end.
 int afterskip(GameChecker &c, PgnGame *g, int rc, bool own) {
     if (rc == BLOCK_CLOSED) {
-        if (own) closevariation(g);
+        if (own) closevariation(c.pos, g);
         return GOON;
     }
-    closevariations(g);
+    closevariations(c.pos, g);
     if (rc == BLOCK_OPEN) return 0;  // the game ends where the next one starts
     if (rc == BLOCK_ATEOF) return pgnskipgame(c, g, 0);
     return pgnfatal(c, g);
@@ -173,7 +171,7 @@ int openvariation(GameChecker &c, PgnGame *g) {
         return afterskip(c, g, pgnskipblock(rd, ')', '(', 0), false);
     }
     const Move before = g->depth == 0 ? (g->plies > 0 ? g->lastmove : 0) : g->lines[g->depth].last;
-    if (before != 0) takegamemove();
+    if (before != 0) takegamemove(c.pos);
     g->lines[++g->depth] = PgnLine{before, 0, 0, rd.line};
     return GOON;
 }
@@ -182,17 +180,18 @@ int openvariation(GameChecker &c, PgnGame *g) {
 // passed over after one warning. Variation moves count nowhere.
 int variationword(GameChecker &c, PgnGame *g) {
     PgnReader &rd = c.reader;
+    Position &pos = c.pos;
     PgnLine &l = g->lines[g->depth];
     Move move = 0;
-    const int parsed = parsemovetomake(scanposition, rd.token, &move);
+    const int parsed = parsemovetomake(pos, rd.token, &move);
     bool made = false;
     if (parsed == 0 || parsed == PARSE_UNJUDGED) {
         // With the history full the variation is passed over unchecked.
-        if (scanposition.omoves >= MAXGAMEPLIES) {
+        if (pos.omoves >= MAXGAMEPLIES) {
             rd.cursor--;
             return afterskip(c, g, pgnskipblock(rd, ')', '(', 1), true);
         }
-        made = makegamemove(move) == 0;
+        made = makegamemove(pos, move) == 0;
     }
     if (!made) {
         pgnsay(rd, Diag::VARIATION_ILLEGAL, rd.token);
@@ -210,11 +209,12 @@ int movenumber(GameChecker &c, PgnGame *g, const PgnToken &t) {
     if (t.value < 0) return pgnskipgame(c, g, 0);
     if (!t.dotted) pgnsay(c.reader, Diag::MISSING_DOT);
     const int number = t.value;
-    const int64_t expected = int64_t(scanposition.movenum) + g->numbershift;
+    const unsigned movenum = c.pos.movenum;
+    const int64_t expected = int64_t(movenum) + g->numbershift;
     if (number != expected && !g->numberwarned) {
-        pgnsay(c.reader, Diag::MOVE_NUMBER, number, long(scanposition.movenum));
+        pgnsay(c.reader, Diag::MOVE_NUMBER, number, long(movenum));
         g->numberwarned = 1;
-        g->numbershift = int32_t(number - int64_t(scanposition.movenum));
+        g->numbershift = int32_t(number - int64_t(movenum));
     }
     return GOON;
 }
@@ -222,9 +222,10 @@ int movenumber(GameChecker &c, PgnGame *g, const PgnToken &t) {
 // A word of the main line: a move played, or (NOMOVE) the end token.
 int mainword(GameChecker &c, PgnGame *g, size_t start) {
     PgnReader &rd = c.reader;
+    Position &pos = c.pos;
     Move move;
-    int parsed = parsemovetomake(scanposition, rd.token, &move);
-    if (parsed == PARSE_UNJUDGED && !makejudges(g->verbose)) parsed = movelegal(scanposition, move) ? 0 : 1;
+    int parsed = parsemovetomake(pos, rd.token, &move);
+    if (parsed == PARSE_UNJUDGED && !makejudges(pos, g->verbose)) parsed = movelegal(pos, move) ? 0 : 1;
     if (parsed != 0 && parsed != PARSE_UNJUDGED) {
         rd.cursor = start;  // read again as the end token
         return NOMOVE;
@@ -281,7 +282,7 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
     if (g->variant[0] != '\0') return variantgame(c, g);
 
     // Step 2. The position the moves start from.
-    if (!g->fenseen && startposition(scanposition) != 0) return pgnfatal(c, g);
+    if (!g->fenseen && startposition(c.pos) != 0) return pgnfatal(c, g);
     events.movesstart();
     if (verbose & VERBOSE_LEGAL) {
         g->legal = countlegal(c, 0);
@@ -316,7 +317,7 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
                 rd.cursor = t.start;  // a stray close is read as the end token
                 rc = NOMOVE;
             } else {
-                closevariation(g);
+                closevariation(c.pos, g);
             }
             break;
         case PgnTokenKind::RESULT:
@@ -365,6 +366,6 @@ int pgngame(GameChecker &c, uint32_t verbose, PgnEvents &events) {
     game.depth = 0;  // readgame clears the rest once it reads
     const int rc = readgame(c, &game, verbose, events);
     // A game left inside a variation leaves the main line's position.
-    closevariations(&game);
+    closevariations(c.pos, &game);
     return rc;
 }

@@ -9,7 +9,6 @@
 #include "pgn/gameend.h"
 #include "pgn/gamechecker.h"
 #include "pgn/reader.h"
-#include "pgn/scanposition.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
@@ -27,9 +26,10 @@ void echolineend(const PgnGame *g) { g->events->result(nullptr); }
 
 // The board has no legal move left: count the mate or stalemate and, with
 // bit 8, hold the result against it.
-void realend(const PgnReader &rd, const PgnGame *g, int result) {
-    const int side = scanposition.blackmove;
-    const bool mated = incheck(scanposition, side) != 0;
+void realend(const GameChecker &c, const PgnGame *g, int result) {
+    const PgnReader &rd = c.reader;
+    const int side = c.pos.blackmove;
+    const bool mated = incheck(c.pos, side) != 0;
     g->events->boardend(side, mated);
     if (!(g->verbose & VERBOSE_WARNALL)) return;
 
@@ -129,7 +129,7 @@ int pgnend(GameChecker &c, PgnGame *g) {
     }
 
     // Step 4. The board's verdict, the tallies, the length.
-    if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(rd, g, result);
+    if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(c, g, result);
     g->events->gameend(result, g->plies);
     if (g->plies == 0) pgnsay(rd, Diag::NO_MOVES);
     pgntotals.totalmoves += g->plies;

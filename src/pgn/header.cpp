@@ -14,7 +14,6 @@
 #include "pgn/gameend.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
-#include "pgn/scanposition.h"
 #include "pgn/skip.h"
 #include "report/report.h"
 
@@ -68,12 +67,12 @@ constexpr char FLAGNAME[2][2][12] = {{"white short", "white long"}, {"black shor
 // Castling rights whose king or rook is not where they castle from, as
 // study files write them: dropped, one bit each (colour * 2 + side) in the
 // value returned, for telldropped to report in the checker's words.
-int dropcastling() {
+int dropcastling(Position &pos) {
     int dropped = 0;
     for (int colour = WHITE; colour <= BLACK; colour++) {
         for (int side = SHORTSIDE; side <= LONGSIDE; side++) {
-            if (!scanposition.castle[colour][side] || castlingsound(scanposition, colour, side)) continue;
-            scanposition.castle[colour][side] = 0;
+            if (!pos.castle[colour][side] || castlingsound(pos, colour, side)) continue;
+            pos.castle[colour][side] = 0;
             dropped |= 1 << (colour * 2 + side);
         }
     }
@@ -124,16 +123,16 @@ int setupfen(GameChecker &c, PgnGame *g, int report, bool chess960) {
     }
     placement[plen] = '\0';
     g->fenheld = 0;
-    if (checkfen(threadsink(), scanposition, placement, report) != 0) {
+    if (checkfen(threadsink(), c.pos, placement, report) != 0) {
         if (report) {
             const AtFenTag at(c.reader, g);
             pgnsay(c.reader, Diag::FEN_FIELD, placement);
         }
         return FEN_PLACEMENT;
     }
-    if (fentail(threadsink(), scanposition, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
-    g->fenheld = dropcastling();
-    if (finishsetup(threadsink(), scanposition) != 0) return FEN_TAIL;
+    if (fentail(threadsink(), c.pos, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
+    g->fenheld = dropcastling(c.pos);
+    if (finishsetup(threadsink(), c.pos) != 0) return FEN_TAIL;
     return FEN_SET;
 }
 
@@ -147,7 +146,7 @@ int tellrefused(GameChecker &c, PgnGame *g, int found) {
         const AtFenTag at(c.reader, g);
         pgnfatal(c, g);
     }
-    return startposition(scanposition) != 0 ? -1 : 0;
+    return startposition(c.pos) != 0 ? -1 : 0;
 }
 
 // Whether the rest of a header line, from p on, holds a Variant tag that
@@ -162,7 +161,7 @@ bool namesvariant(PgnGame *g, const char *p);
 int refusedfen(GameChecker &c, PgnGame *g) {
     PgnReader &rd = c.reader;
     const uint64_t start = rd.line;
-    if (namesvariant(g, rd.linebuf + rd.cursor)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+    if (namesvariant(g, rd.linebuf + rd.cursor)) return startposition(c.pos) != 0 ? -1 : HEADER_GOON;
     for (;;) {
         const int rc = pgngetline(rd);
         if (rc < 0) {
@@ -176,7 +175,7 @@ int refusedfen(GameChecker &c, PgnGame *g) {
         size_t i = 0;
         while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
         if (i >= rd.linelen || rd.linebuf[i] != '[') break;
-        if (namesvariant(g, rd.linebuf + i)) return startposition(scanposition) != 0 ? -1 : HEADER_GOON;
+        if (namesvariant(g, rd.linebuf + i)) return startposition(c.pos) != 0 ? -1 : HEADER_GOON;
     }
     if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;
     const int rc = pgnskiptotag(rd, start);
@@ -213,7 +212,7 @@ int fentag(GameChecker &c, PgnGame *g) {
         const int trial = setupfen(c, g, 0, false);
         threadsink().muted = false;
         if (trial != FEN_SET) return refusedfen(c, g);
-        hold = g->fenheld != 0 && !scanposition.chess960;
+        hold = g->fenheld != 0 && !c.pos.chess960;
     }
     const int set = setupfen(c, g, 1, g->chess960 != 0);
     if (set != FEN_SET) return tellrefused(c, g, set) != 0 ? -1 : pgnskipgame(c, g, 1);

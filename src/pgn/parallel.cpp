@@ -144,7 +144,7 @@ void merge(const Piece *p) {
         collect(ringat(&S.ring, from), p->end - from, p->end);
         piececollectionmerging(S.merge.collecting);
     }
-    mergepiece(p, S.verbose, S.merge);
+    mergepiece(*S.checker, p, S.verbose, S.merge);
     if (S.merge.collecting) piececollectionmerging(nullptr);
 }
 

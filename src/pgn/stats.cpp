@@ -7,7 +7,6 @@
 #include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
-#include "pgn/scanposition.h"
 #include "report/report.h"
 
 thread_local constinit PgnTotals pgntotals{};
@@ -22,7 +21,7 @@ constexpr int HISTPERLINE = 6;
 // The count is what making and unmaking every move would give, judged from
 // the king's checks and pins instead: it runs in every position of a game.
 int countlegal(GameChecker &c, uint32_t ply) {
-    const int count = int(legalcount(scanposition));
+    const int count = int(legalcount(c.pos));
     pgntotals.legalmoves += uint32_t(count);
     pgntotals.positions++;
     if (uint32_t(count) > pgntotals.maxlegal) {
@@ -34,10 +33,10 @@ int countlegal(GameChecker &c, uint32_t ply) {
     return count;
 }
 
-void movestats(PgnStats &st, Move move, int legal) {
-    const int mover = sidetomove(scanposition) ^ 1;
-    const PieceRecord &piece = scanposition.pieces[mover][movepiece(move)];
-    const bool check = attacked(scanposition, kingpiece(scanposition, sidetomove(scanposition)).pos, mover) != 0;
+void movestats(const Position &after, PgnStats &st, Move move, int legal) {
+    const int mover = sidetomove(after) ^ 1;
+    const PieceRecord &piece = after.pieces[mover][movepiece(move)];
+    const bool check = attacked(after, kingpiece(after, sidetomove(after)).pos, mover) != 0;
     if (iscapture(move)) st.hitmoves++;
     switch (movekind(move)) {
     case KIND_NORMAL:
@@ -140,8 +139,8 @@ void printstats() {
     if (entries > 0) putmessage();
 }
 
-void PgnTally::counted(Move move, int legal) {
-    if (moves) movestats(stats, move, legal);
+void PgnTally::counted(const Position &after, Move move, int legal) {
+    if (moves) movestats(after, stats, move, legal);
 }
 
 void PgnTally::boardend(int side, bool mated) {

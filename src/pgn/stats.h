@@ -38,10 +38,11 @@ struct PgnStats {
 };
 extern thread_local constinit PgnStats pgnstats;
 
-// Counts the legal moves of the current position into the totals (bit 2).
+// Counts the legal moves of the checker's position into the totals (bit 2).
 int countlegal(GameChecker &c, uint32_t ply);
-// Tallies the move just played; legal is the count after it (bit 64).
-void movestats(PgnStats &stats, Move move, int legal);
+// Tallies the move just played, which left the position after; legal is
+// the count there (bit 64).
+void movestats(const Position &after, PgnStats &stats, Move move, int legal);
 
 // The statistics as a consumer of the game checker's events: results,
 // mates and stalemates, game lengths, and with moves (bit 64) each move.
@@ -49,7 +50,7 @@ struct PgnTally final : PgnEvents {
     PgnStats &stats;
     bool moves;
     PgnTally(PgnStats &into, bool permove) : stats(into), moves(permove) { wantsmoves = permove; }
-    void counted(Move move, int legal) override;
+    void counted(const Position &after, Move move, int legal) override;
     void boardend(int side, bool mated) override;
     void gameend(int result, uint32_t plies) override;
 };

@@ -20,7 +20,6 @@
 #include "pgn/progress.h"
 #include "pgn/reader.h"
 #include "pgn/ring.h"
-#include "pgn/scanposition.h"
 #include "pgn/verbose.h"
 #include "position/position.h"
 #include "report/replay.h"
@@ -130,8 +129,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     // Every set-up gives a full-move number of 1 or more: one of 0 marks a
     // position no game of this piece has set up, even when a game ends on
     // the very position the worker had.
-    scanposition.movenum = 0;
-    const Position before = scanposition;
+    c.pos.movenum = 0;
+    const Position before = c.pos;
     PgnConsumers consumers(pgnstats, verbose);
     PieceCollectionEvents collection;
     if (pool.collecting) {
@@ -168,8 +167,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     end.confirmed = uint64_t(confirmed && !ranout);
     end.totals = pgntotals;
     end.stats = pgnstats;
-    end.moved = uint64_t(memcmp(&before, &scanposition, sizeof scanposition) != 0);
-    end.final = scanposition;
+    end.moved = uint64_t(memcmp(&before, &c.pos, sizeof c.pos) != 0);
+    end.final = c.pos;
     captureadd(*records, PIECE_END, &end, sizeof end);
     if (pool.collecting) piececollectionend();
     threadsink().capture = nullptr;
@@ -395,7 +394,7 @@ bool piececonfirmed(const Piece *p) {
     return rc == 0 && confirmed;
 }
 
-void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
+void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSource &source) {
     const PgnTotals before = pgntotals;
     uint64_t games = before.games;
     size_t at = 0;
@@ -421,7 +420,7 @@ void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source) {
             memcpy(&end, r.data, sizeof end);
             pgntotals = addtotals(pgntotals, end.totals);
             pgnstats = addstats(pgnstats, end.stats);
-            if (end.moved) scanposition = end.final;
+            if (end.moved) c.pos = end.final;
         }
     }
 }

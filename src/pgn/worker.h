@@ -22,6 +22,7 @@
 
 struct RunOutputs;
 
+struct GameChecker;
 struct PieceRing;
 
 struct Piece {
@@ -68,5 +69,6 @@ void poolclose();
 bool piececonfirmed(const Piece *p);
 // Prints what the piece's worker captured as the single scan would have
 // printed it at this point (game numbers and progress lines after the games
-// before it) and adds its totals and statistics to the file's.
-void mergepiece(const Piece *p, uint32_t verbose, const MergeSource &source);
+// before it), adds its totals and statistics to the file's and, when its
+// games set a position up, leaves their final one in c, the merging scan's.
+void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSource &source);

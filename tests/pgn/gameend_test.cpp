@@ -261,7 +261,7 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         Move m = movesof().move[index];
         ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
         PgnStats before = pgnstats;
-        movestats(pgnstats, m, countlegal(testchecker(), 1));
+        movestats(position, pgnstats, m, countlegal(testchecker(), 1));
         Lines got;
         for (const Named &n : MOVECOUNTERS)
             for (uint32_t i = 0; i < pgnstats.*n.counter - before.*n.counter; i++) got.push_back(n.name);

@@ -16,22 +16,21 @@
 #include "pgn/gameend.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
-#include "pgn/scanposition.h"
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "stream/instream.h"
 #include "support/testpos.h"
 
-// The tests' position is the scan's here: a position set up by hand is the
-// one the game checker's parts read, and a scanned game's is the one the
-// tests look at.
-Position &position = scanposition;
-
 GameChecker &testchecker() {
     static GameChecker checker;
     return checker;
 }
+
+// The tests' position is the test checker's here: a position set up by
+// hand is the one the game checker's parts read, and a scanned game's is
+// the one the tests look at.
+Position &position = testchecker().pos;
 
 namespace {
 
