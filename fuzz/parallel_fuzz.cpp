@@ -15,6 +15,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
 #include "pgn/scan.h"
+#include "report/report.h"
 #include "pgn/gamechecker.h"
 #include "pgn/stats.h"
 #include "position/position.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr uint32_t SEED = 0x12345678;
 char path[] = "/tmp/chesscheck-parallel-fuzz-XXXXXX";
 int fd = -1;
+MessageSink sink{};  // its messages go out on the streams
 GameChecker checker;  // the run's, as main holds it
 
 struct Outcome {
@@ -67,6 +69,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     makekeys(SEED);
     fuzzsilence();
+    checker.reader.sink = &sink;
     fd = mkstemp(path);
     if (fd < 0) fuzzfail("cannot create the scratch file");
     return 0;

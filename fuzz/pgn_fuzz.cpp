@@ -16,12 +16,14 @@
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "position/position.h"
+#include "report/report.h"
 
 namespace {
 
 constexpr uint32_t SEED = 0x12345678;
 char path[] = "/tmp/chesscheck-pgn-fuzz-XXXXXX";
 int fd = -1;
+MessageSink sink{};  // its messages go out on the streams
 GameChecker checker;  // the run's, as main holds it
 
 }  // namespace
@@ -29,6 +31,7 @@ GameChecker checker;  // the run's, as main holds it
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     makekeys(SEED);
     fuzzsilence();
+    checker.reader.sink = &sink;
     // The program sets up the start position before any file is scanned.
     if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
     fd = mkstemp(path);

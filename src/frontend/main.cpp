@@ -342,6 +342,7 @@ int main(int argc, char *argv[]) {
     // The PGN checker every scan of the run goes through (files named here
     // and R): the run's statistics add up in it.
     static GameChecker checker;
+    checker.reader.sink = &s.sink;
     s.checker = &checker;
     finishatexit(runoutputs);
     // A failed write ends the run with a message; a file-size limit is a

@@ -14,7 +14,8 @@ struct PgnConsumers {
     PgnEcho echo;
     PgnTally tally;
     PgnEventList list;
-    PgnConsumers(PgnStats &stats, uint32_t verbose) : tally(stats, (verbose & VERBOSE_STATS) != 0) {
+    PgnConsumers(PgnStats &stats, uint32_t verbose, MessageSink &sink)
+        : echo(sink), tally(stats, (verbose & VERBOSE_STATS) != 0) {
         if (verbose & VERBOSE_ECHO) list.add(&echo);
         list.add(&tally);
     }

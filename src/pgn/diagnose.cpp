@@ -14,7 +14,7 @@ void pgnsay(const PgnReader &rd, Diag id, long a, long b, const char *word, cons
     d.b = b;
     d.word = word;
     d.word2 = word2;
-    diagnose(d);
+    diagnose(*rd.sink, d);
 }
 
 void pgnsay(const PgnReader &rd, Diag id, const char *word, const char *word2) { pgnsay(rd, id, 0, 0, word, word2); }

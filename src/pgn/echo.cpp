@@ -15,10 +15,10 @@ constexpr int NUMTEXTSIZE = 16;
 
 void PgnEcho::readstart() {
     column = 0;
-    printout("\n");
+    printout(*sink, "\n");
 }
 
-void PgnEcho::tag(const char *token) { printout("[%s]\n", token); }
+void PgnEcho::tag(const char *token) { printout(*sink, "[%s]\n", token); }
 
 void PgnEcho::movesstart() { column = ECHOWIDTH; }
 
@@ -28,10 +28,10 @@ void PgnEcho::move(const Position &after, const char *text) {
     if (after.blackmove) snprintf(number, sizeof number, "%u. ", unsigned(after.movenum));
     const int len = int(strlen(number) + strlen(text));
     if (column + len < ECHOWIDTH) {
-        printout(" %s%s", number, text);
+        printout(*sink, " %s%s", number, text);
         column += len + 1;
     } else {
-        printout("\n%s%s", number, text);
+        printout(*sink, "\n%s%s", number, text);
         column = len;
     }
 }
@@ -40,10 +40,10 @@ void PgnEcho::move(const Position &after, const char *text) {
 // result, the moves' line is ended.
 void PgnEcho::result(const char *text) {
     if (text == nullptr) {
-        if (column > 0) printout("\n");
+        if (column > 0) printout(*sink, "\n");
     } else if (column + int(strlen(text)) < ECHOWIDTH) {
-        printout(" %s\n", text);
+        printout(*sink, " %s\n", text);
     } else {
-        printout("\n%s\n", text);
+        printout(*sink, "\n%s\n", text);
     }
 }

@@ -6,9 +6,12 @@
 
 #include "pgn/events.h"
 
+struct MessageSink;
+
 struct PgnEcho final : PgnEvents {
-    int column = 0;  // length of the current echo line
-    PgnEcho() { wantsmoves = true; }
+    MessageSink *sink;  // prints through it
+    int column = 0;     // length of the current echo line
+    explicit PgnEcho(MessageSink &to) : sink(&to) { wantsmoves = true; }
     void readstart() override;
     void tag(const char *token) override;
     void movesstart() override;

@@ -241,7 +241,7 @@ int variantgame(GameChecker &c, PgnGame *g) {
     PgnReader &rd = c.reader;
     Diagnostic d = pgndiag(rd, Diag::VARIANT_GAME);
     d.word = g->variant;
-    diagnose(d);
+    diagnose(*rd.sink, d);
     if (rd.linebuf[rd.cursor] == '[' && pgntagline(rd)) return 0;
     const int rc = pgnpassgame(rd);
     return rc < 0 ? pgnfatal(c, g) : 0;

@@ -100,7 +100,7 @@ int pgnend(GameChecker &c, PgnGame *g) {
             if (g->verbose & VERBOSE_WARNALL) {
                 Diagnostic d = pgndiag(rd, Diag::NO_END_RESULT);
                 if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
-                diagnose(d);
+                diagnose(*rd.sink, d);
             }
             result = tag;
         } else if (content) {
@@ -108,7 +108,7 @@ int pgnend(GameChecker &c, PgnGame *g) {
             if (g->verbose & VERBOSE_WARNALL) {
                 Diagnostic d = pgndiag(rd, Diag::NO_RESULT);
                 if (word) d.kind = DiagKind::ILLEGAL_MOVE;  // one fault: the word that is no move
-                diagnose(d);
+                diagnose(*rd.sink, d);
             }
             result = tag == RESULT_QUERY ? RESULT_UNKNOWN : RESULT_NONE;
         }

@@ -123,16 +123,16 @@ int setupfen(GameChecker &c, PgnGame *g, int report, bool chess960) {
     }
     placement[plen] = '\0';
     g->fenheld = 0;
-    if (checkfen(threadsink(), c.pos, placement, report) != 0) {
+    if (checkfen(*c.reader.sink, c.pos, placement, report) != 0) {
         if (report) {
             const AtFenTag at(c.reader, g);
             pgnsay(c.reader, Diag::FEN_FIELD, placement);
         }
         return FEN_PLACEMENT;
     }
-    if (fentail(threadsink(), c.pos, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
+    if (fentail(*c.reader.sink, c.pos, g->fentext + plen, n - plen, report, chess960) != 0) return FEN_TAIL;
     g->fenheld = dropcastling(c.pos);
-    if (finishsetup(threadsink(), c.pos) != 0) return FEN_TAIL;
+    if (finishsetup(*c.reader.sink, c.pos) != 0) return FEN_TAIL;
     return FEN_SET;
 }
 
@@ -202,15 +202,15 @@ int fentag(GameChecker &c, PgnGame *g) {
         pgnsay(c.reader, Diag::FEN_NO_END);
         return pgnskipgame(c, g, 1);
     }
-    printout("Got FEN tag <%s> !\n", g->fentext);
+    printout(*c.reader.sink, "Got FEN tag <%s> !\n", g->fentext);
     g->fenline = c.reader.line;
     g->fenbytes = c.reader.bytes;
     bool hold = false;
     if (!g->chess960) {
         // A quiet trial first: a refused FEN may yet belong to another variant.
-        threadsink().muted = true;
+        c.reader.sink->muted = true;
         const int trial = setupfen(c, g, 0, false);
-        threadsink().muted = false;
+        c.reader.sink->muted = false;
         if (trial != FEN_SET) return refusedfen(c, g);
         hold = g->fenheld != 0 && !c.pos.chess960;
     }
@@ -295,9 +295,9 @@ int varianttag(GameChecker &c, PgnGame *g) {
         // rights that Chess960's may keep: set up again, quietly, for the
         // reader has told what it found there already.
         if (g->fenheld != 0) {
-            threadsink().muted = true;
+            c.reader.sink->muted = true;
             if (setupfen(c, g, 0, true) != FEN_SET) setupfen(c, g, 0, false);
-            threadsink().muted = false;
+            c.reader.sink->muted = false;
             telldropped(c, g);
         }
         return HEADER_GOON;

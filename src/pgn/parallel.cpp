@@ -142,10 +142,10 @@ void merge(const Piece *p) {
     if (S.merge.collecting) {
         const uint64_t from = S.collected < p->start ? S.collected : p->start;
         collect(ringat(&S.ring, from), p->end - from, p->end);
-        piececollectionmerging(S.merge.collecting);
+        piececollectionmerging(*S.checker->reader.sink, S.merge.collecting);
     }
     mergepiece(*S.checker, p, S.verbose, S.merge);
-    if (S.merge.collecting) piececollectionmerging(nullptr);
+    if (S.merge.collecting) piececollectionmerging(*S.checker->reader.sink, nullptr);
 }
 
 // The reader starts over at a cut, as the single scan stands there. The
@@ -216,7 +216,7 @@ int scanhere() {
     S.hunting = 0;
     S.havetarget = 0;
     S.nomorecuts = 0;
-    PgnConsumers consumers(pgnstats, S.verbose);
+    PgnConsumers consumers(pgnstats, S.verbose, *S.checker->reader.sink);
     std::optional<CollectionEvents> collection;
     if (S.merge.collecting) consumers.list.add(&collection.emplace(*S.merge.collecting));
     PgnEventList &events = consumers.list;
@@ -340,6 +340,7 @@ int parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebyte
         return -1;
     }
     S.merge.collecting = outputs;
+    S.merge.sink = S.checker->reader.sink;
     S.open = 1;
     S.checker->reader.source = heresource;
     if (S.merge.collecting && S.checker->reader.capture != nullptr) {

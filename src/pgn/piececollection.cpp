@@ -48,7 +48,7 @@ void putnote(void *context, const char *, const Diagnostic *d) {
             note += *text;
         }
     }
-    captureadd(PIECE_NOTE, note.data(), note.size());
+    captureadd(*checker.reader.sink, PIECE_NOTE, note.data(), note.size());
 }
 
 // The merger's note for the message replayed next.
@@ -96,20 +96,20 @@ void filemerged(void *into, const char *text, const Diagnostic *) {
 
 void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {
     const uint64_t start[3] = {line, byte, linebyte};
-    captureadd(PIECE_START, start, sizeof start);
+    captureadd(*sink, PIECE_START, start, sizeof start);
 }
 
-void PieceCollectionEvents::tag(const char *token) { captureadd(PIECE_TAG, token, strlen(token)); }
+void PieceCollectionEvents::tag(const char *token) { captureadd(*sink, PIECE_TAG, token, strlen(token)); }
 
-void piececollectionbegin(GameChecker &checker) { threadsink().listener = {putnote, &checker}; }
+void piececollectionbegin(GameChecker &checker) { checker.reader.sink->listener = {putnote, &checker}; }
 
-void piececollectionend() { threadsink().listener = {}; }
+void piececollectionend(GameChecker &checker) { checker.reader.sink->listener = {}; }
 
-void piececollectioncall() { captureadd(PIECE_CALL, nullptr, 0); }
+void piececollectioncall(GameChecker &checker) { captureadd(*checker.reader.sink, PIECE_CALL, nullptr, 0); }
 
-void piececollectiondone(int rc, uint64_t number) {
+void piececollectiondone(GameChecker &checker, int rc, uint64_t number) {
     const CallDone done{rc, number};
-    captureadd(PIECE_CALLDONE, &done, sizeof done);
+    captureadd(*checker.reader.sink, PIECE_CALLDONE, &done, sizeof done);
 }
 
 bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gamebase) {
@@ -142,12 +142,12 @@ bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gam
     }
 }
 
-void piececollectionmerging(RunOutputs *into) {
+void piececollectionmerging(MessageSink &sink, RunOutputs *into) {
     if (into != nullptr) {
-        listenerbefore = threadsink().listener;
-        threadsink().listener = {filemerged, into};
+        listenerbefore = sink.listener;
+        sink.listener = {filemerged, into};
     } else {
-        threadsink().listener = listenerbefore;
+        sink.listener = listenerbefore;
         pending = Pending{};
     }
 }

@@ -114,11 +114,11 @@ int pgngetc(PgnReader &rd) {
                 // reader's source gives up without a fault of the stream,
                 // and a worker's, which has no stream, past its piece.)
             } else if (streamfault(rd.in) == StreamFault::DECODE) {
-                report("Got error from %s decompression of file %s in line %ld: %s !\n",
+                report(*rd.sink, "Got error from %s decompression of file %s in line %ld: %s !\n",
                        streamformatname(streamformat(rd.in)), rd.path, long(rd.line), streamerror(rd.in));
             } else {
                 int error = errno;  // the message output may change errno
-                report("Got error from read in line %ld !\n", long(rd.line));
+                report(*rd.sink, "Got error from read in line %ld !\n", long(rd.line));
                 errno = error;
                 syserror("read");
             }

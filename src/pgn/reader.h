@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct InStream;
+struct MessageSink;
 
 constexpr int PGNBUFSIZE = 16384;                // bytes per read call
 constexpr size_t PGNLINESTART = 1024;            // first capacity of the line and token buffers
@@ -43,6 +44,7 @@ struct PgnReader {
     uint64_t line = 0;                                              // lines read so far; the current line has this number
     uint64_t bytes = 0;                                             // bytes taken from buffer since the file was opened
     uint64_t game = 1;      // the number of the game being read, which the reader's messages carry: set as each game begins
+    MessageSink *sink = nullptr;  // where the check's messages and prints go: set by the checker's owner
     size_t maxline = PGNLINECAP;  // the cap of a line, PGNLINECAP unless a test lowers it
     char *linebuf = nullptr;      // current line without terminator, zero-terminated
     size_t linecap = 0;           // capacity of linebuf and of token; grows with the longest line

@@ -38,29 +38,29 @@ struct Collecting {
 // What ended the scan early, as the collection report's summary names it:
 // the message that reported the failure (the report prefers the first
 // message of a game call that failed).
-void notefailure() {
+void notefailure(const MessageSink &sink) {
     if (!collecting.run) return;
-    const char *text = threadsink().buffer;
+    const char *text = sink.buffer;
     size_t n = strnlen(text, MESSAGESIZE);
     while (n > 0 && text[n - 1] == ' ') n--;  // the padding of stderr
     collecting.run->state.scanfailure.assign(text, n);
 }
 
-int fail() {
-    notefailure();
+int fail(MessageSink &sink) {
+    notefailure(sink);
     // The collection report's game records end at the failure.
-    if (collecting.run) threadsink().listener = {};
-    report("Error in game %lu !\n", (unsigned long)pgntotals.games);
+    if (collecting.run) sink.listener = {};
+    report(sink, "Error in game %lu !\n", (unsigned long)pgntotals.games);
     return 1;
 }
 
 // A read that Ctrl-C stopped ends the scan as stopped, with no error.
-int closefail(InStream *in) {
+int closefail(MessageSink &sink, InStream *in) {
     parallelclose();
     const bool stopped = streamfault(in) == StreamFault::STOPPED;
     streamclose(in);
     // With -j a stopped read leaves no fault in the stream: the request tells.
-    return stopped || stoprequested ? SCANSTOPPED : fail();
+    return stopped || stoprequested ? SCANSTOPPED : fail(sink);
 }
 
 // How far through the file the read stands: for a compressed file the
@@ -90,7 +90,7 @@ void bytestocollection(const char *bytes, uint64_t length) {
 }
 
 void hookcollection(PgnReader &rd, bool on) {
-    threadsink().listener = on ? MessageListener{messagetocollection, &collecting} : MessageListener{};
+    rd.sink->listener = on ? MessageListener{messagetocollection, &collecting} : MessageListener{};
     rd.capture = on ? bytestocollection : nullptr;
 }
 
@@ -105,23 +105,24 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
 }  // namespace
 
 int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs) {
+    MessageSink &sink = *c.reader.sink;
     pgntotals.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
-        reportfailure("stat", "Got error from stat on %s !\n", path);
-        return fail();
+        reportfailure(sink, "stat", "Got error from stat on %s !\n", path);
+        return fail(sink);
     }
     static InStream in;
     if (streamopen(&in, path) != 0) {
         if (streamfault(&in) == StreamFault::STOPPED) return SCANSTOPPED;
         if (streamfault(&in) == StreamFault::OPEN) {
-            reportfailure("open", "Got error from open on FEN file: %s !\n", path);
+            reportfailure(sink, "open", "Got error from open on FEN file: %s !\n", path);
         } else {
             // What the first read would have reported.
             pgnreset(c.reader, &in, path);
             pgngetc(c.reader);
         }
-        return fail();
+        return fail(sink);
     }
     return scanpgnstream(c, &in, path, verbose, outputs);
 }
@@ -166,6 +167,7 @@ namespace {
 
 int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose) {
     PgnReader &rd = c.reader;
+    MessageSink &sink = *rd.sink;
     // With -j the reader takes its bytes through the parallel scan's ring
     // from the start, so every byte is read once; a ring the system
     // refuses leaves the single scan. From here on the ring's thread reads
@@ -175,32 +177,32 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     int rc = pgngetc(rd);
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);
-    if (rc == 1) report("Empty input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(in);
-    if (pgngetline(rd) < 0) return closefail(in);
+    if (rc == 1) report(sink, "Empty input PGN file: %s !\n", path);
+    if (rc != 0) return closefail(sink, in);
+    if (pgngetline(rd) < 0) return closefail(sink, in);
     rc = pgnskipws(rd);
-    if (rc == 1) report("Blank input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(in);
+    if (rc == 1) report(sink, "Blank input PGN file: %s !\n", path);
+    if (rc != 0) return closefail(sink, in);
 
     const double size = double(streamrawsize(in));
     if (!streamsizeknown(in))
-        report("Scanning file %s of unknown size !\n", path);
+        report(sink, "Scanning file %s of unknown size !\n", path);
     else if (streamformat(in) != StreamFormat::PLAIN)
-        report("Scanning file %s containing %lu bytes of %s data !\n", path, (unsigned long)streamrawsize(in),
+        report(sink, "Scanning file %s containing %lu bytes of %s data !\n", path, (unsigned long)streamrawsize(in),
                streamformatname(streamformat(in)));
     else
-        report("Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
+        report(sink, "Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
     pgntotals = PgnTotals{};
-    const uint64_t messagesbefore = threadsink().count;
+    const uint64_t messagesbefore = sink.count;
 
     if (parallel) {
         rc = parallelrun(verbose);
         parallelclose();
-        if (rc < 0) return closefail(in);
+        if (rc < 0) return closefail(sink, in);
     } else {
         // The consumers of the game checker's events: the echo of bit 1, the
         // statistics and the collection report.
-        PgnConsumers consumers(pgnstats, verbose);
+        PgnConsumers consumers(pgnstats, verbose, sink);
         std::optional<CollectionEvents> collection;
         if (collecting.run) consumers.list.add(&collection.emplace(*collecting.run));
         PgnEventList &events = consumers.list;
@@ -221,28 +223,28 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
             } else if (rc == 1) {
                 break;
             } else if (rc < 0) {
-                return closefail(in);
+                return closefail(sink, in);
             }
         }
     }
     // The report's game records end here: the totals belong to none.
-    if (collecting.run) threadsink().listener = {};
-    pgntotals.messages = threadsink().count - messagesbefore;
+    if (collecting.run) sink.listener = {};
+    pgntotals.messages = sink.count - messagesbefore;
 
-    report("Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
+    report(sink, "Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
            (unsigned long)pgntotals.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
-    report("Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)pgntotals.maxmoves,
+    report(sink, "Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)pgntotals.maxmoves,
            (unsigned long)pgntotals.maxmovesgame, (unsigned long)pgntotals.maxmovesline);
     if (verbose & VERBOSE_LEGAL) {
-        report("Got %lu legal moves in %lu positons !\n", (unsigned long)pgntotals.legalmoves, (unsigned long)pgntotals.positions);
-        report("Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)pgntotals.maxlegal,
+        report(sink, "Got %lu legal moves in %lu positons !\n", (unsigned long)pgntotals.legalmoves, (unsigned long)pgntotals.positions);
+        report(sink, "Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)pgntotals.maxlegal,
                (unsigned long)pgntotals.maxlegalmove, (unsigned long)pgntotals.maxlegalgame, (unsigned long)pgntotals.maxlegalline);
     }
-    if (verbose & VERBOSE_STATS) printstats();
+    if (verbose & VERBOSE_STATS) printstats(sink);
 
     if (streamclose(in) != 0) {
-        reportfailure("close", "Got error from close on PGN file: %s !\n", path);
-        return fail();
+        reportfailure(sink, "close", "Got error from close on PGN file: %s !\n", path);
+        return fail(sink);
     }
     return 0;
 }

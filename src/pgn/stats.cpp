@@ -93,34 +93,34 @@ void movestats(const Position &after, PgnStats &st, Move move, int legal) {
     if (legal <= 0) (check ? st.matemoves : st.stalematemoves)++;
 }
 
-void printstats() {
+void printstats(MessageSink &sink) {
     const PgnStats &s = pgnstats;
-    auto line = [](const char *text) {
-        report("%s", text);
+    auto line = [&sink](const char *text) {
+        report(sink, "%s", text);
     };
     line("\nTotal move statistics:\n");
-    report("Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
+    report(sink, "Pawn moves = %lu, Knight moves = %lu, Bishop moves = %lu\n", (unsigned long)s.pawnmoves,
            (unsigned long)s.knightmoves, (unsigned long)s.bishopmoves);
-    report("Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
+    report(sink, "Rook moves = %lu, Queen moves = %lu, King moves = %lu\n", (unsigned long)s.rookmoves,
            (unsigned long)s.queenmoves, (unsigned long)s.kingmoves);
-    report("Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
+    report(sink, "Check moves = %lu, Mate moves = %lu, Stalemate moves = %lu\n", (unsigned long)s.checkmoves,
            (unsigned long)s.matemoves, (unsigned long)s.stalematemoves);
-    report("Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
+    report(sink, "Hit moves = %lu, En passant moves = %lu, Pawn two moves = %lu\n", (unsigned long)s.hitmoves,
            (unsigned long)s.epmoves, (unsigned long)s.pawntwomoves);
-    report("Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
+    report(sink, "Short castlings = %lu, Long castlings = %lu\n", (unsigned long)s.shortcastlings,
            (unsigned long)s.longcastlings);
-    report("Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
+    report(sink, "Promotion to queen = %lu, Promotion to rook = %lu\n", (unsigned long)s.promqueen,
            (unsigned long)s.promrook);
-    report("Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
+    report(sink, "Promotion to bishop = %lu, Promotion to knight = %lu\n", (unsigned long)s.prombishop,
            (unsigned long)s.promknight);
     line("\nTotal game statistics:\n");
-    report("White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
+    report(sink, "White won = %lu, Drawn = %lu, Black won = %lu\n", (unsigned long)s.whitewon, (unsigned long)s.drawn,
            (unsigned long)s.blackwon);
-    report("Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
+    report(sink, "Unknown result = %lu, Illegal result = %lu, Conflicting results = %lu\n",
            (unsigned long)s.unknownresult, (unsigned long)s.illegalresult, (unsigned long)s.conflicting);
-    report("White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
+    report(sink, "White mated = %lu, White stalemated = %lu\n", (unsigned long)s.whitemated,
            (unsigned long)s.whitestalemated);
-    report("Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
+    report(sink, "Black mated = %lu, Black stalemated = %lu\n", (unsigned long)s.blackmated,
            (unsigned long)s.blackstalemated);
     line("\nNumber of games with different lengths:");
 
@@ -129,14 +129,14 @@ void printstats() {
     for (int ply = 0; ply < PGNHISTSIZE; ply++) {
         if (s.histogram[ply] == 0) continue;
         if (entries % HISTPERLINE == 0) {
-            if (entries > 0) putmessage();
-            setmessage("%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+            if (entries > 0) putmessage(sink);
+            setmessage(sink, "%3d:%6lu", ply, (unsigned long)s.histogram[ply]);
         } else {
-            addmessage(", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
+            addmessage(sink, ", %3d:%6lu", ply, (unsigned long)s.histogram[ply]);
         }
         entries++;
     }
-    if (entries > 0) putmessage();
+    if (entries > 0) putmessage(sink);
 }
 
 void PgnTally::counted(const Position &after, Move move, int legal) {

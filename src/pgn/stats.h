@@ -9,6 +9,7 @@
 #include "position/position.h"
 
 struct GameChecker;
+struct MessageSink;
 
 constexpr int PGNHISTSIZE = 1024;  // game lengths 0..1023, the last for all longer
 
@@ -55,4 +56,4 @@ struct PgnTally final : PgnEvents {
     void gameend(int result, uint32_t plies) override;
 };
 // Prints the run's statistics and the game-length histogram through the sink.
-void printstats();
+void printstats(MessageSink &sink);

@@ -117,7 +117,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     const Job &job = slot.job;
     CaptureBuffer *records = &slot.records;
     records->size = 0;
-    threadsink().capture = records;
+    MessageSink &sink = *rd.sink;
+    sink.capture = records;
     piecepos = job.start;
     pieceneed = job.need;
     ranout = 0;
@@ -131,8 +132,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     // the very position the worker had.
     c.pos.movenum = 0;
     const Position before = c.pos;
-    PgnConsumers consumers(pgnstats, verbose);
-    PieceCollectionEvents collection;
+    PgnConsumers consumers(pgnstats, verbose, sink);
+    PieceCollectionEvents collection(sink);
     if (pool.collecting) {
         consumers.list.add(&collection);
         piececollectionbegin(c);
@@ -141,9 +142,9 @@ void checkpiece(GameChecker &c, Slot &slot) {
     if (pgnrestart(rd, job.start, job.line) == 0) {
         for (;;) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
-            if (pool.collecting) piececollectioncall();
+            if (pool.collecting) piececollectioncall(c);
             const int rc = pgngame(c, verbose, events);
-            if (pool.collecting) piececollectiondone(rc, pgntotals.games + 1);
+            if (pool.collecting) piececollectiondone(c, rc, pgntotals.games + 1);
             if (rc == 0) {
                 pgntotals.games++;
                 if (figures) {
@@ -170,15 +171,17 @@ void checkpiece(GameChecker &c, Slot &slot) {
     end.moved = uint64_t(memcmp(&before, &c.pos, sizeof c.pos) != 0);
     end.final = c.pos;
     captureadd(*records, PIECE_END, &end, sizeof end);
-    if (pool.collecting) piececollectionend();
-    threadsink().capture = nullptr;
+    if (pool.collecting) piececollectionend(c);
+    sink.capture = nullptr;
 }
 
 // A worker thread: its own checker (reader, position, totals) and message
-// buffer, fed pieces until it is told to quit.
+// sink, fed pieces until it is told to quit.
 void runworker(Worker *w) {
     uint64_t pieces = 0;
+    MessageSink sink{};
     GameChecker checker;
+    checker.reader.sink = &sink;
     pgnreset(checker.reader, nullptr, pool.path);
     checker.reader.source = piecesource;
     std::unique_lock<std::mutex> held(pool.lock);
@@ -193,7 +196,7 @@ void runworker(Worker *w) {
             checkpiece(checker, slot);
         } catch (...) {
             // Whatever the check threw, the merger checks the piece itself.
-            threadsink().capture = nullptr;
+            sink.capture = nullptr;
             slot.failed = true;
         }
         held.lock();
@@ -401,7 +404,7 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
     CaptureRecord r{};
     while (capturenext(p->records.data, p->records.size, &at, &r) == 1) {
         if (r.kind < CAPTURE_USER) {
-            capturereplay(r, before.games);
+            capturereplay(*source.sink, r, before.games);
         } else if (source.collecting && piececollectionreplay(*source.collecting, r, before.games)) {
             continue;  // handed to the collection report
         } else if (r.kind == PIECE_GAME && r.size == sizeof(GameFigures)) {

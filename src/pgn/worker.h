@@ -43,6 +43,7 @@ struct MergeSource {
     int plain;  // the bytes read count; else the raw position after them
     PieceRing *ring;
     RunOutputs *collecting;  // the outputs the collection report writes, null when none is kept
+    MessageSink *sink;       // the merging thread's, which the records are replayed through
 };
 
 // Up to size workers, which read ring and check with verbose; path names

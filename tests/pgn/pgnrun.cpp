@@ -19,11 +19,18 @@
 #include "pgn/stats.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
+#include "report/report.h"
 #include "stream/instream.h"
 #include "support/testpos.h"
 
+MessageSink &testsink() {
+    static MessageSink sink{};
+    return sink;
+}
+
 GameChecker &testchecker() {
     static GameChecker checker;
+    checker.reader.sink = &testsink();
     return checker;
 }
 

@@ -121,7 +121,7 @@ TEST(PgnScan, HistogramSixEntriesALine) {
     clearstats();
     for (int i = 0; i <= 6; i++) pgnstats.histogram[i * 10] = uint32_t(i + 1);
     pgnstats.histogram[1023] = 123456;
-    Captured c = capture([] { printstats(); });
+    Captured c = capture([] { printstats(testsink()); });
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     ASSERT_GE(messages.size(), 3u);
@@ -131,7 +131,7 @@ TEST(PgnScan, HistogramSixEntriesALine) {
                      " 60:     7, 1023:123456"}));
 
     clearstats();
-    c = capture([] { printstats(); });
+    c = capture([] { printstats(testsink()); });
     messages.clear();
     splitstderr(c.err, &messages, &progress);
     EXPECT_EQ(messages.back(), "Number of games with different lengths:");

@@ -38,7 +38,7 @@ TEST(PgnCounts, StatisticsPrintTheWholeNumber) {
     clearstats();
     pgnstats.pawnmoves = BIG;
     pgnstats.histogram[40] = BIG + 1;
-    const Captured c = capture([] { printstats(); });
+    const Captured c = capture([] { printstats(testsink()); });
     EXPECT_NE(c.err.find("Pawn moves = 5000000000,"), std::string::npos) << c.err;
     EXPECT_NE(c.err.find(" 40:5000000001"), std::string::npos) << c.err;
     clearstats();
