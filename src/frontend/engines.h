@@ -2,7 +2,7 @@
 // filling from one command to the next; the context every count and search
 // runs on, with its counters (each command resets the ones it prints); the
 // printer that context reports to; the root order b deepens over; and the
-// tables of m's and M's worker threads under -j.
+// table of m's and M's worker threads under -j.
 #pragma once
 
 #include "frontend/engineprinter.h"

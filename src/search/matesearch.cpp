@@ -15,51 +15,52 @@
 #include "search/context.h"
 #include "search/matesearch.h"
 #include "search/observer.h"
+#include "search/sharedtable.h"
 #include "search/transtable.h"
 
 namespace {
 
 int matedcode(int colour) { return RES_WHITEMATED + colour; }
 
+// The node code is written once for the one-thread table (OwnProbe) and
+// the shared one of the worker threads (SharedProbe): Table is either.
+
 // The probe of the current position; a bucket of the path's entries only
 // is reported, and its first slot taken.
-[[gnu::always_inline]] inline uint32_t probe(SearchContext &ctx, HashKey key, uint32_t *found) {
-    const uint32_t slot = hashprobe(*ctx.table, ctx.probes, key, found);
+template <class Table>
+[[gnu::always_inline]] inline uint32_t probe(SearchContext &ctx, Table &t, HashKey key, uint32_t *found) {
+    const uint32_t slot = t.probe(ctx.probes, key, found);
     if (slot != BUCKETFIXED) [[likely]]
         return slot;
     ctx.observer->tablefull(ctx);
     return 0;
 }
 
-void fix(SearchContext &ctx, HashKey key, uint32_t slot) { hashfix(*ctx.table, slot, key); }
-void fix(SearchContext &ctx, const Position &pos, uint32_t slot) { fix(ctx, pos.hash, slot); }
-void store(SearchContext &ctx, const Position &pos, uint32_t slot, int res, uint32_t ply, int defend = 0) {
-    hashstore(*ctx.table, slot, pos.hash, res, ply, defend);
+template <class Table>
+void store(Table &t, const Position &pos, uint32_t slot, int res, uint32_t ply, int defend = 0) {
+    t.store(slot, pos.hash, res, ply, defend);
 }
 
 // The root node: counted, the table counters cleared, and its entry claimed
 // for the current path; returns that entry.
-uint32_t rootentry(SearchContext &ctx, Position &pos) {
+uint32_t rootentry(SearchContext &ctx, OwnProbe &t, Position &pos) {
     countnode(ctx);
     ctx.probes = TableCounts{};
     ctx.cuts = MateCuts{};
     uint32_t unused = 0;
-    const uint32_t slot = probe(ctx, pos.hash, &unused);
-    fix(ctx, pos, slot);
+    const uint32_t slot = probe(ctx, t, pos.hash, &unused);
+    t.fix(slot, pos.hash);
     return slot;
 }
-
-// The slot of a node that must leave the table alone: hashfix and hashstore
-// write nothing at an index past the table.
-constexpr uint32_t NOSLOT = HASHENTRIES;
 
 // The table step at node entry, defend telling matedefend from mateattack.
 // Returns 1 with result set when the entry decides the node, else 0 with slot
 // holding the entry the node writes (NOSLOT for none).
-[[gnu::always_inline]] inline int nodeentry(SearchContext &ctx, HashKey key, uint32_t a, int defend, uint32_t *slot, int *result) {
+template <class Table>
+[[gnu::always_inline]] inline int nodeentry(SearchContext &ctx, Table &t, HashKey key, uint32_t a, int defend, uint32_t *slot, int *result) {
     countnode(ctx);
     uint32_t found = 0;
-    *slot = probe(ctx, key, &found);
+    *slot = probe(ctx, t, key, &found);
     if (found == 0) return 0;
     MateCuts &cuts = ctx.cuts;
     if (entryfixed(found)) {
@@ -77,12 +78,12 @@ constexpr uint32_t NOSLOT = HASHENTRIES;
         // from being replaced, and the ancestor's own result, written when
         // it leaves, would overwrite anything stored here anyway.
         cuts.research++;
-        *slot = NOSLOT;
+        *slot = Table::NOSLOT;
         return 0;
     }
     const uint32_t p = entryply(found);
     const int res = entryres(found);
-    uint32_t *plystat = defend ? ctx.table->stats.eplystat : ctx.table->stats.fplystat;
+    uint32_t *plystat = defend ? t.stats.eplystat : t.stats.fplystat;
     if (p < uint32_t(PLYSTATSIZE)) plystat[p]++;
     if (p < a) {
         if (res != RES_NONE) {
@@ -119,7 +120,8 @@ constexpr int AHEAD = 6;
 // is the one makemove would give, except after castling, en passant and a
 // move that takes a castling right or allows en passant: those fetch a
 // bucket for nothing, and their probe waits as it would without.
-[[gnu::always_inline]] inline void prefetchchild(const TranspositionTable &table, const Position &pos, Move m) {
+template <class Table>
+[[gnu::always_inline]] inline void prefetchchild(const Table &table, const Position &pos, Move m) {
     const int c = sidetomove(pos);
     const PieceRecord &r = pos.pieces[c][movepiece(m)];
     const Square t = moveto(m);
@@ -128,11 +130,12 @@ constexpr int AHEAD = 6;
                   zobrist.piece[c][arriving][t].lo;
     if (pos.enpassant != 0) lo ^= zobrist.ep[pos.enpassant & SQUAREMASK].lo;
     if (iscapture(m)) lo ^= zobrist.piece[c ^ 1][celltype(pos.board[t])][t].lo;
-    hashprefetch(table, lo);
+    table.prefetch(lo);
 }
 
 // Prefetches for the first children of a list walked from its last move.
-[[gnu::always_inline]] inline void prefetchfirst(const TranspositionTable &t, const Position &pos, const Move *list, int n) {
+template <class Table>
+[[gnu::always_inline]] inline void prefetchfirst(const Table &t, const Position &pos, const Move *list, int n) {
     for (int k = 1; k <= AHEAD && n - k >= 0; k++) prefetchchild(t, pos, list[n - k]);
 }
 
@@ -170,8 +173,9 @@ auto rootmovetext(Position &pos, const MoveList &list, char *text) {
 // The defender's node at the last ply once the table has not decided it,
 // its entry slot: mated, stalemated or not, by whether one legal reply
 // exists (found on the sets, without a list and without making it).
-int lastreplies(SearchContext &ctx, Position &pos, uint32_t slot) {
-    fix(ctx, pos, slot);
+template <class Table>
+int lastreplies(SearchContext &ctx, Table &t, Position &pos, uint32_t slot) {
+    t.fix(slot, pos.hash);
     const int defender = pos.blackmove;
     int result;
     if (haslegalmove(pos)) {
@@ -181,7 +185,7 @@ int lastreplies(SearchContext &ctx, Position &pos, uint32_t slot) {
     } else {
         result = noreply(pos, defender);
     }
-    store(ctx, pos, slot, result, 0, 1);
+    store(t, pos, slot, result, 0, 1);
     return result;
 }
 
@@ -243,30 +247,33 @@ bool judgedlegal(Position &pos, Move m, Bitboard free) {
 // matedefend(ctx, pos, 0) after the legal move m, made only where neither
 // the table decides the node nor the sets show a reply at once: a position
 // the table decides needs no more than its key.
-int lastply(SearchContext &ctx, Position &pos, Move m, HashKey key) {
+template <class Table>
+int lastply(SearchContext &ctx, Table &t, Position &pos, Move m, HashKey key) {
     uint32_t slot;
     int result;
-    if (nodeentry(ctx, key, 0, 1, &slot, &result)) return result;
+    if (nodeentry(ctx, t, key, 0, 1, &slot, &result)) return result;
     if (replyfound(pos, m)) {
-        fix(ctx, key, slot);
+        t.fix(slot, key);
         ctx.counts.enodes++;
         countnode(ctx);
-        hashstore(*ctx.table, slot, key, RES_NONE, 0, 1);
+        t.store(slot, key, RES_NONE, 0, 1);
         return RES_NONE;
     }
     makemove(pos, m);
-    result = lastreplies(ctx, pos, slot);
+    result = lastreplies(ctx, t, pos, slot);
     unmakemove(pos);
     return result;
 }
 
-}  // namespace
+template <class Table>
+int defend(SearchContext &ctx, Table &t, Position &pos, uint32_t a);
 
-int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
+template <class Table>
+int attack(SearchContext &ctx, Table &t, Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(ctx, pos.hash, a, 0, &slot, &result)) return result;
-    fix(ctx, pos, slot);
+    if (nodeentry(ctx, t, pos.hash, a, 0, &slot, &result)) return result;
+    t.fix(slot, pos.hash);
 
     const int attacker = pos.blackmove;
     const int win = matedcode(attacker ^ 1);
@@ -277,23 +284,23 @@ int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
     knowconstraints(pos);  // makemove then judges most moves by the pins
     const Bitboard free = freepieces(pos);
     const int n = int(list.moves);
-    prefetchfirst(*ctx.table, pos, list.move, n);
+    prefetchfirst(t, pos, list.move, n);
     for (int i = n - 1; i >= 0; i--) {
-        if (i >= AHEAD) prefetchchild(*ctx.table, pos, list.move[i - AHEAD]);
+        if (i >= AHEAD) prefetchchild(t, pos, list.move[i - AHEAD]);
         const Move m = list.move[i];
         HashKey key;
         int r;
         if (a == 0 && keyafter(pos, m, key)) {
             if (!judgedlegal(pos, m, free)) continue;
             legal++;
-            r = lastply(ctx, pos, m, key);
+            r = lastply(ctx, t, pos, m, key);
         } else {
             if (makemove(pos, m)) {
                 unmakemove(pos);
                 continue;
             }
             legal++;
-            r = matedefend(ctx, pos, a);
+            r = defend(ctx, t, pos, a);
             unmakemove(pos);
         }
         if (r == win) {
@@ -303,17 +310,18 @@ int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
     }
     if (legal == 0) result = noreply(pos, attacker);
 
-    store(ctx, pos, slot, result, a);
+    store(t, pos, slot, result, a);
     return result;
 }
 
-int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
+template <class Table>
+int defend(SearchContext &ctx, Table &t, Position &pos, uint32_t a) {
     uint32_t slot;
     int result;
-    if (nodeentry(ctx, pos.hash, a, 1, &slot, &result)) return result;
+    if (nodeentry(ctx, t, pos.hash, a, 1, &slot, &result)) return result;
 
-    if (a == 0) return lastreplies(ctx, pos, slot);
-    fix(ctx, pos, slot);
+    if (a == 0) return lastreplies(ctx, t, pos, slot);
+    t.fix(slot, pos.hash);
 
     const int defender = pos.blackmove;
     const int mated = matedcode(defender);
@@ -324,15 +332,15 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
         genmoves(pos, list);
         knowconstraints(pos);  // makemove then judges most moves by the pins
         const int n = int(list.moves);
-        prefetchfirst(*ctx.table, pos, list.move, n);
+        prefetchfirst(t, pos, list.move, n);
         for (int i = n - 1; i >= 0; i--) {
-            if (i >= AHEAD) prefetchchild(*ctx.table, pos, list.move[i - AHEAD]);
+            if (i >= AHEAD) prefetchchild(t, pos, list.move[i - AHEAD]);
             if (makemove(pos, list.move[i])) {
                 unmakemove(pos);
                 continue;
             }
             legal++;
-            const int r = mateattack(ctx, pos, a - 1);
+            const int r = attack(ctx, t, pos, a - 1);
             unmakemove(pos);
             if (r != mated) {
                 result = RES_NONE;  // this reply escapes
@@ -342,14 +350,28 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
     }
     if (legal == 0) result = noreply(pos, defender);
 
-    store(ctx, pos, slot, result, a, 1);
+    store(t, pos, slot, result, a, 1);
     return result;
 }
+
+}  // namespace
+
+int mateattack(SearchContext &ctx, Position &pos, uint32_t a) {
+    OwnProbe t(*ctx.table);
+    return attack(ctx, t, pos, a);
+}
+int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
+    OwnProbe t(*ctx.table);
+    return defend(ctx, t, pos, a);
+}
+int mateattack(SearchContext &ctx, SharedProbe &t, Position &pos, uint32_t a) { return attack(ctx, t, pos, a); }
+int matedefend(SearchContext &ctx, SharedProbe &t, Position &pos, uint32_t a) { return defend(ctx, t, pos, a); }
 
 MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n) {
     const int win = matedcode(pos.blackmove ^ 1);
     const int lost = matedcode(pos.blackmove);
-    const uint32_t rootslot = rootentry(ctx, pos);
+    OwnProbe table(*ctx.table);
+    const uint32_t rootslot = rootentry(ctx, table, pos);
 
     MateResult out{0, -1, 0, 0, RES_NONE};
     MoveList root;
@@ -376,7 +398,7 @@ MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n) {
         return WALK_NEXT;
     });
 
-    store(ctx, pos, rootslot, out.rootres, n);
+    store(table, pos, rootslot, out.rootres, n);
     out.result = out.rootres == win ? 1 : 0;
     return out;
 }
@@ -384,7 +406,8 @@ MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n) {
 MateResult avoidmate(SearchContext &ctx, Position &pos, uint32_t n) {
     const int defender = pos.blackmove;
     const int mated = matedcode(defender);
-    const uint32_t rootslot = rootentry(ctx, pos);
+    OwnProbe table(*ctx.table);
+    const uint32_t rootslot = rootentry(ctx, table, pos);
 
     MateResult out{1, -1, 0, 0, mated};
     MoveList root;
@@ -419,6 +442,6 @@ MateResult avoidmate(SearchContext &ctx, Position &pos, uint32_t n) {
         out.rootres = RES_STALEMATE;
     }
 
-    store(ctx, pos, rootslot, out.rootres, n, 1);
+    store(table, pos, rootslot, out.rootres, n, 1);
     return out;
 }

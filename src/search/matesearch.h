@@ -11,6 +11,7 @@ constexpr int RES_WHITEMATED = 1;
 constexpr int RES_BLACKMATED = 2;
 constexpr int RES_STALEMATE = 3;
 struct SearchContext;
+class SharedProbe;
 
 // The outcome of m or M. The counts of the search stay in the context
 // (counts, probes, cuts), the lifelong statistics in its table.
@@ -28,6 +29,9 @@ struct MateResult {
 int mateattack(SearchContext &ctx, Position &pos, uint32_t a);
 // Whether the defender (to move) is mated with at most a further attacker moves.
 int matedefend(SearchContext &ctx, Position &pos, uint32_t a);
+// The same on the table the worker threads share, with the worker's path.
+int mateattack(SearchContext &ctx, SharedProbe &table, Position &pos, uint32_t a);
+int matedefend(SearchContext &ctx, SharedProbe &table, Position &pos, uint32_t a);
 // Root of m with n = moves - 1: each root move reported to the observer
 // before and after its search.
 MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n);

@@ -1,36 +1,29 @@
-// The workers' tables of the parallel m and M: one each, made on first use
-// and kept, as the session's table is, from one command to the next; and
-// the cleaning of a worker's table after a search it abandoned.
+// The table of the parallel m and M: one for every worker, made on first
+// use and kept, as the session's table is, from one command to the next,
+// with the statistics its workers gathered.
 #include "search/matetables.h"
 
-#include "moves/moves.h"
+namespace {
 
-TranspositionTable &MateTables::table(unsigned worker) {
-    while (tables.size() <= worker) tables.push_back(std::make_unique<TranspositionTable>());
-    return *tables[worker];
+void addstats(TableStats &to, const TableStats &from) {
+    for (int k = 0; k < HASHSLOTS; k++) to.fillstat[k] += from.fillstat[k];
+    for (int k = 0; k < PLYSTATSIZE; k++) {
+        to.fplystat[k] += from.fplystat[k];
+        to.eplystat[k] += from.eplystat[k];
+    }
 }
+
+}  // namespace
+
+SharedMateTable &MateTables::shared() {
+    if (!table) table = std::make_unique<SharedMateTable>();
+    return *table;
+}
+
+void MateTables::add(const TableStats &worker) { addstats(sum, worker); }
 
 TableStats MateTables::stats(const TranspositionTable &main) const {
-    TableStats sum = main.stats;
-    for (const auto &t : tables) {
-        for (int k = 0; k < HASHSLOTS; k++) sum.fillstat[k] += t->stats.fillstat[k];
-        for (int k = 0; k < PLYSTATSIZE; k++) {
-            sum.fplystat[k] += t->stats.fplystat[k];
-            sum.eplystat[k] += t->stats.eplystat[k];
-        }
-    }
-    return sum;
-}
-
-// Each position on the path has at most one marked entry.
-void unfixpath(TranspositionTable &table, Position &pos, uint32_t base) {
-    for (;;) {
-        HashEntry *bucket = &table.entry[bucketbase(pos.hash)];
-        for (int s = 0; s < HASHSLOTS; s++) {
-            HashEntry &e = bucket[s];
-            if (entryfixed(e.word) && (e.word & KEYCHECKMASK) == keycheck(pos.hash) && e.hi == pos.hash.hi) e = HashEntry{0, 0};
-        }
-        if (pos.omoves <= base) return;
-        unmakemove(pos);
-    }
+    TableStats total = main.stats;
+    addstats(total, sum);
+    return total;
 }

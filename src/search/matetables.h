@@ -1,25 +1,22 @@
-// The tables of the worker threads of m and M (search/splitmate.h).
+// The table the worker threads of m and M share (search/splitmate.h).
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "position/position.h"
+#include "search/sharedtable.h"
 #include "search/transtable.h"
 
-// The workers' tables, kept from one command to the next as the session's
-// table is: made on first use, 32 MiB each.
+// The workers' table, kept from one command to the next as the session's
+// table is: made on first use, with the statistics of every search on it.
 class MateTables {
 public:
-    TranspositionTable &table(unsigned worker);
-    // The lifelong statistics of every table made here, added to main's.
+    SharedMateTable &shared();
+    // A worker's statistics, once its search is over.
+    void add(const TableStats &worker);
+    // The lifelong statistics of the workers' table, added to main's.
     TableStats stats(const TranspositionTable &main) const;
 
 private:
-    std::vector<std::unique_ptr<TranspositionTable>> tables;
+    std::unique_ptr<SharedMateTable> table;
+    TableStats sum{};
 };
-
-// The entries an abandoned search left marked as on its path, emptied: the
-// search stopped with its moves still made, so its path is the position's
-// history back to base plies, which the position is taken back to.
-void unfixpath(TranspositionTable &table, Position &pos, uint32_t base);

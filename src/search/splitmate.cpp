@@ -5,8 +5,7 @@
 // numbered in the one-thread search's order and taken in that order by the
 // workers. Only the calling thread changes the nodes: it settles the
 // results the workers post, marks what they decide and tells the workers
-// whose leaf lies below a decided node to abandon it (each then empties
-// the path entries it left: unfixpath).
+// whose leaf lies below a decided node to abandon it.
 #include "search/splitmate.h"
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "moves/moves.h"
 #include "search/observer.h"
@@ -30,7 +30,6 @@ constexpr int MINSPLIT = 2;
 constexpr int MAXSPLIT = 6;
 constexpr uint64_t LEAFBUDGET = 4096;
 constexpr auto WAITSLICE = std::chrono::milliseconds(20);
-constexpr int SKIPPED = -1;  // the result a worker posts for a leaf it did not search
 constexpr size_t NOTASK = ~size_t(0);
 
 int matedcode(int colour) { return RES_WHITEMATED + colour; }
@@ -65,13 +64,16 @@ public:
     void tablefull(const SearchContext &) override { fulls.fetch_add(1, std::memory_order_relaxed); }
 };
 
+// The context's own table is the caller's, which a worker never probes:
+// its search goes through probe, to the shared table.
 struct Worker {
-    explicit Worker(TranspositionTable &table) : ctx(events, table) {
+    Worker(TranspositionTable &own, SharedMateTable &table) : ctx(events, own), probe(table) {
         ctx.stop = &neverstop;
         ctx.abandon = &quit;
     }
     WorkerEvents events;
     SearchContext ctx;
+    SharedProbe probe;
     std::atomic<bool> quit{false};
     std::atomic<size_t> current{NOTASK};
     std::thread thread;
@@ -102,6 +104,7 @@ private:
     std::vector<uint16_t> paths;
     std::vector<Task> tasks;
     std::vector<std::unique_ptr<Worker>> workers;
+    MateTables *tables = nullptr;
     std::atomic<size_t> next{0};
     std::atomic<bool> abandoned{false};
     std::mutex lock;
@@ -174,7 +177,8 @@ void MateSplit::start(SearchContext &ctx, MateTables &tables, unsigned threads) 
     decided = std::make_unique<std::atomic<bool>[]>(nodes.size());
     for (size_t k = 0; k < nodes.size(); k++) decided[k] = false;
     const size_t n = threads < tasks.size() ? threads : tasks.size();
-    for (size_t w = 0; w < n; w++) workers.push_back(std::make_unique<Worker>(tables.table(unsigned(w))));
+    this->tables = &tables;
+    for (size_t w = 0; w < n; w++) workers.push_back(std::make_unique<Worker>(*ctx.table, tables.shared()));
     for (auto &w : workers) {
         w->ctx.clock = ctx.clock;
         Worker *me = w.get();
@@ -204,36 +208,36 @@ void MateSplit::post(size_t task, int result) {
 
 void MateSplit::work(Worker &me) {
     Position pos = root;
+    HashKey above[MAXSPLIT + 1];
     try {
         for (size_t k; (k = next.fetch_add(1)) < tasks.size();) {
             const Task &t = tasks[k];
-            if (cancelled(t.node)) {
-                post(k, SKIPPED);
-                continue;
-            }
+            if (cancelled(t.node)) continue;  // skipped: nobody waits for it
             me.current.store(k);
             me.quit.store(false);
             for (;;) {
                 if (abandoned.load()) return;
-                if (cancelled(t.node)) {
-                    post(k, SKIPPED);
-                    break;
-                }
+                if (cancelled(t.node)) break;
                 try {
+                    // The positions above the leaf are on its path, as
+                    // the one-thread search has them marked.
                     for (uint32_t p = 0; p < t.plies; p++) {
+                        above[p] = pos.hash;
                         MoveList list;
                         genmoves(pos, list);
                         makemove(pos, list.move[paths[t.path + p]]);
                     }
+                    me.probe.resetpath(above, t.plies);
                     const Node &leaf = nodes[t.node];
-                    const int r = leaf.side == Side::ATTACK ? mateattack(me.ctx, pos, leaf.a) : matedefend(me.ctx, pos, leaf.a);
+                    const int r = leaf.side == Side::ATTACK ? mateattack(me.ctx, me.probe, pos, leaf.a)
+                                                            : matedefend(me.ctx, me.probe, pos, leaf.a);
                     for (uint32_t p = 0; p < t.plies; p++) unmakemove(pos);
                     post(k, r);
                     break;
                 } catch (const SearchStopped &) {
                     // Told to abandon it, or told too late about the leaf
-                    // before (then it is searched again).
-                    unfixpath(*me.ctx.table, pos, root.omoves + t.plies);
+                    // before (then it is searched again). The nodes it left
+                    // wrote nothing.
                     pos = root;
                     me.quit.store(false);
                 }
@@ -280,7 +284,7 @@ int MateSplit::await(SearchContext &ctx, uint32_t node) {
         batch.swap(results);
         hold.unlock();
         for (const Posted &r : batch)
-            if (r.result != SKIPPED) settle(tasks[r.task].node, r.result);
+            settle(tasks[r.task].node, r.result);
         uint64_t total = ctx.counts.nnodes;
         uint32_t fulls = 0;
         for (auto &w : workers) {
@@ -316,6 +320,7 @@ void MateSplit::finish(SearchContext &ctx) {
         ctx.probes.hitc1 += c.probes.hitc1, ctx.probes.coll1 += c.probes.coll1;
         ctx.cuts.repcut += c.cuts.repcut, ctx.cuts.plycut += c.cuts.plycut, ctx.cuts.rescut += c.cuts.rescut;
         ctx.cuts.deeper += c.cuts.deeper, ctx.cuts.research += c.cuts.research;
+        tables->add(w->probe.stats);
     }
 }
 

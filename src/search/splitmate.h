@@ -1,9 +1,10 @@
 // m and M on worker threads. The calling thread walks the root moves in
 // their order and reports each to the observer, as matesearch and avoidmate
 // do; below them the tree is split a few plies deep into AND-OR nodes whose
-// leaves worker threads search, each with its own copy of the position, a
-// context of its own and a table of its own. A leaf that no longer matters
-// (a sibling decided its parent) is skipped, or abandoned if it runs. The
+// leaves worker threads search, each with its own copy of the position and
+// a context of its own, all on one table they share. A leaf that no longer
+// matters (a sibling decided its parent) is skipped, or abandoned if it
+// runs. The
 // verdict of every root move is that of the one-thread search; the node
 // counts and the table statistics are not.
 #pragma once

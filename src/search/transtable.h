@@ -179,3 +179,22 @@ inline void hashstore(TranspositionTable &t, uint32_t index, HashKey key, int re
         keycheck(key) | ((uint32_t(res) << RESPOS) & RESMASK) | (ply << PLYPOS) | (defend ? DEFENDMASK : 0);
     t.entry[index].hi = key.hi;
 }
+
+// The one-thread search's way into its table, the path marked in the
+// entries themselves; the shared table's (search/sharedtable.h) offers the
+// same calls, so the search is written once for both.
+struct OwnProbe {
+    explicit OwnProbe(TranspositionTable &t) : table(&t), stats(t.stats) {}
+    TranspositionTable *table;
+    TableStats &stats;
+    // The slot of a node that must leave the table alone: hashfix and
+    // hashstore write nothing at an index past the table.
+    static constexpr uint32_t NOSLOT = HASHENTRIES;
+
+    uint32_t probe(TableCounts &counts, HashKey key, uint32_t *found) { return hashprobe(*table, counts, key, found); }
+    void fix(uint32_t slot, HashKey key) { hashfix(*table, slot, key); }
+    void store(uint32_t slot, HashKey key, int res, uint32_t ply, int defend) {
+        hashstore(*table, slot, key, res, ply, defend);
+    }
+    [[gnu::always_inline]] void prefetch(uint32_t lo) const { hashprefetch(*table, lo); }
+};

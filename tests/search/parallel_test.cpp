@@ -102,9 +102,8 @@ struct MateRun {
     MateResult r;
 };
 
-MateRun runmate(const char *fen, bool avoid, uint32_t n, unsigned threads) {
+MateRun runmate(const char *fen, bool avoid, uint32_t n, unsigned threads, MateTables &tables) {
     recorder::Bench b;
-    MateTables tables;
     setfen(fen);
     MateRun out;
     out.r = avoid ? avoidmatejobs(b.ctx, position, n, tables, threads) : matesearchjobs(b.ctx, position, n, tables, threads);
@@ -130,13 +129,19 @@ TEST(ParallelMate, VerdictsOfOneThread) {
     };
     for (const MateCase &c : cases) {
         SCOPED_TRACE(std::string(c.fen) + (c.avoid ? " M " : " m ") + std::to_string(c.n));
-        const MateRun one = runmate(c.fen, c.avoid, c.n, 1), many = runmate(c.fen, c.avoid, c.n, THREADS);
-        EXPECT_EQ(one.verdicts, many.verdicts);
-        EXPECT_EQ(one.r.result, many.r.result);
-        EXPECT_EQ(one.r.move, many.r.move);
-        EXPECT_EQ(one.r.count, many.r.count);
-        EXPECT_EQ(one.r.legal, many.r.legal);
-        EXPECT_EQ(one.r.rootres, many.r.rootres);
+        MateTables unused, tables;
+        const MateRun one = runmate(c.fen, c.avoid, c.n, 1, unused);
+        // Again on the table the first run filled, as the next command of
+        // a session does: the entries it left decide nodes this time.
+        for (int run = 0; run < 2; run++) {
+            const MateRun many = runmate(c.fen, c.avoid, c.n, THREADS, tables);
+            EXPECT_EQ(one.verdicts, many.verdicts) << "run " << run;
+            EXPECT_EQ(one.r.result, many.r.result);
+            EXPECT_EQ(one.r.move, many.r.move);
+            EXPECT_EQ(one.r.count, many.r.count);
+            EXPECT_EQ(one.r.legal, many.r.legal);
+            EXPECT_EQ(one.r.rootres, many.r.rootres);
+        }
     }
 }
 

@@ -1,0 +1,79 @@
+// The probe of the table the worker threads of m and M share: a worker's
+// path as Fixed hits that no other worker sees, the packed entry written
+// and read back, and the bucket rules of the one-thread table.
+#include <gtest/gtest.h>
+
+#include "search/matesearch.h"
+#include "search/sharedtable.h"
+
+namespace {
+
+constexpr uint32_t BUCKET = 0x12A5C3;  // any bucket will do; keys below share it
+
+// A key of BUCKET whose bits of lo above the bucket are high.
+HashKey bucketkey(uint32_t high, uint32_t hi) { return HashKey{hi, (high << SHAREDBUCKETBITS) | BUCKET}; }
+
+struct SharedTableTest : testing::Test {
+    SharedMateTable table;
+    TableCounts counts{};
+    uint32_t probe(SharedProbe &p, HashKey key, uint32_t *found) {
+        *found = 0;
+        return p.probe(counts, key, found);
+    }
+};
+
+TEST_F(SharedTableTest, PathIsAFixedHitOfItsOwnWorkerOnly) {
+    const HashKey root = bucketkey(0x1AB, 0x11111111), node = bucketkey(0x0CD, 0x22222222);
+    SharedProbe mine(table), other(table);
+    mine.resetpath(&root, 1);
+    uint32_t found;
+    EXPECT_EQ(probe(mine, root, &found), SharedProbe::NOSLOT);
+    EXPECT_EQ(found, FIXMASK | FOUNDBIT);
+
+    const uint32_t slot = probe(mine, node, &found);
+    EXPECT_EQ(found, 0u);
+    mine.fix(slot, node);
+    probe(mine, node, &found);
+    EXPECT_EQ(found, FIXMASK | FOUNDBIT);
+    probe(other, node, &found);
+    EXPECT_EQ(found, 0u) << "another worker's path is not in the table";
+
+    mine.store(slot, node, RES_BLACKMATED, 3, 1);
+    const uint32_t done = FOUNDBIT | uint32_t(RES_BLACKMATED) << RESPOS | 3u << PLYPOS | DEFENDMASK;
+    for (SharedProbe *p : {&mine, &other}) {
+        EXPECT_EQ(probe(*p, node, &found), slot);
+        EXPECT_EQ(found, done);
+    }
+    // A node left through the slot past the table leaves the path and writes nothing.
+    mine.fix(SharedProbe::NOSLOT, root);
+    mine.store(SharedProbe::NOSLOT, root, RES_WHITEMATED, 1, 0);
+    probe(other, root, &found);
+    EXPECT_EQ(found, 0u);
+}
+
+TEST_F(SharedTableTest, KeysAreToldApartAndTheOldestEntryGoes) {
+    SharedProbe p(table);
+    uint32_t found;
+    // Same bucket, only hi or only the bits of lo above the bucket differ: slots of their own.
+    const HashKey keys[] = {bucketkey(1, 0x100), bucketkey(1, 0x101), bucketkey(2, 0x100), bucketkey(3, 0x100),
+                            bucketkey(4, 0x100), bucketkey(5, 0x100), bucketkey(6, 0x100), bucketkey(7, 0x100)};
+    const uint32_t base = BUCKET * HASHSLOTS;
+    for (uint32_t s = 0; s < HASHSLOTS; s++) {
+        EXPECT_EQ(probe(p, keys[s], &found), base + s);
+        EXPECT_EQ(found, 0u);
+        p.fix(base + s, keys[s]);
+        p.store(base + s, keys[s], RES_NONE, s, 0);
+    }
+    for (uint32_t s = 0; s < HASHSLOTS; s++) {
+        EXPECT_EQ(probe(p, keys[s], &found), base + s);
+        EXPECT_EQ(entryply(found), s);
+        EXPECT_EQ(entryage(found), int(HASHSLOTS - 1 - s)) << "each later fill aged it";
+    }
+    EXPECT_EQ(counts.coll1, 0u);
+    EXPECT_EQ(probe(p, bucketkey(9, 0x100), &found), base);  // slot 0 is the oldest
+    EXPECT_EQ(found, 0u);
+    EXPECT_EQ(counts.coll1, 1u);
+    for (uint32_t s = 0; s < HASHSLOTS; s++) EXPECT_EQ(p.stats.fillstat[s], 1u);
+}
+
+}  // namespace
