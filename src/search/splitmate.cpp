@@ -2,12 +2,13 @@
 // plies into nodes: an attacking node is decided by the first child that
 // mates, a defending one by the first that escapes, each by all children
 // otherwise, as mateattack and matedefend decide. Its leaves are the tasks,
-// numbered in the one-thread search's order and taken in that order by the
-// workers. Only the calling thread changes the nodes: it settles the
+// numbered in the one-thread search's order and taken by the workers in
+// the order of orderleaves. Only the calling thread changes the nodes: it settles the
 // results the workers post, marks what they decide and tells the workers
 // whose leaf lies below a decided node to abandon it.
 #include "search/splitmate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<std::atomic<bool>[]> decided;
     std::vector<uint16_t> paths;
     std::vector<Task> tasks;
+    std::vector<uint32_t> order;  // the tasks in the order workers take them
     std::vector<std::unique_ptr<Worker>> workers;
     MateTables *tables = nullptr;
     std::atomic<size_t> next{0};
@@ -115,6 +117,7 @@ private:
     uint32_t fullsshown = 0;
 
     bool cancelled(uint32_t node) const;
+    void orderleaves();
     bool below(uint32_t ancestor, uint32_t node) const;
     void settle(uint32_t node, int result);
     void work(Worker &me);
@@ -173,7 +176,30 @@ uint32_t MateSplit::expand(Position &pos, int parent, Side side, uint32_t a, int
     return id;
 }
 
+// A defender's node is decided by its first reply that escapes, and most
+// first replies do: the leaves below a later reply are likely not needed,
+// the more so the later it comes. An attacker's node needs every child
+// unless one mates, which is the rarer case. So the workers take the
+// leaves by how many replies are passed over on their way down, the
+// one-thread order among equals: the likely needed leaves of every root
+// move come before the doubtful ones of any.
+void MateSplit::orderleaves() {
+    std::vector<uint32_t> ordinal(nodes.size(), 0);
+    std::vector<uint32_t> children(nodes.size(), 0);
+    for (size_t k = 0; k < nodes.size(); k++)
+        if (nodes[k].parent >= 0) ordinal[k] = children[size_t(nodes[k].parent)]++;
+    std::vector<uint32_t> passed(tasks.size(), 0);
+    for (size_t k = 0; k < tasks.size(); k++) {
+        for (uint32_t n = tasks[k].node; nodes[n].parent >= 0; n = uint32_t(nodes[n].parent))
+            if (nodes[size_t(nodes[n].parent)].side == Side::DEFEND) passed[k] += ordinal[n];
+    }
+    order.resize(tasks.size());
+    for (size_t k = 0; k < tasks.size(); k++) order[k] = uint32_t(k);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return passed[x] < passed[y]; });
+}
+
 void MateSplit::start(SearchContext &ctx, MateTables &tables, unsigned threads) {
+    orderleaves();
     decided = std::make_unique<std::atomic<bool>[]>(nodes.size());
     for (size_t k = 0; k < nodes.size(); k++) decided[k] = false;
     const size_t n = threads < tasks.size() ? threads : tasks.size();
@@ -210,7 +236,8 @@ void MateSplit::work(Worker &me) {
     Position pos = root;
     HashKey above[MAXSPLIT + 1];
     try {
-        for (size_t k; (k = next.fetch_add(1)) < tasks.size();) {
+        for (size_t taken; (taken = next.fetch_add(1)) < tasks.size();) {
+            const size_t k = order[taken];
             const Task &t = tasks[k];
             if (cancelled(t.node)) continue;  // skipped: nobody waits for it
             me.current.store(k);
