@@ -47,7 +47,7 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     settings.jobs = jobs;
     settings.piecebytes = piecebytes;
     // The statistics of -v64 are the run's: each scan here is a run of its own.
-    pgnstats = PgnStats{};
+    checker.stats = PgnStats{};
     if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
     o.rc = scanpgn(checker, path, verbose);
     stdout = savedout;

@@ -43,11 +43,11 @@ void scanpgncommand(Session &s, const char *arg) {
         return;
     }
     s.pos = s.checker->pos;
-    notecheck();
+    notecheck(s);
     sessionsetup(s);
     enddeepening(s);
 }
 
-void notecheck() {
-    if (settings.strict && pgntotals.messages > 0) quitstatus = 2;
+void notecheck(const Session &s) {
+    if (settings.strict && s.checker->totals.messages > 0) quitstatus = 2;
 }

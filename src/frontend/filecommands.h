@@ -8,4 +8,4 @@ void writefencommand(Session &s, const char *arg);  // w <file>
 void scanpgncommand(Session &s, const char *arg);   // R <file>
 // After a completed PGN check (R or a file named at start-up): under
 // --strict a game that drew a message makes the normal end's status 2.
-void notecheck();
+void notecheck(const Session &s);

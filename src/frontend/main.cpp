@@ -270,14 +270,14 @@ int readargument(Session &s, const char *arg) {
     const int rc = scanwith(s, [&] { return scanpgnstream(*s.checker, &in, arg, settings.verbose, s.outputs); });
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
-    if (pgntotals.games == 0) {
+    if (s.checker->totals.games == 0) {
         fflush(stdout);
         fprintf(stderr, "File %s holds no PGN game and no FEN or EPD record; as FEN it gives:\n", arg);
         if (got > 0) readfentext(s.sink, s.pos, head, int(got), arg, 1);
         if (startposition(s.pos) != 0) errorexit();
         return NOGAME;
     }
-    notecheck();
+    notecheck(s);
     return 0;
 }
 

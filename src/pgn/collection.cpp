@@ -274,10 +274,10 @@ void collectionopen(RunOutputs &run, int reportfd, int goodfd, int badfd) {
 
 bool collectionactive(const RunOutputs &run) { return run.active || run.page.active(); }
 
-void collectionbegin(RunOutputs &run, const char *path) {
+void collectionbegin(RunOutputs &run, const char *path, const PgnStats &stats) {
     run.state = CollectedFile{};
     run.state.path = path;
-    run.page.begin(path, pgnstats.histogram, PGNHISTSIZE);
+    run.page.begin(path, stats.histogram, PGNHISTSIZE);
 }
 
 void collectioncall(RunOutputs &run) {
@@ -365,7 +365,7 @@ void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length) {
     run.state.bytes.append(bytes, size_t(length));
 }
 
-void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
+void collectionend(RunOutputs &run, const PgnStats &stats, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome) {
     // Messages of a last call that was no game belong to the pending one.
     collectioncalldone(run, ENDCALL, 0);
     closegame(run);
@@ -406,7 +406,7 @@ void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lin
     }
     // The page first: a report that cannot be written leaves it whole.
     const std::string failure = run.state.failure.empty() && error != nullptr ? error : run.state.failure;
-    run.page.end(HtmlTotals{games, moves, lines, bytes, pgnstats.histogram, PGNHISTSIZE, outcome.interrupted,
+    run.page.end(HtmlTotals{games, moves, lines, bytes, stats.histogram, PGNHISTSIZE, outcome.interrupted,
                        error != nullptr ? failure.c_str() : nullptr});
     flushreport(run, true);
     finishwrites(run);

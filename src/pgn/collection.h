@@ -16,6 +16,8 @@
 #include "pgn/outputwriter.h"
 #include "report/diagnostic.h"
 
+struct PgnStats;
+
 // A message as the report files it.
 struct CollectedMessage {
     uint64_t line;
@@ -90,8 +92,9 @@ void collectionpageclose(RunOutputs &run);
 // Whether any output was asked for: the scan calls the hooks only then.
 bool collectionactive(const RunOutputs &run);
 
-// The scan of one file begins; path is named in its summary.
-void collectionbegin(RunOutputs &run, const char *path);
+// The scan of one file begins; path is named in its summary, and the page
+// shows the game lengths of stats, the run's statistics.
+void collectionbegin(RunOutputs &run, const char *path, const PgnStats &stats);
 // A pgngame call is about to start: messages and tags from here on are its.
 void collectioncall(RunOutputs &run);
 // A message the check on checker printed (the message sink's hook) in the
@@ -128,7 +131,7 @@ struct CollectionOutcome {
 // The scan reached the end of its file, or was stopped or failed: the last
 // game, the rest of the bytes (only whole games when the scan was cut
 // short), and the summary line, which names an interruption or an error.
-void collectionend(RunOutputs &run, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome);
+void collectionend(RunOutputs &run, const PgnStats &stats, uint64_t games, uint64_t moves, uint64_t lines, uint64_t bytes, const CollectionOutcome &outcome);
 // Writes what is buffered and closes the files; a failed write or close
 // ends the run (writefailure).
 void collectionclose(RunOutputs &run);

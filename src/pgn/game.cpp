@@ -360,7 +360,7 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
 
 int pgngame(GameChecker &c, uint32_t verbose, PgnEvents &events) {
     // The game's messages carry its number.
-    c.reader.game = pgntotals.games + 1;
+    c.reader.game = c.totals.games + 1;
     // The record of the game being read lives while it is read.
     PgnGame game;
     game.depth = 0;  // readgame clears the rest once it reads

@@ -122,8 +122,8 @@ int pgnend(GameChecker &c, PgnGame *g) {
     // Step 3. Nothing that counts as a game: undo the start position's count.
     if (!content) {
         if (g->verbose & VERBOSE_LEGAL) {
-            pgntotals.positions--;
-            pgntotals.legalmoves -= STARTLEGAL;
+            c.totals.positions--;
+            c.totals.legalmoves -= STARTLEGAL;
         }
         return 100;
     }
@@ -132,11 +132,11 @@ int pgnend(GameChecker &c, PgnGame *g) {
     if ((g->verbose & VERBOSE_LEGAL) && g->legal <= 0) realend(c, g, result);
     g->events->gameend(result, g->plies);
     if (g->plies == 0) pgnsay(rd, Diag::NO_MOVES);
-    pgntotals.totalmoves += g->plies;
-    if (g->plies > pgntotals.maxmoves) {
-        pgntotals.maxmoves = g->plies;
-        pgntotals.maxmovesgame = pgntotals.games + 1;
-        pgntotals.maxmovesline = rd.line;
+    c.totals.totalmoves += g->plies;
+    if (g->plies > c.totals.maxmoves) {
+        c.totals.maxmoves = g->plies;
+        c.totals.maxmovesgame = c.totals.games + 1;
+        c.totals.maxmovesline = rd.line;
     }
     return 0;
 }

@@ -216,7 +216,7 @@ int scanhere() {
     S.hunting = 0;
     S.havetarget = 0;
     S.nomorecuts = 0;
-    PgnConsumers consumers(pgnstats, S.verbose, *S.checker->reader.sink);
+    PgnConsumers consumers(S.checker->stats, S.verbose, *S.checker->reader.sink);
     std::optional<CollectionEvents> collection;
     if (S.merge.collecting) consumers.list.add(&collection.emplace(*S.merge.collecting));
     PgnEventList &events = consumers.list;
@@ -225,14 +225,14 @@ int scanhere() {
         const int rc = pgngame(*S.checker, S.verbose, events);
         if (S.merge.collecting) {
             pgncaptureflush(S.checker->reader);
-            collectioncalldone(*S.merge.collecting, rc, pgntotals.games + 1);
+            collectioncalldone(*S.merge.collecting, rc, S.checker->totals.games + 1);
         }
         if (rc == 0) {
-            pgntotals.games++;
-            if (progressdue(S.verbose, pgntotals.games))
+            S.checker->totals.games++;
+            if (progressdue(S.verbose, S.checker->totals.games))
                 printprogress(S.verbose,
-                              ProgressFigures{pgntotals.games, S.checker->reader.line, S.checker->reader.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
-                                              pgntotals.maxmoves, pgntotals.maxlegal, S.merge.sizeknown, S.merge.size,
+                              ProgressFigures{S.checker->totals.games, S.checker->reader.line, S.checker->reader.bytes, S.checker->totals.totalmoves, S.checker->totals.legalmoves,
+                                              S.checker->totals.maxmoves, S.checker->totals.maxlegal, S.merge.sizeknown, S.merge.size,
                                               S.merge.plain ? double(S.checker->reader.bytes) : double(S.sourceraw)});
         } else if (rc == 1) {
             return HERE_END;

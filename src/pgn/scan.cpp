@@ -46,21 +46,22 @@ void notefailure(const MessageSink &sink) {
     collecting.run->state.scanfailure.assign(text, n);
 }
 
-int fail(MessageSink &sink) {
+int fail(GameChecker &c) {
+    MessageSink &sink = *c.reader.sink;
     notefailure(sink);
     // The collection report's game records end at the failure.
     if (collecting.run) sink.listener = {};
-    report(sink, "Error in game %lu !\n", (unsigned long)pgntotals.games);
+    report(sink, "Error in game %lu !\n", (unsigned long)c.totals.games);
     return 1;
 }
 
 // A read that Ctrl-C stopped ends the scan as stopped, with no error.
-int closefail(MessageSink &sink, InStream *in) {
+int closefail(GameChecker &c, InStream *in) {
     parallelclose();
     const bool stopped = streamfault(in) == StreamFault::STOPPED;
     streamclose(in);
     // With -j a stopped read leaves no fault in the stream: the request tells.
-    return stopped || stoprequested ? SCANSTOPPED : fail(sink);
+    return stopped || stoprequested ? SCANSTOPPED : fail(c);
 }
 
 // How far through the file the read stands: for a compressed file the
@@ -71,10 +72,10 @@ double rawdone(const PgnReader &rd, const InStream *in) {
 
 // A stream of unknown size (a pipe, say) shows its counts without a percentage.
 void progress(const GameChecker &c, uint32_t verbose, const InStream *in, double size) {
-    if (!progressdue(verbose, pgntotals.games)) return;
+    if (!progressdue(verbose, c.totals.games)) return;
     const PgnReader &rd = c.reader;
-    printprogress(verbose, ProgressFigures{pgntotals.games, rd.line, rd.bytes, pgntotals.totalmoves, pgntotals.legalmoves,
-                                           pgntotals.maxmoves, pgntotals.maxlegal, streamsizeknown(in), size, rawdone(rd, in)});
+    printprogress(verbose, ProgressFigures{c.totals.games, rd.line, rd.bytes, c.totals.totalmoves, c.totals.legalmoves,
+                                           c.totals.maxmoves, c.totals.maxlegal, streamsizeknown(in), size, rawdone(rd, in)});
 }
 
 // The collection report's taps: the messages with the line they were
@@ -106,11 +107,11 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
 
 int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs) {
     MessageSink &sink = *c.reader.sink;
-    pgntotals.games = 0;
+    c.totals.games = 0;
     struct stat status;
     if (stat(path, &status) != 0) {
         reportfailure(sink, "stat", "Got error from stat on %s !\n", path);
-        return fail(sink);
+        return fail(c);
     }
     static InStream in;
     if (streamopen(&in, path) != 0) {
@@ -122,20 +123,20 @@ int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outp
             pgnreset(c.reader, &in, path);
             pgngetc(c.reader);
         }
-        return fail(sink);
+        return fail(c);
     }
     return scanpgnstream(c, &in, path, verbose, outputs);
 }
 
 int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
-    pgntotals.games = 0;
+    c.totals.games = 0;
 
     PgnReader &rd = c.reader;
     pgnreset(rd, in, path);
     collecting = outputs != nullptr && collectionactive(*outputs) ? Collecting{outputs, &c} : Collecting{};
     if (collecting.run) {
-        collectionbegin(*collecting.run, path);
+        collectionbegin(*collecting.run, path, c.stats);
         hookcollection(rd, true);
     }
     const int rc = scanstream(c, in, path, verbose);
@@ -146,7 +147,7 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = run.state.scanfailure.c_str();
-        collectionend(run, pgntotals.games, pgntotals.totalmoves, rd.line, rd.bytes, outcome);
+        collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
         hookcollection(rd, false);
     }
     return rc;
@@ -155,12 +156,13 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
 void scanoutputfailed(const char *what) {
     if (!collecting.run) return;
     RunOutputs &run = *collecting.run;
-    PgnReader &rd = collecting.checker->reader;
+    GameChecker &c = *collecting.checker;
+    PgnReader &rd = c.reader;
     hookcollection(rd, false);
     collecting = Collecting{};
     CollectionOutcome outcome;
     outcome.error = what;
-    collectionend(run, pgntotals.games, pgntotals.totalmoves, rd.line, rd.bytes, outcome);
+    collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
 }
 
 namespace {
@@ -178,11 +180,11 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);
     if (rc == 1) report(sink, "Empty input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(sink, in);
-    if (pgngetline(rd) < 0) return closefail(sink, in);
+    if (rc != 0) return closefail(c, in);
+    if (pgngetline(rd) < 0) return closefail(c, in);
     rc = pgnskipws(rd);
     if (rc == 1) report(sink, "Blank input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(sink, in);
+    if (rc != 0) return closefail(c, in);
 
     const double size = double(streamrawsize(in));
     if (!streamsizeknown(in))
@@ -192,17 +194,17 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
                streamformatname(streamformat(in)));
     else
         report(sink, "Scanning file %s containing %lu bytes !\n", path, (unsigned long)streamrawsize(in));
-    pgntotals = PgnTotals{};
+    c.totals = PgnTotals{};
     const uint64_t messagesbefore = sink.count;
 
     if (parallel) {
         rc = parallelrun(verbose);
         parallelclose();
-        if (rc < 0) return closefail(sink, in);
+        if (rc < 0) return closefail(c, in);
     } else {
         // The consumers of the game checker's events: the echo of bit 1, the
         // statistics and the collection report.
-        PgnConsumers consumers(pgnstats, verbose, sink);
+        PgnConsumers consumers(c.stats, verbose, sink);
         std::optional<CollectionEvents> collection;
         if (collecting.run) consumers.list.add(&collection.emplace(*collecting.run));
         PgnEventList &events = consumers.list;
@@ -215,36 +217,36 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
             rc = pgngame(c, verbose, events);
             if (collecting.run) {
                 pgncaptureflush(rd);
-                collectioncalldone(*collecting.run, rc, pgntotals.games + 1);
+                collectioncalldone(*collecting.run, rc, c.totals.games + 1);
             }
             if (rc == 0) {
-                pgntotals.games++;
+                c.totals.games++;
                 progress(c, verbose, in, size);
             } else if (rc == 1) {
                 break;
             } else if (rc < 0) {
-                return closefail(sink, in);
+                return closefail(c, in);
             }
         }
     }
     // The report's game records end here: the totals belong to none.
     if (collecting.run) sink.listener = {};
-    pgntotals.messages = sink.count - messagesbefore;
+    c.totals.messages = sink.count - messagesbefore;
 
-    report(sink, "Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)pgntotals.games,
-           (unsigned long)pgntotals.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
-    report(sink, "Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)pgntotals.maxmoves,
-           (unsigned long)pgntotals.maxmovesgame, (unsigned long)pgntotals.maxmovesline);
+    report(sink, "Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)c.totals.games,
+           (unsigned long)c.totals.totalmoves, (unsigned long)rd.line, (unsigned long)rd.bytes);
+    report(sink, "Got max. %lu moves in game %lu before line %lu !\n", (unsigned long)c.totals.maxmoves,
+           (unsigned long)c.totals.maxmovesgame, (unsigned long)c.totals.maxmovesline);
     if (verbose & VERBOSE_LEGAL) {
-        report(sink, "Got %lu legal moves in %lu positons !\n", (unsigned long)pgntotals.legalmoves, (unsigned long)pgntotals.positions);
-        report(sink, "Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)pgntotals.maxlegal,
-               (unsigned long)pgntotals.maxlegalmove, (unsigned long)pgntotals.maxlegalgame, (unsigned long)pgntotals.maxlegalline);
+        report(sink, "Got %lu legal moves in %lu positons !\n", (unsigned long)c.totals.legalmoves, (unsigned long)c.totals.positions);
+        report(sink, "Got max. %lu legal moves after move %lu in game %lu line %lu !\n", (unsigned long)c.totals.maxlegal,
+               (unsigned long)c.totals.maxlegalmove, (unsigned long)c.totals.maxlegalgame, (unsigned long)c.totals.maxlegalline);
     }
-    if (verbose & VERBOSE_STATS) printstats(sink);
+    if (verbose & VERBOSE_STATS) printstats(sink, c.stats);
 
     if (streamclose(in) != 0) {
         reportfailure(sink, "close", "Got error from close on PGN file: %s !\n", path);
-        return fail(sink);
+        return fail(c);
     }
     return 0;
 }

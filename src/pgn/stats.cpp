@@ -9,9 +9,6 @@
 #include "pgn/reader.h"
 #include "report/report.h"
 
-thread_local constinit PgnTotals pgntotals{};
-thread_local constinit PgnStats pgnstats{};
-
 namespace {
 
 constexpr int HISTPERLINE = 6;
@@ -22,13 +19,13 @@ constexpr int HISTPERLINE = 6;
 // the king's checks and pins instead: it runs in every position of a game.
 int countlegal(GameChecker &c, uint32_t ply) {
     const int count = int(legalcount(c.pos));
-    pgntotals.legalmoves += uint32_t(count);
-    pgntotals.positions++;
-    if (uint32_t(count) > pgntotals.maxlegal) {
-        pgntotals.maxlegal = uint32_t(count);
-        pgntotals.maxlegalmove = ply;
-        pgntotals.maxlegalgame = pgntotals.games + 1;
-        pgntotals.maxlegalline = c.reader.line;
+    c.totals.legalmoves += uint32_t(count);
+    c.totals.positions++;
+    if (uint32_t(count) > c.totals.maxlegal) {
+        c.totals.maxlegal = uint32_t(count);
+        c.totals.maxlegalmove = ply;
+        c.totals.maxlegalgame = c.totals.games + 1;
+        c.totals.maxlegalline = c.reader.line;
     }
     return count;
 }
@@ -93,8 +90,8 @@ void movestats(const Position &after, PgnStats &st, Move move, int legal) {
     if (legal <= 0) (check ? st.matemoves : st.stalematemoves)++;
 }
 
-void printstats(MessageSink &sink) {
-    const PgnStats &s = pgnstats;
+void printstats(MessageSink &sink, const PgnStats &stats) {
+    const PgnStats &s = stats;
     auto line = [&sink](const char *text) {
         report(sink, "%s", text);
     };

@@ -13,7 +13,7 @@ struct MessageSink;
 
 constexpr int PGNHISTSIZE = 1024;  // game lengths 0..1023, the last for all longer
 
-// Totals of the file being scanned; reset by scanpgn. Game numbers are
+// Totals of the file being scanned, a checker's; reset by scanpgn. Game numbers are
 // games + 1. Every counter that grows with the input has 64 bits.
 struct PgnTotals {
     uint64_t games;
@@ -24,9 +24,9 @@ struct PgnTotals {
     uint64_t maxlegal, maxlegalmove, maxlegalgame, maxlegalline;
     uint64_t messages;  // messages the games drew (warnings, faults, skips)
 };
-extern thread_local constinit PgnTotals pgntotals;
 
-// Statistics of the whole run: never reset, they add up over every file.
+// Statistics of the whole run, the run's checker's: never reset, they add
+// up over every file (a worker's add up over its piece).
 struct PgnStats {
     uint64_t pawnmoves, knightmoves, bishopmoves, rookmoves, queenmoves, kingmoves;
     uint64_t checkmoves, matemoves, stalematemoves;
@@ -37,7 +37,6 @@ struct PgnStats {
     uint64_t whitemated, whitestalemated, blackmated, blackstalemated;
     uint64_t histogram[PGNHISTSIZE];  // games by ply count
 };
-extern thread_local constinit PgnStats pgnstats;
 
 // Counts the legal moves of the checker's position into the totals (bit 2).
 int countlegal(GameChecker &c, uint32_t ply);
@@ -56,4 +55,4 @@ struct PgnTally final : PgnEvents {
     void gameend(int result, uint32_t plies) override;
 };
 // Prints the run's statistics and the game-length histogram through the sink.
-void printstats(MessageSink &sink);
+void printstats(MessageSink &sink, const PgnStats &stats);

@@ -122,8 +122,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     piecepos = job.start;
     pieceneed = job.need;
     ranout = 0;
-    pgnstats = PgnStats{};
-    pgntotals = PgnTotals{};
+    c.stats = PgnStats{};
+    c.totals = PgnTotals{};
     const uint32_t verbose = pool.verbose;
     const bool figures = (verbose & (VERBOSE_LEGAL | VERBOSE_PROGRESS)) != 0;
     int confirmed = 0;
@@ -132,7 +132,7 @@ void checkpiece(GameChecker &c, Slot &slot) {
     // the very position the worker had.
     c.pos.movenum = 0;
     const Position before = c.pos;
-    PgnConsumers consumers(pgnstats, verbose, sink);
+    PgnConsumers consumers(c.stats, verbose, sink);
     PieceCollectionEvents collection(sink);
     if (pool.collecting) {
         consumers.list.add(&collection);
@@ -144,12 +144,12 @@ void checkpiece(GameChecker &c, Slot &slot) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
             if (pool.collecting) piececollectioncall(c);
             const int rc = pgngame(c, verbose, events);
-            if (pool.collecting) piececollectiondone(c, rc, pgntotals.games + 1);
+            if (pool.collecting) piececollectiondone(c, rc, c.totals.games + 1);
             if (rc == 0) {
-                pgntotals.games++;
+                c.totals.games++;
                 if (figures) {
-                    const GameFigures g{rd.line, rd.bytes, pgntotals.totalmoves,
-                                        pgntotals.legalmoves, pgntotals.maxmoves, pgntotals.maxlegal};
+                    const GameFigures g{rd.line, rd.bytes, c.totals.totalmoves,
+                                        c.totals.legalmoves, c.totals.maxmoves, c.totals.maxlegal};
                     captureadd(*records, PIECE_GAME, &g, sizeof g);
                 }
             } else if (rc != 100) {
@@ -166,8 +166,8 @@ void checkpiece(GameChecker &c, Slot &slot) {
     if (!confirmed || ranout) records->size = 0;
     PieceEnd end;
     end.confirmed = uint64_t(confirmed && !ranout);
-    end.totals = pgntotals;
-    end.stats = pgnstats;
+    end.totals = c.totals;
+    end.stats = c.stats;
     end.moved = uint64_t(memcmp(&before, &c.pos, sizeof c.pos) != 0);
     end.final = c.pos;
     captureadd(*records, PIECE_END, &end, sizeof end);
@@ -398,7 +398,7 @@ bool piececonfirmed(const Piece *p) {
 }
 
 void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSource &source) {
-    const PgnTotals before = pgntotals;
+    const PgnTotals before = c.totals;
     uint64_t games = before.games;
     size_t at = 0;
     CaptureRecord r{};
@@ -421,8 +421,8 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
         } else if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
             PieceEnd end;
             memcpy(&end, r.data, sizeof end);
-            pgntotals = addtotals(pgntotals, end.totals);
-            pgnstats = addstats(pgnstats, end.stats);
+            c.totals = addtotals(c.totals, end.totals);
+            c.stats = addstats(c.stats, end.stats);
             if (end.moved) c.pos = end.final;
         }
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pgn/game.h"
+#include "pgn/gamechecker.h"
 #include "pgn/gameend.h"
 #include "moves/san.h"
 #include "pgn/reader.h"
@@ -88,7 +89,7 @@ TEST(PgnCollections, SmallCollectionsReplayCleanly) {
 TEST(PgnCollections, StatisticsAgreeWithTheMoveText) {
     const std::string path = COLLECTIONS + "/lichess-2013-sample.pgn";
     if (!exists(path)) GTEST_SKIP() << path << " is not there";
-    const PgnStats before = pgnstats;
+    const PgnStats before = testchecker().stats;
     ScanRun run = scanpath(path, VERBOSE_STATS);
     ASSERT_EQ(run.rc, 0);
     const struct {
@@ -118,7 +119,7 @@ TEST(PgnCollections, StatisticsAgreeWithTheMoveText) {
         {&PgnStats::blackmated, 21},
     };
     for (size_t i = 0; i < sizeof expected / sizeof expected[0]; i++)
-        EXPECT_EQ(pgnstats.*expected[i].counter - before.*expected[i].counter, expected[i].count) << "counter " << i;
+        EXPECT_EQ(testchecker().stats.*expected[i].counter - before.*expected[i].counter, expected[i].count) << "counter " << i;
 }
 
 TEST(PgnCollections, SelfPlayFortyThousand) {
@@ -130,7 +131,7 @@ TEST(PgnCollections, SelfPlayFortyThousand) {
     const std::string path = std::string(dir) + "/selfplay-40k.pgn";
     ASSERT_EQ(std::system(("xz -dc '" + packed + "' > '" + path + "'").c_str()), 0);
 
-    PgnStats before = pgnstats;
+    PgnStats before = testchecker().stats;
     ScanRun run = scanpath(path, VERBOSE_LEGAL | VERBOSE_WARNALL | VERBOSE_STAR);
     unlink(path.c_str());
     rmdir(dir);
@@ -142,7 +143,7 @@ TEST(PgnCollections, SelfPlayFortyThousand) {
     size_t stars = 0;
     for (const std::string &m : warnings(run)) stars += m.rfind("*** Warning: Result = '*' in line ", 0) == 0;
     EXPECT_EQ(stars, 409u);
-    EXPECT_EQ(pgnstats.whitemated + pgnstats.blackmated - before.whitemated - before.blackmated, 11397u);
+    EXPECT_EQ(testchecker().stats.whitemated + testchecker().stats.blackmated - before.whitemated - before.blackmated, 11397u);
     size_t fens = 0;
     for (size_t at = run.out.find("Got FEN tag <"); at != std::string::npos; at = run.out.find("Got FEN tag <", at + 1))
         fens++;

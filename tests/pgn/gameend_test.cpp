@@ -86,11 +86,11 @@ TEST(PgnGameEnd, EndTokenAgainstResultTag) {
     for (const ResultCase &k : cases) {
         std::string text = k.tag ? std::string("[Result \"") + k.tag + "\"]\n" : "[Event \"x\"]\n";
         text += std::string("1. e4 e5 ") + k.end + "\n";
-        PgnStats before = pgnstats;
+        PgnStats before = testchecker().stats;
         ScanRun run = scantext(text, k.verbose);
         std::string name = std::string(k.tag ? k.tag : "none") + " / " + k.end + " / " + std::to_string(k.verbose);
         EXPECT_EQ(warnings(run), k.warnings) << name;
-        EXPECT_EQ(raised(before, pgnstats), Lines{k.tally}) << name;
+        EXPECT_EQ(raised(before, testchecker().stats), Lines{k.tally}) << name;
     }
 }
 
@@ -115,7 +115,7 @@ TEST(PgnGameEnd, ResultEcho) {
 }
 
 TEST(PgnGameEnd, LoneResultIsNoGameAndLeavesNoCount) {
-    PgnStats before = pgnstats;
+    PgnStats before = testchecker().stats;
     ScanRun run = scantext("1-0\n\n1. e4 *\n", VERBOSE_LEGAL);
     EXPECT_EQ(warnings(run), Lines{});
     EXPECT_TRUE(std::find(run.messages.begin(), run.messages.end(), "Read 1 games with 1 moves, 3 lines, 13 bytes !") !=
@@ -123,7 +123,7 @@ TEST(PgnGameEnd, LoneResultIsNoGameAndLeavesNoCount) {
     // The start position of the lone result is taken back: e4's game alone.
     EXPECT_TRUE(std::find(run.messages.begin(), run.messages.end(), "Got 40 legal moves in 2 positons !") !=
                 run.messages.end());
-    EXPECT_EQ(raised(before, pgnstats), Lines{"unknown"});
+    EXPECT_EQ(raised(before, testchecker().stats), Lines{"unknown"});
 }
 
 struct BoardCase {
@@ -155,10 +155,10 @@ TEST(PgnGameEnd, ResultAgainstMateAndStalemate) {
         {whitestale + "0-1", board, {"*** Warning: Result=3 differs from real result = stalemate in line 2 !"}, {"black", "white stalemated"}},
     };
     for (const BoardCase &k : cases) {
-        PgnStats before = pgnstats;
+        PgnStats before = testchecker().stats;
         ScanRun run = scantext(k.text + "\n", k.verbose);
         EXPECT_EQ(warnings(run), k.warnings) << k.text << " / " << k.verbose;
-        EXPECT_EQ(raised(before, pgnstats), k.tallies) << k.text << " / " << k.verbose;
+        EXPECT_EQ(raised(before, testchecker().stats), k.tallies) << k.text << " / " << k.verbose;
     }
 }
 
@@ -176,18 +176,18 @@ TEST(PgnGameEnd, HistogramCountsEveryLengthUpTo1023) {
                            0);
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(warnings(run), Lines{"*** Warning: Read game with no moves in line 2 !"});
-    EXPECT_EQ(pgnstats.histogram[0], 1u);
-    EXPECT_EQ(pgnstats.histogram[3], 2u);
-    EXPECT_EQ(pgnstats.histogram[1022], 1u);
-    EXPECT_EQ(pgnstats.histogram[1023], 1u);
+    EXPECT_EQ(testchecker().stats.histogram[0], 1u);
+    EXPECT_EQ(testchecker().stats.histogram[3], 2u);
+    EXPECT_EQ(testchecker().stats.histogram[1022], 1u);
+    EXPECT_EQ(testchecker().stats.histogram[1023], 1u);
     // The longest game is the first to reach the maximum, at its end token.
     EXPECT_TRUE(std::find(run.messages.begin(), run.messages.end(), "Got max. 1023 moves in game 3 before line 2051 !") !=
                 run.messages.end());
 }
 
 TEST(PgnGameEnd, CountLegalKeepsTheFirstMaximum) {
-    pgntotals = PgnTotals{};
-    pgntotals.games = 4;
+    testchecker().totals = PgnTotals{};
+    testchecker().totals.games = 4;
     testchecker().reader.line = 17;
     setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     EXPECT_EQ(countlegal(testchecker(), 0), 20);
@@ -196,12 +196,12 @@ TEST(PgnGameEnd, CountLegalKeepsTheFirstMaximum) {
     EXPECT_EQ(countlegal(testchecker(), 2), 29);
     playline("Nf3");
     EXPECT_EQ(countlegal(testchecker(), 3), 29);
-    EXPECT_EQ(pgntotals.legalmoves, 78u);
-    EXPECT_EQ(pgntotals.positions, 3u);
-    EXPECT_EQ(pgntotals.maxlegal, 29u);
-    EXPECT_EQ(pgntotals.maxlegalmove, 2u);
-    EXPECT_EQ(pgntotals.maxlegalgame, 5u);
-    EXPECT_EQ(pgntotals.maxlegalline, 18u);
+    EXPECT_EQ(testchecker().totals.legalmoves, 78u);
+    EXPECT_EQ(testchecker().totals.positions, 3u);
+    EXPECT_EQ(testchecker().totals.maxlegal, 29u);
+    EXPECT_EQ(testchecker().totals.maxlegalmove, 2u);
+    EXPECT_EQ(testchecker().totals.maxlegalgame, 5u);
+    EXPECT_EQ(testchecker().totals.maxlegalline, 18u);
 }
 
 const Named MOVECOUNTERS[] = {
@@ -260,11 +260,11 @@ TEST(PgnGameEnd, MoveStatisticsByKind) {
         ASSERT_EQ(parsemove(position, movesof(), k.move, &index), 0) << k.move;
         Move m = movesof().move[index];
         ASSERT_EQ(playmove(position, movesof(), index), 0) << k.move;
-        PgnStats before = pgnstats;
-        movestats(position, pgnstats, m, countlegal(testchecker(), 1));
+        PgnStats before = testchecker().stats;
+        movestats(position, testchecker().stats, m, countlegal(testchecker(), 1));
         Lines got;
         for (const Named &n : MOVECOUNTERS)
-            for (uint32_t i = 0; i < pgnstats.*n.counter - before.*n.counter; i++) got.push_back(n.name);
+            for (uint32_t i = 0; i < testchecker().stats.*n.counter - before.*n.counter; i++) got.push_back(n.name);
         Lines want;
         for (const Named &n : MOVECOUNTERS)
             for (const std::string &c : k.counters)

@@ -125,7 +125,7 @@ std::vector<std::string> warnings(const ScanRun &run) {
     return w;
 }
 
-void clearstats() { memset(&pgnstats, 0, sizeof pgnstats); }
+void clearstats() { memset(&testchecker().stats, 0, sizeof testchecker().stats); }
 
 std::string withlineends(const std::string &text, const std::string &end) {
     std::string r;

@@ -14,6 +14,7 @@
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "moves/san.h"
+#include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
@@ -119,9 +120,9 @@ TEST(PgnScan, ReportAtEachLevel) {
 
 TEST(PgnScan, HistogramSixEntriesALine) {
     clearstats();
-    for (int i = 0; i <= 6; i++) pgnstats.histogram[i * 10] = uint32_t(i + 1);
-    pgnstats.histogram[1023] = 123456;
-    Captured c = capture([] { printstats(testsink()); });
+    for (int i = 0; i <= 6; i++) testchecker().stats.histogram[i * 10] = uint32_t(i + 1);
+    testchecker().stats.histogram[1023] = 123456;
+    Captured c = capture([] { printstats(testsink(), testchecker().stats); });
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     ASSERT_GE(messages.size(), 3u);
@@ -131,7 +132,7 @@ TEST(PgnScan, HistogramSixEntriesALine) {
                      " 60:     7, 1023:123456"}));
 
     clearstats();
-    c = capture([] { printstats(testsink()); });
+    c = capture([] { printstats(testsink(), testchecker().stats); });
     messages.clear();
     splitstderr(c.err, &messages, &progress);
     EXPECT_EQ(messages.back(), "Number of games with different lengths:");
@@ -267,8 +268,8 @@ TEST(PgnScan, StatisticsAddUpOverTheRun) {
         bool length = i >= histstart && (i - histstart) % 2 == 0;
         EXPECT_EQ(twice[i], length ? once[i] : 2 * once[i]) << i;
     }
-    EXPECT_EQ(pgnstats.whitewon, 4u);
-    EXPECT_EQ(pgnstats.promknight, 2u);
+    EXPECT_EQ(testchecker().stats.whitewon, 4u);
+    EXPECT_EQ(testchecker().stats.promknight, 2u);
 }
 
 }  // namespace
