@@ -28,19 +28,30 @@ inline bool endsword(char c) { return WORDENDS.end[static_cast<unsigned char>(c)
 // Line ends: a run of CRs with an optional LF after it counts as one, and so
 // does a lone LF, for the reader, the next-game test and the cut finder.
 constexpr bool islineend(char c) { return c == '\r' || c == '\n'; }
+// Whether c, standing behind prev, a byte of a line end, still belongs to
+// that line end: a CR takes more CRs and one LF; an LF ends it. The reader
+// decides byte by byte with this, where the bytes come one at a time.
+constexpr bool lineendgoeson(char prev, char c) { return prev == '\r' && islineend(c); }
+// The index of the first byte of a line end in p[0..n), n when there is
+// none: the LF by memchr, then a CR before it, as fast as the copy of the
+// line's bytes that follows it.
+inline size_t findlineend(const char *p, size_t n) {
+    const char *lf = static_cast<const char *>(memchr(p, '\n', n));
+    const size_t before = lf != nullptr ? size_t(lf - p) : n;
+    const char *cr = static_cast<const char *>(memchr(p, '\r', before));
+    return cr != nullptr ? size_t(cr - p) : before;
+}
 // Where the line end at p[i] (a CR or an LF) stops in p[0..n): the index
 // after it. *runout tells that it stopped at n inside a run of CRs, where a
 // byte after n might still belong to it.
 inline size_t lineendstop(const char *p, size_t i, size_t n, bool *runout) {
-    *runout = false;
-    if (p[i] == '\n') return i + 1;
-    i++;
-    while (i < n && p[i] == '\r') i++;
-    if (i == n) {
-        *runout = true;
-        return i;
-    }
-    return p[i] == '\n' ? i + 1 : i;
+    for (i++; i < n; i++)
+        if (!lineendgoeson(p[i - 1], p[i])) {
+            *runout = false;
+            return i;
+        }
+    *runout = p[n - 1] == '\r';
+    return n;
 }
 
 // The UTF-8 byte-order mark, passed over at the start of any line (two

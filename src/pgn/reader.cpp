@@ -137,16 +137,11 @@ int pgngetc(PgnReader &rd) {
 
 namespace {
 
-// The index of the first CR or LF in buffer[from, fill), or fill - 1 when
-// there is none (the last byte then becomes the lookahead); from < fill.
+// The index of the first line-end byte in buffer[from, fill), or fill - 1
+// when there is none (the last byte then becomes the lookahead); from < fill.
 inline uint32_t terminator(const char *buffer, uint32_t from, uint32_t fill) {
-    const char *start = buffer + from;
-    const char *lf = static_cast<const char *>(memchr(start, '\n', fill - from));
-    const size_t before = lf != nullptr ? size_t(lf - start) : fill - from;
-    const char *cr = static_cast<const char *>(memchr(start, '\r', before));
-    if (cr != nullptr) return from + uint32_t(cr - start);
-    if (lf != nullptr) return from + uint32_t(before);
-    return fill - 1;
+    const size_t k = findlineend(buffer + from, fill - from);
+    return k < fill - from ? from + uint32_t(k) : fill - 1;
 }
 
 // The next byte, taken straight from the buffer while it lasts: this loop
@@ -162,8 +157,8 @@ inline int nextbyte(PgnReader &rd) {
 
 }  // namespace
 
-// A line ends at a run of CRs with an optional LF after it, or at one LF; the
-// end of the file ends the line collected so far. A line past the cap is
+// A line ends where lexis.h says (a run of CRs with an optional LF after
+// it, or one LF); the end of the file ends the line collected so far. A line past the cap is
 // reported, read to its end and dropped, and left pending in overlong.
 int pgngetline(PgnReader &rd) {
     rd.linelen = 0;
@@ -186,7 +181,7 @@ int pgngetline(PgnReader &rd) {
             const char *buffer = rd.buffer;
             const uint32_t fill = rd.fill, first = rd.readpos;
             const char b = rd.lookahead;
-            if (first < fill && b != '\r' && b != '\n') {
+            if (first < fill && !islineend(b)) {
                 const uint32_t k = terminator(buffer, first, fill);
                 uint32_t take = 1 + k - first;  // b and the bytes before buffer[k]
                 if (!dropping) {
@@ -207,7 +202,7 @@ int pgngetline(PgnReader &rd) {
             }
         }
         char c = rd.lookahead;
-        if (c == '\r' || c == '\n') break;
+        if (islineend(c)) break;
         if (!dropping && len >= linelimit(rd) - 1 && !growline(rd)) {
             pgnsay(rd, Diag::LINE_TOO_LONG);
             rd.overlong = 1;
@@ -218,14 +213,11 @@ int pgngetline(PgnReader &rd) {
         rc = nextbyte(rd);
         if (rc != 0) break;
     }
-    if (rc == 0) {
-        if (rd.lookahead == '\r') {
-            do rc = nextbyte(rd);
-            while (rc == 0 && rd.lookahead == '\r');
-            if (rc == 0 && rd.lookahead == '\n') rc = nextbyte(rd);
-        } else {
-            rc = nextbyte(rd);
-        }
+    // The line end's bytes are passed over; the lookahead becomes the next
+    // line's first byte.
+    for (char prev = rd.lookahead; rc == 0; prev = rd.lookahead) {
+        rc = nextbyte(rd);
+        if (!lineendgoeson(prev, rd.lookahead)) break;
     }
     rd.linebuf[len] = '\0';
     rd.linelen = len;
