@@ -35,7 +35,8 @@ inline void setboard(const char *placement, int blackmove, const char *castling)
         if (*c == 'k') position.castle[BLACK][SHORTSIDE] = 1;
         if (*c == 'q') position.castle[BLACK][LONGSIDE] = 1;
     }
-    if (finishsetup(threadsink(), position) != 0) {
+    MessageSink sink{};
+    if (finishsetup(sink, position) != 0) {
         std::fprintf(stderr, "benchmark position refused\n");
         std::exit(1);
     }

@@ -42,8 +42,9 @@ void setproblem(const Problem &p) {
     makekeys(0x12345678);
     char path[] = "/tmp/mate_bench_XXXXXX";
     const int fd = mkstemp(path);
+    MessageSink sink{};
     if (fd < 0 || write(fd, p.fen, strlen(p.fen)) < 0 || close(fd) != 0 ||
-        readfen(threadsink(), position, path, 1) != 0) {
+        readfen(sink, position, path, 1) != 0) {
         fprintf(stderr, "cannot set up %s\n", p.fen);
         exit(1);
     }

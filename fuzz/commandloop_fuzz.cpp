@@ -194,7 +194,8 @@ void childdeath() {
     stderr = fdopen(2, "w");
     setvbuf(stderr, nullptr, _IONBF, 0);
     static Position position;
-    static Session session{position};
+    static MessageSink messages{};
+    static Session session{position, messages};
     if (startposition(position) != 0) errorexit();
     commandloop(session);
     exit(0);

@@ -13,8 +13,9 @@
 
 namespace {
 
-// The target's position.
+// The target's position, and the sink its set-ups print through.
 Position position;
+MessageSink sink{};
 
 constexpr uint32_t SEED = 0x12345678;
 constexpr int RECORDSIZE = 1024;  // readfen looks at no more of a file
@@ -25,9 +26,9 @@ int setup(const char *bytes, int length, int report) {
     int pos = 0;
     int size = FENWORDSIZE;
     if (fenword(bytes, length, &pos, word, &size) != 0) return 1;
-    if (checkfen(threadsink(), position, word, report) != 0) return 1;
-    if (fentail(threadsink(), position, bytes + pos, length - pos, report) != 0) return 1;
-    return finishsetup(threadsink(), position);
+    if (checkfen(sink, position, word, report) != 0) return 1;
+    if (fentail(sink, position, bytes + pos, length - pos, report) != 0) return 1;
+    return finishsetup(sink, position);
 }
 
 bool samestate(const Position &a, const Position &b) {

@@ -22,6 +22,7 @@ namespace {
 
 // The target's position.
 Position position;
+MessageSink sink{};  // the set-ups print through it
 
 constexpr uint32_t SEED = 0x12345678;
 constexpr int TEXTSIZE = 256;
@@ -68,8 +69,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
         char placement[128];
         memcpy(placement, fen, size_t(blank - fen));
         placement[blank - fen] = '\0';
-        if (checkfen(threadsink(), position, placement, 1) != 0 || fentail(threadsink(), position, blank, int(strlen(blank)), 1) != 0 ||
-            finishsetup(threadsink(), position) != 0)
+        if (checkfen(sink, position, placement, 1) != 0 || fentail(sink, position, blank, int(strlen(blank)), 1) != 0 ||
+            finishsetup(sink, position) != 0)
             fuzzfail("a fixed position does not set up");
         saved[i] = position;
     }

@@ -334,7 +334,8 @@ int main(int argc, char *argv[]) {
     const char *program = argc > 0 ? argv[0] : "chesscheck";
     // The session and the position it works on, for the whole run.
     static Position position;
-    static Session s{position};
+    static MessageSink messages{};
+    static Session s{position, messages};
     // The outputs of every PGN check (--report, --good, --bad, --html), for
     // the whole run: each scan feeds them, the ways out of the run close them.
     static RunOutputs runoutputs;
@@ -358,9 +359,9 @@ int main(int argc, char *argv[]) {
     // The key tables, once for the whole run: every position set up later
     // (a record, each game of a scan, a worker's) uses them.
     makekeys(settings.seed);
-    threadsink().streams = settings.stdoutonly   ? MessageStreams::STDOUT
-                           : settings.alsostdout ? MessageStreams::BOTH
-                                                 : MessageStreams::STDERR;
+    messages.streams = settings.stdoutonly   ? MessageStreams::STDOUT
+                       : settings.alsostdout ? MessageStreams::BOTH
+                                             : MessageStreams::STDERR;
 
     for (OutputFile &out : outputs)
         if (out.path != nullptr) makeoutput(&out);

@@ -18,6 +18,7 @@ struct RunOutputs;
 
 struct Session {
     Position &pos;               // the position the commands work on
+    MessageSink &sink;           // where the commands' messages and the readers' findings go (main's)
     Move redo[MAXHISTORY] = {};  // moves taken back, the next one to redo on top
     uint32_t redocount = 0;
     int deepening = 0;     // 1 while repeated b commands deepen
@@ -26,7 +27,6 @@ struct Session {
     unsigned lastmovenum = 0;
     char lastmovetext[LASTMOVESIZE] = "";
     RunOutputs *outputs = nullptr;  // the run's outputs (main's), which every scan feeds
-    MessageSink &sink = threadsink();  // where the commands' messages and the readers' findings go
     GameChecker *checker = nullptr;  // the run's PGN checker (main's), which every scan runs on
     EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };

@@ -53,5 +53,3 @@ void capturereplay(MessageSink &sink, const CaptureRecord &record, uint64_t coun
         break;
     }
 }
-
-void capturereplay(const CaptureRecord &record, uint64_t countbase) { capturereplay(threadsink(), record, countbase); }

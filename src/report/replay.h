@@ -11,5 +11,3 @@ struct MessageSink;
 // have printed it, its messages through sink; a counted message gets
 // countbase added to its count.
 void capturereplay(MessageSink &sink, const CaptureRecord &record, uint64_t countbase);
-// The same through the calling thread's sink.
-void capturereplay(const CaptureRecord &record, uint64_t countbase);

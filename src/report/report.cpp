@@ -12,9 +12,6 @@
 
 namespace {
 
-// Each thread reports to its own, so a worker's capture is its alone.
-thread_local constinit MessageSink ownsink = {};
-
 // Width a message is padded to on stderr, so that it covers a progress line.
 constexpr size_t MESSAGEWIDTH = 79;
 
@@ -83,8 +80,6 @@ void vprintto(MessageSink &sink, uint8_t kind, FILE *stream, const char *format,
 
 }  // namespace
 
-MessageSink &threadsink() { return ownsink; }
-
 void putmessage(MessageSink &sink) { putrendered(sink, nullptr); }
 
 void setmessage(MessageSink &sink, const char *format, ...) {
@@ -151,58 +146,6 @@ void reportfailure(MessageSink &sink, const char *call, const char *format, cons
     report(sink, format, path);
     errno = saved;
     syserror(call);
-}
-
-void putmessage() { putrendered(ownsink, nullptr); }
-
-void setmessage(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vformatat(ownsink, 0, format, args);
-    va_end(args);
-}
-
-void addmessage(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vappend(ownsink, format, args);
-    va_end(args);
-}
-
-void report(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vformatat(ownsink, 0, format, args);
-    va_end(args);
-    putrendered(ownsink, nullptr);
-}
-
-void reportcount(const char *format, uint64_t count, uint64_t value) {
-    countrendered(ownsink, format, count, value, nullptr);
-}
-
-void diagnose(const Diagnostic &d) { diagnose(ownsink, d); }
-
-void flushstdout() { flushstdout(ownsink); }
-
-void printout(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintto(ownsink, CAPTURE_OUT, stdout, format, args);
-    va_end(args);
-}
-
-void printerr(const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    vprintto(ownsink, CAPTURE_ERR, stderr, format, args);
-    va_end(args);
-}
-
-void captureadd(uint8_t kind, const void *data, size_t size) { captureadd(ownsink, kind, data, size); }
-
-void reportfailure(const char *call, const char *format, const char *path) {
-    reportfailure(ownsink, call, format, path);
 }
 
 void syserror(const char *call) {

@@ -5,9 +5,9 @@
 // too, so a test or a worker holds all of one reporter's output in one
 // place. It knows nothing of chess.
 //
-// Code that holds a sink passes it; the calls without one report to the
-// calling thread's own sink (threadsink), which a thread that checks a piece
-// of a file in parallel points at its capture.
+// Whoever reports holds a sink and passes it to the code that prints for
+// it: main's for the session and the scans, each worker of a parallel
+// check its own, which captures.
 #pragma once
 
 #include <cstddef>
@@ -39,9 +39,6 @@ struct MessageSink {
     MessageStreams streams;    // as the options chose
 };
 
-// The calling thread's sink, for the code that is handed none.
-MessageSink &threadsink();
-
 // Prints the sink's buffer on stderr (padded to 79 columns) and/or stdout as
 // its streams say; removes one trailing line feed and adds exactly one.
 void putmessage(MessageSink &sink);
@@ -71,19 +68,6 @@ void captureadd(MessageSink &sink, uint8_t kind, const void *data, size_t size);
 // The same with the line through the message sink, as the PGN check's
 // messages go: the line, then syserror(call) with the reason the call left.
 void reportfailure(MessageSink &sink, const char *call, const char *format, const char *path);
-
-// The calls above on the calling thread's sink.
-void putmessage();
-void setmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void addmessage(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void report(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void reportcount(const char *format, uint64_t count, uint64_t value);
-void diagnose(const Diagnostic &diagnostic);
-void flushstdout();
-void printout(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void printerr(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void reportfailure(const char *call, const char *format, const char *path);
-void captureadd(uint8_t kind, const void *data, size_t size);
 
 // Prints "<call>: <system's reason>\n" on stderr for the last failed call.
 void syserror(const char *call);

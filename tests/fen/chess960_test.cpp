@@ -17,9 +17,9 @@ int readrecord(const std::string &fen, bool chess960 = true) {
     const size_t gap = fen.find(' ');
     const std::string placement = fen.substr(0, gap);
     const std::string tail = fen.substr(gap);
-    if (checkfen(threadsink(), position, placement.c_str(), 1) != 0) return 1;
-    if (fentail(threadsink(), position, tail.data(), int(tail.size()), 1, chess960) != 0) return 1;
-    return finishsetup(threadsink(), position);
+    if (checkfen(testsink(), position, placement.c_str(), 1) != 0) return 1;
+    if (fentail(testsink(), position, tail.data(), int(tail.size()), 1, chess960) != 0) return 1;
+    return finishsetup(testsink(), position);
 }
 
 std::string written() {

@@ -12,7 +12,7 @@ namespace {
 
 const std::string LONG(1100, 'x');  // longer than any word the scanners take
 
-int tail(const std::string &text, int report = 1) { return fentail(threadsink(), position, text.data(), int(text.size()), report); }
+int tail(const std::string &text, int report = 1) { return fentail(testsink(), position, text.data(), int(text.size()), report); }
 
 TEST(Fentail, FenRecordFields) {
     const struct {

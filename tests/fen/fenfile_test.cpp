@@ -76,7 +76,7 @@ TEST_F(FenFile, RecordsRoundTripThroughWAndR) {
         EXPECT_EQ(w.err, "");
         EXPECT_EQ(contents(file), std::string(c.record) + "\n");
 
-        Captured r = capture([&] { EXPECT_EQ(readfen(threadsink(), position, file.c_str(), 1), 0) << c.record; });
+        Captured r = capture([&] { EXPECT_EQ(readfen(testsink(), position, file.c_str(), 1), 0) << c.record; });
         EXPECT_EQ(r.out + r.err, "");
         EXPECT_EQ(fen(), c.record);
         EXPECT_EQ(position.hash, key) << c.record;  // the key does not depend on piece numbers
@@ -151,10 +151,10 @@ TEST_F(FenFile, ReadFailuresAndTheReportFlag) {
          ""},
     };
     for (const auto &c : cases) {
-        Captured loud = capture([&] { EXPECT_EQ(readfen(threadsink(), position, c.file.c_str(), 1), 1) << c.file; });
+        Captured loud = capture([&] { EXPECT_EQ(readfen(testsink(), position, c.file.c_str(), 1), 1) << c.file; });
         EXPECT_EQ(loud.err, c.loud);
         EXPECT_EQ(loud.out, "");
-        Captured quiet = capture([&] { EXPECT_EQ(readfen(threadsink(), position, c.file.c_str(), 0), 1) << c.file; });
+        Captured quiet = capture([&] { EXPECT_EQ(readfen(testsink(), position, c.file.c_str(), 0), 1) << c.file; });
         EXPECT_EQ(quiet.err, c.quiet);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
     std::string file = put("one.epd",
                            "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - "
                            "bm Qxf7#; id \"scholar\"; hmvc 4; fmvn 4;\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(threadsink(), position, file.c_str(), 1), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(testsink(), position, file.c_str(), 1), 0); });
     EXPECT_EQ(c.out,
               "Got EPD operand bm best move = Qxf7#\n"
               "Got EPD operand id id = \"scholar\"\n"
@@ -177,16 +177,16 @@ TEST_F(FenFile, ReadsEpdRecordAndSetsUp) {
 
 TEST_F(FenFile, ReadIgnoresWhatFollowsTheMoveNumber) {
     std::string file = put("long.fen", "4k3/8/8/8/8/8/8/4K3 b - - 3 7 " + std::string(1200, '#'));
-    Captured c = capture([&] { EXPECT_EQ(readfen(threadsink(), position, file.c_str(), 1), 0); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(testsink(), position, file.c_str(), 1), 0); });
     EXPECT_EQ(c.out + c.err, "");
     EXPECT_EQ(fen(), "4k3/8/8/8/8/8/8/4K3 b - - 3 7");
 }
 
 TEST_F(FenFile, ReadFailsWhenThePositionFailsItsCheck) {
     std::string nokings = put("nokings.fen", "8/8/8/8/8/8/8/8 w - - 0 1\n");
-    capture([&] { EXPECT_EQ(readfen(threadsink(), position, nokings.c_str(), 0), 1); });
+    capture([&] { EXPECT_EQ(readfen(testsink(), position, nokings.c_str(), 0), 1); });
     std::string badtail = put("badtail.fen", "4k3/8/8/8/8/8/8/4K3 x - - 0 1\n");
-    Captured c = capture([&] { EXPECT_EQ(readfen(threadsink(), position, badtail.c_str(), 1), 1); });
+    Captured c = capture([&] { EXPECT_EQ(readfen(testsink(), position, badtail.c_str(), 1), 1); });
     EXPECT_EQ(c.err, "Error number 4 in fentail !\n");
 }
 

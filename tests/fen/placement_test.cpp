@@ -11,7 +11,7 @@
 namespace {
 
 TEST(Checkfen, StartPlacementNumbersPiecesInTextOrder) {
-    ASSERT_EQ(checkfen(threadsink(), position, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 1), 0);
+    ASSERT_EQ(checkfen(testsink(), position, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", 1), 0);
     EXPECT_EQ(position.npieces[WHITE], 16);
     EXPECT_EQ(position.npieces[BLACK], 16);
     // Black's rank 8 comes first: a8 rook 0, e8 king 4; rank 7 pawns 8..15.
@@ -35,7 +35,7 @@ TEST(Checkfen, StartPlacementNumbersPiecesInTextOrder) {
 TEST(Checkfen, AcceptsPlacementsWithoutLookingAtThePieces) {
     for (const char *text : {"8/8/8/8/8/8/8/8", "44/8/8/8/8/8/8/8", "35/8/8/8/8/8/8/8",
                              "PPPPPPPP/8/8/8/8/8/8/pppppppp"}) {
-        Captured c = capture([&] { EXPECT_EQ(checkfen(threadsink(), position, text, 1), 0) << text; });
+        Captured c = capture([&] { EXPECT_EQ(checkfen(testsink(), position, text, 1), 0) << text; });
         EXPECT_EQ(c.err, "") << text;
     }
 }
@@ -85,16 +85,16 @@ std::string expectedmessage(const PlacementError &e) {
 
 TEST(Checkfen, ErrorsReportNumberCharacterAndPosition) {
     for (const PlacementError &e : PLACEMENTERRORS) {
-        Captured c = capture([&] { EXPECT_EQ(checkfen(threadsink(), position, e.text, 1), -1) << e.text; });
+        Captured c = capture([&] { EXPECT_EQ(checkfen(testsink(), position, e.text, 1), -1) << e.text; });
         EXPECT_EQ(c.err, expectedmessage(e)) << e.text;
         EXPECT_EQ(c.out, "") << e.text;
-        Captured quiet = capture([&] { EXPECT_EQ(checkfen(threadsink(), position, e.text, 0), -1) << e.text; });
+        Captured quiet = capture([&] { EXPECT_EQ(checkfen(testsink(), position, e.text, 0), -1) << e.text; });
         EXPECT_EQ(quiet.err + quiet.out, "") << e.text;
     }
 }
 
 TEST(Checkfen, HighByteIsShownSignExtended) {
-    Captured c = capture([] { checkfen(threadsink(), position, "8/8/\x80/8/8/8/8/8", 1); });
+    Captured c = capture([] { checkfen(testsink(), position, "8/8/\x80/8/8/8/8/8", 1); });
     EXPECT_EQ(c.err,
               "Illegal character \x80(ffffff80) at pos 4 in FEN notation !\n"
               "Illegal FEN notation (Char. \x80 at pos 4) !\n"
@@ -104,12 +104,12 @@ TEST(Checkfen, HighByteIsShownSignExtended) {
 TEST(Checkfen, SeventeenthPieceIsRefusedBeforeItsRecord) {
     // The 17th white piece would be record 16, one past the array.
     PieceRecord guard = position.pieces[BLACK][0];
-    EXPECT_EQ(checkfen(threadsink(), position, "QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/8", 0), -1);
+    EXPECT_EQ(checkfen(testsink(), position, "QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/8", 0), -1);
     EXPECT_EQ(position.npieces[WHITE], MAXPIECES);
     EXPECT_EQ(position.board[0x05], EMPTY);
     EXPECT_EQ(std::memcmp(&guard, &position.pieces[BLACK][0], sizeof guard), 0);
     // Black pieces count on their own: 16 of each colour is fine.
-    EXPECT_EQ(checkfen(threadsink(), position, "qqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQQ", 0), 0);
+    EXPECT_EQ(checkfen(testsink(), position, "qqqqqqqq/qqqqqqqq/8/8/8/8/QQQQQQQQ/QQQQQQQQ", 0), 0);
 }
 
 TEST(Fenword, SkipsSeparatorsAndReportsTheEnd) {

@@ -54,13 +54,14 @@ TEST(PutMessage, StdoutOnlyWritesNothingOnStderr) {
 
 TEST(Messages, FormattingStopsAtTheBufferEnd) {
     std::string huge(3000, 'w');
-    setmessage("%s", huge.c_str());
-    EXPECT_EQ(strlen(threadsink().buffer), size_t(MESSAGESIZE - 1));
-    setmessage("%s", "ab");
-    addmessage("%s", huge.c_str());
-    addmessage("%s", "more");
-    EXPECT_EQ(strlen(threadsink().buffer), size_t(MESSAGESIZE - 1));
-    EXPECT_EQ(std::string(threadsink().buffer, 3), "abw");
+    MessageSink sink{};
+    setmessage(sink, "%s", huge.c_str());
+    EXPECT_EQ(strlen(sink.buffer), size_t(MESSAGESIZE - 1));
+    setmessage(sink, "%s", "ab");
+    addmessage(sink, "%s", huge.c_str());
+    addmessage(sink, "%s", "more");
+    EXPECT_EQ(strlen(sink.buffer), size_t(MESSAGESIZE - 1));
+    EXPECT_EQ(std::string(sink.buffer, 3), "abw");
 }
 
 TEST(PrintKey, SixteenDigitsHighHalfFirst) {

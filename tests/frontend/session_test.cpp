@@ -7,6 +7,8 @@
 
 namespace {
 
+MessageSink messages{};
+
 // Index of a listed word, failing the test when it is missing.
 unsigned wordindex(const char *text) {
     const int i = findword(text);
@@ -18,7 +20,7 @@ int play(Session &s, const char *word) { return sessionmove(s, movesof(), wordin
 
 TEST(Session, RedoPlaysTheSameWordAgain) {
     ASSERT_EQ(startposition(position), 0);
-    Session s{position};
+    Session s{position, messages};
     sessiontakeback(s);  // nothing to take back
     EXPECT_EQ(s.redocount, 0u);
     for (const char *m : {"e2e4/5", "d7d5/5", "g1f3"}) ASSERT_EQ(play(s, m), 0);
@@ -39,7 +41,7 @@ TEST(Session, RedoPlaysTheSameWordAgain) {
 // takes itself off it.
 TEST(Session, AnotherMoveEmptiesTheRedoList) {
     ASSERT_EQ(startposition(position), 0);
-    Session s{position};
+    Session s{position, messages};
     ASSERT_EQ(play(s, "e2e4/5"), 0);
     ASSERT_EQ(play(s, "e7e5/5"), 0);
     sessiontakeback(s);
@@ -59,7 +61,7 @@ TEST(Session, AnotherMoveEmptiesTheRedoList) {
 TEST(Session, SessionsGoTheirOwnWay) {
     ASSERT_EQ(startposition(position), 0);
     Position other = position;
-    Session a{position}, b{other};
+    Session a{position, messages}, b{other, messages};
     ASSERT_EQ(play(a, "g1f3"), 0);
     sessiontakeback(a);
     MoveList list;
@@ -80,7 +82,7 @@ TEST(Session, SessionsGoTheirOwnWay) {
 // king's square) is refused and dropped, never made.
 TEST(Session, RedoRefusesAnIllegalWord) {
     setfen("7r/8/2k5/8/8/8/8/R3K3 w - - 0 1");
-    Session s{position};
+    Session s{position, messages};
     ASSERT_EQ(play(s, "e1f1/3"), 0);
     sessiontakeback(s);
     // Played past the session, so that its redo list stays.
@@ -97,7 +99,7 @@ TEST(Session, RedoRefusesAnIllegalWord) {
 // full redo list keeps what it has.
 TEST(Session, FullHistoryAndFullRedoList) {
     ASSERT_EQ(startposition(position), 0);
-    Session s{position};
+    Session s{position, messages};
     const char *const round[4] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < MAXHISTORY; i++) ASSERT_EQ(play(s, round[i % 4]), 0) << i;
     sessiontakeback(s);
@@ -109,7 +111,7 @@ TEST(Session, FullHistoryAndFullRedoList) {
     EXPECT_EQ(position.omoves, unsigned(MAXHISTORY));
 
     ASSERT_EQ(startposition(position), 0);
-    Session full{position};
+    Session full{position, messages};
     ASSERT_EQ(play(full, "g1f3"), 0);
     full.redocount = MAXHISTORY;
     full.redo[MAXHISTORY - 1] = 0x1234;

@@ -8,7 +8,7 @@
 #include "pgn/pgnrun.h"
 
 inline Session &testsession() {
-    static Session s{position};
+    static Session s{position, testsink()};
     s.checker = &testchecker();
     return s;
 }

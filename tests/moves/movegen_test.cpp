@@ -80,7 +80,7 @@ TEST(Genmoves, BlackShortCastlingWord) {
     placepiece(position, KING, 0x40, WHITE);
     position.blackmove = 1;
     position.castle[BLACK][SHORTSIDE] = 1;
-    ASSERT_EQ(finishsetup(threadsink(), position), 0);
+    ASSERT_EQ(finishsetup(testsink(), position), 0);
     EXPECT_EQ(movesof().move[0], 0x0CE1);
 }
 

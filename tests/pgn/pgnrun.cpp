@@ -23,11 +23,6 @@
 #include "stream/instream.h"
 #include "support/testpos.h"
 
-MessageSink &testsink() {
-    static MessageSink sink{};
-    return sink;
-}
-
 GameChecker &testchecker() {
     static GameChecker checker;
     checker.reader.sink = &testsink();

@@ -14,9 +14,7 @@ std::string tempfile(const std::string &text);
 // program as the run holds one: its statistics add up over the scans.
 struct GameChecker;
 GameChecker &testchecker();
-// The sink it reports to, which prints on the streams.
-struct MessageSink;
-MessageSink &testsink();
+// It reports to testsink().
 
 // Opens path for the test checker's reader and primes it as the file scan
 // does: the first byte in the lookahead and the first line read. Closes on

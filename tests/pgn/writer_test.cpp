@@ -74,7 +74,7 @@ TEST(Printpgn, GamesFromTheStartAndFromAFen) {
         playline(c.moves);
         PositionSnapshot before = snapshot();
         Stacks held = stacks();
-        Captured out = capture([] { EXPECT_EQ(printpgn(threadsink(), position), 0); });
+        Captured out = capture([] { EXPECT_EQ(printpgn(testsink(), position), 0); });
         EXPECT_EQ(out.out, c.out) << c.moves;
         EXPECT_EQ(out.err, "");
         EXPECT_EQ(comparesnapshots(before, snapshot()), "") << c.moves;
@@ -103,7 +103,7 @@ TEST(Printpgn, WhatItPrintsReadsBack) {
         ASSERT_EQ(playline(c.moves), 0) << c.moves;
         char expected[FENSTRSIZE];
         makefenstr(position, expected);
-        Captured printed = capture([] { EXPECT_EQ(printpgn(threadsink(), position), 0); });
+        Captured printed = capture([] { EXPECT_EQ(printpgn(testsink(), position), 0); });
         ScanRun run = scantext(printed.out, VERBOSE_LEGAL | VERBOSE_WARNALL);
         EXPECT_EQ(run.rc, 0) << printed.out;
         EXPECT_EQ(warnings(run), std::vector<std::string>{}) << printed.out;
@@ -122,9 +122,9 @@ TEST(Printpgn, WalksACopy) {
     unmakemove(position);
     unmakemove(position);
     Stacks held = stacks();
-    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(threadsink(), position), 0); }), "\n 1. d4 d5 *\n");
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(printpgn(testsink(), position), 0); }), "\n 1. d4 d5 *\n");
     expectsame(held, stacks());
-    EXPECT_EQ(capturestdout([&] { EXPECT_EQ(printpgn(threadsink(), whole), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
+    EXPECT_EQ(capturestdout([&] { EXPECT_EQ(printpgn(testsink(), whole), 0); }), "\n 1. d4 d5 2. c4 e6 *\n");
     EXPECT_EQ(position.omoves, 2u);
 }
 
@@ -133,7 +133,7 @@ TEST(Printpgn, PrintsAFullHistory) {
     ASSERT_EQ(startposition(position), 0);
     for (int i = 0; i < MAXHISTORY / 4; i++) playline("Nf3 Nf6 Ng1 Ng8");
     ASSERT_EQ(position.omoves, unsigned(MAXHISTORY));
-    const std::string out = capturestdout([] { EXPECT_EQ(printpgn(threadsink(), position), 0); });
+    const std::string out = capturestdout([] { EXPECT_EQ(printpgn(testsink(), position), 0); });
     EXPECT_NE(out.find(" 512. Ng1 Ng8 *\n"), std::string::npos) << out.substr(out.size() - 40);
     EXPECT_EQ(position.omoves, unsigned(MAXHISTORY));
 }
@@ -156,9 +156,9 @@ TEST(Isstartpos, OnlyTheExactStart) {
         std::string fen = c.fen;
         size_t blank = fen.find(' ');
         capture([&] {
-            ASSERT_EQ(checkfen(threadsink(), position, fen.substr(0, blank).c_str(), 1), 0);
-            ASSERT_EQ(fentail(threadsink(), position, fen.c_str() + blank, int(fen.size() - blank), 1), 0);
-            finishsetup(threadsink(), position);
+            ASSERT_EQ(checkfen(testsink(), position, fen.substr(0, blank).c_str(), 1), 0);
+            ASSERT_EQ(fentail(testsink(), position, fen.c_str() + blank, int(fen.size() - blank), 1), 0);
+            finishsetup(testsink(), position);
         });
         EXPECT_EQ(isstartpos(position), c.expected) << c.fen;
     }

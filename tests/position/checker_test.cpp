@@ -127,7 +127,7 @@ TEST_P(CheckerTable, ReportsEachFaultInOrder) {
     position.hash = fullhash(position);
     rebuildsets(position);
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = printfindings(threadsink(), checkposition(position)); });
+    const std::string report = capturestdout([&] { faults = printfindings(testsink(), checkposition(position)); });
     EXPECT_EQ(report, c.report);
     EXPECT_EQ(faults, c.faults);
 }
@@ -148,13 +148,13 @@ TEST(Checker, SetsThatDifferFromTheBoardAreNamed) {
     position.pieceset[BLACK][KNIGHT] ^= squarebit(0x17) | squarebit(0x25);  // b8 lost, c6 gained
     position.occupied[WHITE] ^= squarebit(0x44);
     unsigned faults = 0;
-    const std::string report = capturestdout([&] { faults = printfindings(threadsink(), checkposition(position)); });
+    const std::string report = capturestdout([&] { faults = printfindings(testsink(), checkposition(position)); });
     EXPECT_EQ(report,
               "White squares set 000000100000FFFF, board 000000000000FFFF !\n"
               "Black type 5 squares set 4000040000000000, board 4200000000000000 !\n");
     EXPECT_EQ(faults, 2u);
     rebuildsets(position);
-    EXPECT_EQ(capturestdout([] { printfindings(threadsink(), checkposition(position)); }), "");
+    EXPECT_EQ(capturestdout([] { printfindings(testsink(), checkposition(position)); }), "");
 }
 
 std::string keytext(const char *format, HashKey k) {
@@ -182,7 +182,7 @@ TEST(Checker, HashFaultNamesTheSingleKey) {
         xorkey(stored, *c.key);
         position.hash = stored;
         unsigned faults = 0;
-        const std::string report = capturestdout([&] { faults = printfindings(threadsink(), checkposition(position)); });
+        const std::string report = capturestdout([&] { faults = printfindings(testsink(), checkposition(position)); });
         const std::string expected = keytext("Illegal hash value: %08lX %08lX", stored) +
                                      keytext(" , correct: %08lX %08lX", correct) +
                                      keytext(" , diff: %08lX %08lX !\n", *c.key) + c.line;

@@ -22,18 +22,18 @@ namespace {
 // What a worker might print: echo text in small writes, messages, a raw
 // stderr line while stdout holds text, a flush before stderr, a message
 // with a game number, and more stdout than the stream's buffer holds.
-void script(uint64_t game) {
-    printout("\n[Event \"x\"]\n");
-    for (int i = 0; i < 40; i++) printout(" %d. e4", i + 1);
-    report("*** Warning: first in line %d !\n", 3);
-    printout("pending");
-    printerr("Illegal FEN notation (Char. x at pos 2) !\n");
-    printout(" more\n");
-    flushstdout();
-    printerr("Error number 4 in fentail !\n");
-    reportcount("*** Warning: No result in game %lu before line %lu !\n", game, 12);
-    printout("%s", std::string(2000, 'x').c_str());
-    printout("tail");
+void script(MessageSink &sink, uint64_t game) {
+    printout(sink, "\n[Event \"x\"]\n");
+    for (int i = 0; i < 40; i++) printout(sink, " %d. e4", i + 1);
+    report(sink, "*** Warning: first in line %d !\n", 3);
+    printout(sink, "pending");
+    printerr(sink, "Illegal FEN notation (Char. x at pos 2) !\n");
+    printout(sink, " more\n");
+    flushstdout(sink);
+    printerr(sink, "Error number 4 in fentail !\n");
+    reportcount(sink, "*** Warning: No result in game %lu before line %lu !\n", game, 12);
+    printout(sink, "%s", std::string(2000, 'x').c_str());
+    printout(sink, "tail");
 }
 
 // Runs body in a child whose stdout (a 256-byte buffer) and stderr both
@@ -67,15 +67,19 @@ std::string runinchild(Body body) {
 }
 
 TEST(Capture, ReplayPrintsWhatTheDirectRunPrinted) {
-    const std::string direct = runinchild([] { script(13); });
+    const std::string direct = runinchild([] {
+        MessageSink sink{};
+        script(sink, 13);
+    });
     const std::string replayed = runinchild([] {
         CaptureBuffer buffer{};
-        threadsink().capture = &buffer;
-        script(3);
-        threadsink().capture = nullptr;
+        MessageSink worker{};
+        worker.capture = &buffer;
+        script(worker, 3);
+        MessageSink merger{};
         size_t at = 0;
         CaptureRecord record;
-        while (capturenext(buffer.data, buffer.size, &at, &record) == 1) capturereplay(record, 10);
+        while (capturenext(buffer.data, buffer.size, &at, &record) == 1) capturereplay(merger, record, 10);
     });
     EXPECT_EQ(replayed, direct);
     // The raw stderr line overtakes the unflushed "pending"; the flush puts

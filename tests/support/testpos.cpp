@@ -1,6 +1,5 @@
 // Test positions set up straight from FEN text (independent of the fen/
 // library), a perft counter, position snapshots and stream capture.
-#include "report/report.h"
 #include "support/testpos.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+
+#include "report/report.h"
+
+MessageSink &testsink() {
+    static MessageSink sink{};
+    return sink;
+}
 
 namespace {
 
@@ -94,7 +100,7 @@ int trysetfen(const char *fen) {
     unsigned hmove = 0, movenum = 1;
     if (std::sscanf(p, "%u %u", &hmove, &movenum) >= 1) position.Hmove = hmove;
     position.movenum = movenum;
-    return finishsetup(threadsink(), position);
+    return finishsetup(testsink(), position);
 }
 
 void setfen(const char *fen) {

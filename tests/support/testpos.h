@@ -62,6 +62,10 @@ std::string comparesnapshots(const PositionSnapshot &a, const PositionSnapshot &
 // Whether the sets of squares beside the board hold exactly its cells.
 bool setsmatchboard();
 
+// The tests' message sink: it prints on the streams, which capture() reads.
+struct MessageSink;
+MessageSink &testsink();
+
 // Runs fn and returns what it printed on stdout and on stderr, separately.
 struct Captured {
     std::string out;
