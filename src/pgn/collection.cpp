@@ -168,13 +168,12 @@ void writegameline(RunOutputs &run, const CollectedGame &g) {
     out += ", \"byte\": ";
     putnumber(out, g.byte);
     out += ", \"tags\": {";
-    std::string name, value;
-    for (size_t k = 0; k < g.tags.size(); k++) {
-        splittag(g.tags[k], &name, &value);
-        if (k > 0) out += ", ";
-        putjson(out, name);
-        out += ": ";
-        putjson(out, value);
+    if (g.tagsrendered) {
+        out += g.tagsjson;
+    } else {
+        std::string json;
+        for (const std::string &tag : g.tags) collectiontagjson(json, tag.c_str());
+        out += json;
     }
     out += "}, \"messages\": [";
     for (size_t k = 0; k < g.messages.size(); k++) {
@@ -305,7 +304,25 @@ void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind
     run.state.calltext.push_back(CollectedMessage{line, std::move(text), diagkindname(kind), std::move(place), kind});
 }
 
+void collectiontagjson(std::string &json, const char *token, size_t from) {
+    std::string name, value;
+    splittag(token, &name, &value);
+    if (json.size() > from) json += ", ";
+    putjson(json, name);
+    json += ": ";
+    putjson(json, value);
+}
+
 void collectiontag(RunOutputs &run, const char *token) { run.state.calltags.push_back(token); }
+
+void collectiongametags(RunOutputs &run, const char *json, size_t length, const char *tokens, size_t size) {
+    CollectedGame &g = run.state.game;
+    g.tags.clear();
+    if (run.page.active())
+        for (const char *t = tokens; t < tokens + size; t += strlen(t) + 1) g.tags.push_back(t);
+    g.tagsjson.assign(json, length);
+    g.tagsrendered = true;
+}
 
 void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte) {
     if (run.state.callstarted) return;

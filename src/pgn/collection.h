@@ -33,6 +33,10 @@ struct CollectedGame {
     uint64_t number = 0;
     uint64_t line = 0, byte = 0;
     std::vector<std::string> tags;
+    // The tags as the report gives them, when a worker of the parallel
+    // check rendered them (tags then holds them only for the page).
+    bool tagsrendered = false;
+    std::string tagsjson;
     std::vector<CollectedMessage> messages;
     bool skipped = false;
 };
@@ -108,6 +112,13 @@ bool collectionmovefault(const Diagnostic *diagnostic);
 void collectionplacedmessage(RunOutputs &run, const char *text, DiagKind kind, FaultPlace place, uint64_t line);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(RunOutputs &run, const char *token);
+// Appends a tag pair to the report's JSON of a game's tags, which begins at
+// json[from]: "Name": "value", after ", " from the second on. A worker of
+// the parallel check renders its games' tags so itself.
+void collectiontagjson(std::string &json, const char *token, size_t from = 0);
+// The pending game's tags rendered so (length bytes of json), with the
+// tags themselves (size bytes of tokens, each ended by a NUL) for the page.
+void collectiongametags(RunOutputs &run, const char *json, size_t length, const char *tokens, size_t size);
 // The game checker's events the report keeps: each game's start and tags.
 struct CollectionEvents final : PgnEvents {
     explicit CollectionEvents(RunOutputs &outputs) : run(outputs) {}

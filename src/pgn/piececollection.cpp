@@ -15,7 +15,7 @@ namespace {
 constexpr uint8_t PIECE_CALL = CAPTURE_USER + 8;      // a pgngame call begins
 constexpr uint8_t PIECE_CALLDONE = CAPTURE_USER + 9;  // CallDone
 constexpr uint8_t PIECE_START = CAPTURE_USER + 10;    // three numbers: line, byte, linebyte
-constexpr uint8_t PIECE_TAG = CAPTURE_USER + 11;      // the tag's text
+constexpr uint8_t PIECE_TAGS = CAPTURE_USER + 11;     // the pending game's tags: GameTags
 constexpr uint8_t PIECE_NOTE = CAPTURE_USER + 12;     // what the next message is filed with
 
 struct CallDone {
@@ -31,9 +31,17 @@ struct NoteHead {
     uint8_t kind, placed, cutbefore, cutafter;
 };
 
-// The sink's listener in the worker: its context is the worker's checker.
+// The pending game's tags: the length of their JSON, the JSON, then the
+// tags, each ended by a NUL.
+struct GameTags {
+    uint32_t json;
+};
+
+// The sink's listener in the worker: its context is the piece's events.
 void putnote(void *context, const char *, const Diagnostic *d) {
-    const GameChecker &checker = *static_cast<const GameChecker *>(context);
+    PieceCollectionEvents &events = *static_cast<PieceCollectionEvents *>(context);
+    events.messages++;
+    const GameChecker &checker = *events.checker;
     NoteHead head{checker.reader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
     std::string note(reinterpret_cast<const char *>(&head), sizeof head);
     if (collectionmovefault(d)) {
@@ -99,17 +107,63 @@ void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t lin
     captureadd(*sink, PIECE_START, start, sizeof start);
 }
 
-void PieceCollectionEvents::tag(const char *token) { captureadd(*sink, PIECE_TAG, token, strlen(token)); }
+void PieceCollectionEvents::tag(const char *token) {
+    tokens += token;
+    tokens += '\0';
+}
 
-void piececollectionbegin(GameChecker &checker) { checker.reader.sink->listener = {putnote, &checker}; }
+PieceCollectionEvents::~PieceCollectionEvents() {
+    if (sink->listener.context == this) sink->listener = {};
+}
 
-void piececollectionend(GameChecker &checker) { checker.reader.sink->listener = {}; }
+void PieceCollectionEvents::begin(GameChecker &c) {
+    checker = &c;
+    sink->listener = {putnote, this};
+}
 
-void piececollectioncall(GameChecker &checker) { captureadd(*checker.reader.sink, PIECE_CALL, nullptr, 0); }
+namespace {
 
-void piececollectiondone(GameChecker &checker, int rc, uint64_t number) {
-    const CallDone done{rc, number};
-    captureadd(*checker.reader.sink, PIECE_CALLDONE, &done, sizeof done);
+void puttags(MessageSink &sink, const std::string &tokens) {
+    std::string record(sizeof(GameTags), '\0');
+    for (const char *t = tokens.data(); t < tokens.data() + tokens.size(); t += strlen(t) + 1)
+        collectiontagjson(record, t, sizeof(GameTags));
+    const GameTags head{uint32_t(record.size() - sizeof head)};
+    memcpy(record.data(), &head, sizeof head);
+    record += tokens;
+    captureadd(sink, PIECE_TAGS, record.data(), record.size());
+}
+
+}  // namespace
+
+void PieceCollectionEvents::end() {
+    if (pending) puttags(*sink, pendingtokens);
+    pending = false;
+    sink->listener = {};
+}
+
+void PieceCollectionEvents::call() {
+    started = false;
+    messages = 0;
+    tokens.clear();
+    captureadd(*sink, PIECE_CALL, nullptr, 0);
+}
+
+void PieceCollectionEvents::done(int rc, uint64_t number) {
+    // A game counts as the report counts it (collectioncalldone); the one
+    // before it is then complete, and its tags are wanted only when a
+    // message came to it. The piece's first game may get messages from
+    // before the piece: its tags always go.
+    const bool newgame = rc == 0 || (rc == 1 && started && messages > 0);
+    if (newgame) {
+        if (pending && pendingmessages) puttags(*sink, pendingtokens);
+        pendingmessages = messages > 0 || !pending;
+        pending = true;
+        pendingtokens.swap(tokens);
+    } else {
+        pendingmessages = pendingmessages || messages > 0;
+    }
+    const CallDone record{rc, number};
+    captureadd(*sink, PIECE_CALLDONE, &record, sizeof record);
 }
 
 bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gamebase) {
@@ -131,9 +185,15 @@ bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gam
         collectionstart(run, start[0], start[1], start[2]);
         return true;
     }
-    case PIECE_TAG:
-        collectiontag(run, std::string(r.data, r.size).c_str());
+    case PIECE_TAGS: {
+        GameTags head;
+        if (r.size < sizeof head) return true;
+        memcpy(&head, r.data, sizeof head);
+        if (r.size - sizeof head < head.json) return true;
+        const char *json = r.data + sizeof head;
+        collectiongametags(run, json, head.json, json + head.json, r.size - sizeof head - head.json);
         return true;
+    }
     case PIECE_NOTE:
         takenote(r);
         return true;

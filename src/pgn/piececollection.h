@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pgn/events.h"
 #include "report/capture.h"
@@ -15,23 +16,37 @@ struct GameChecker;
 struct MessageSink;
 struct RunOutputs;
 
-// In the worker: the start and tags of each game, as records of the
-// worker's sink.
+// In the worker, a value for the piece: the start of each game as a record,
+// and every message the thread puts with its line, kind and place (the
+// worker's sink's listener, as its checker stands). A game's tags go
+// as one record with the report's JSON of them rendered here, and only for
+// a game that may get a line in the report: one with a message, and the
+// piece's last, which the next piece's first messages may join.
 struct PieceCollectionEvents final : PgnEvents {
-    MessageSink *sink;
     explicit PieceCollectionEvents(MessageSink &to) : sink(&to) {}
+    PieceCollectionEvents(const PieceCollectionEvents &) = delete;
+    PieceCollectionEvents &operator=(const PieceCollectionEvents &) = delete;
+    // A check that threw leaves no listener behind.
+    ~PieceCollectionEvents() override;
     void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
     void tag(const char *token) override;
+    // Around the piece; end comes before the piece's last record.
+    void begin(GameChecker &checker);
+    void end();
+    // Around each pgngame call; number is the game number the call's
+    // messages use, counted in the piece.
+    void call();
+    void done(int rc, uint64_t number);
+
+    MessageSink *sink;  // the worker's, which records the piece
+    GameChecker *checker = nullptr;
+    bool started = false;        // the call saw its first tag or move
+    uint64_t messages = 0;       // messages of the call
+    std::string tokens;          // its tags, each ended by a NUL
+    bool pending = false;        // a game of the piece is pending
+    bool pendingmessages = false;  // ... and has, or may have, a message
+    std::string pendingtokens;
 };
-// In the worker, around the piece: every message the checker's sink puts is
-// recorded with its line, kind and place (the sink's listener), as the
-// worker's checker stands.
-void piececollectionbegin(GameChecker &checker);
-void piececollectionend(GameChecker &checker);
-// In the worker, around each pgngame call; number is the game number the
-// call's messages use, counted in the piece.
-void piececollectioncall(GameChecker &checker);
-void piececollectiondone(GameChecker &checker, int rc, uint64_t number);
 
 // In the merger: whether record is one of these, handed to the report with
 // gamebase (the games before the piece) added to its numbers.

@@ -136,15 +136,15 @@ void checkpiece(GameChecker &c, Slot &slot) {
     PieceCollectionEvents collection(sink);
     if (pool.collecting) {
         consumers.list.add(&collection);
-        piececollectionbegin(c);
+        collection.begin(c);
     }
     PgnEventList &events = consumers.list;
     if (pgnrestart(rd, job.start, job.line) == 0) {
         for (;;) {
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
-            if (pool.collecting) piececollectioncall(c);
+            if (pool.collecting) collection.call();
             const int rc = pgngame(c, verbose, events);
-            if (pool.collecting) piececollectiondone(c, rc, c.totals.games + 1);
+            if (pool.collecting) collection.done(rc, c.totals.games + 1);
             if (rc == 0) {
                 c.totals.games++;
                 if (figures) {
@@ -162,6 +162,7 @@ void checkpiece(GameChecker &c, Slot &slot) {
             if (rd.line >= job.endline) break;
         }
     }
+    if (pool.collecting) collection.end();
     // An unconfirmed piece is scanned again by the merger: only the end goes.
     if (!confirmed || ranout) records->size = 0;
     PieceEnd end;
@@ -171,7 +172,6 @@ void checkpiece(GameChecker &c, Slot &slot) {
     end.moved = uint64_t(memcmp(&before, &c.pos, sizeof c.pos) != 0);
     end.final = c.pos;
     captureadd(*records, PIECE_END, &end, sizeof end);
-    if (pool.collecting) piececollectionend(c);
     sink.capture = nullptr;
 }
 
