@@ -1,14 +1,10 @@
-// The parallel mate search. The tree below each root move is expanded a few
-// plies into nodes: an attacking node is decided by the first child that
-// mates, a defending one by the first that escapes, each by all children
-// otherwise, as mateattack and matedefend decide. Its leaves are the tasks,
-// numbered in the one-thread search's order and taken by the workers in
-// the order of orderleaves. Only the calling thread changes the nodes: it settles the
-// results the workers post, marks what they decide and tells the workers
-// whose leaf lies below a decided node to abandon it.
+// The parallel mate search: worker threads search the leaves of the split
+// tree (search/splittree.h) in the order it gives them, and the calling
+// thread walks the root moves in their order, settles the results the
+// workers post, and tells the workers whose leaf lies below a decided node
+// to abandon it.
 #include "search/splitmate.h"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -19,38 +15,13 @@
 
 #include "moves/moves.h"
 #include "search/observer.h"
+#include "search/splittree.h"
 
 namespace {
 
-// Below each root move the tree is expanded as deep as its leaves stay
-// within LEAFBUDGET (MAXSPLIT plies at most, 2 at least): two plies of forty
-// moves a side, three or four below a check. Enough leaves that a hard root
-// move is shared by every worker, few enough that the nodes are made in
-// milliseconds.
-constexpr int MINSPLIT = 2;
-constexpr int MAXSPLIT = 6;
-constexpr uint64_t LEAFBUDGET = 4096;
 constexpr auto WAITSLICE = std::chrono::milliseconds(20);
-constexpr size_t NOTASK = ~size_t(0);
 
 int matedcode(int colour) { return RES_WHITEMATED + colour; }
-
-enum class Side : uint8_t { ATTACK, DEFEND };
-
-struct Node {
-    int parent;    // -1 for the position after a root move
-    Side side;     // who is to move
-    uint32_t a;    // as mateattack's or matedefend's argument
-    int code;      // ATTACK: the result that mates; DEFEND: the defender mated
-    uint32_t pending = 0;  // children without a result (interior nodes)
-    int result = RES_NONE;
-};
-
-struct Task {
-    uint32_t node;
-    uint32_t path;  // offset of its move indexes in paths
-    uint32_t plies;
-};
 
 // Never set: workers hear a stop through their own flag.
 const std::atomic<int> neverstop{0};
@@ -90,8 +61,7 @@ public:
     MateSplit(const Position &root) : root(root) {}
     ~MateSplit() { stopall(); }
 
-    // The node after a root move (made on pos) and its expansion; its id.
-    uint32_t expand(Position &pos, int parent, Side side, uint32_t a, int ply, int limit, uint16_t *path, int depth);
+    SplitTree tree;
     void start(SearchContext &ctx, MateTables &tables, unsigned threads);
     // Waits until node is decided, showing progress; its result.
     int await(SearchContext &ctx, uint32_t node);
@@ -100,109 +70,25 @@ public:
 
 private:
     Position root;
-    std::vector<Node> nodes;
-    std::unique_ptr<std::atomic<bool>[]> decided;
-    std::vector<uint16_t> paths;
-    std::vector<Task> tasks;
-    std::vector<uint32_t> order;  // the tasks in the order workers take them
     std::vector<std::unique_ptr<Worker>> workers;
     MateTables *tables = nullptr;
-    std::atomic<size_t> next{0};
     std::atomic<bool> abandoned{false};
     std::mutex lock;
     std::condition_variable posted;
     std::vector<Posted> results;  // under lock
     std::exception_ptr failure;   // under lock
+    std::vector<uint32_t> decidednow;
     uint64_t shown = 0;
     uint32_t fullsshown = 0;
 
-    bool cancelled(uint32_t node) const;
-    void orderleaves();
-    bool below(uint32_t ancestor, uint32_t node) const;
-    void settle(uint32_t node, int result);
     void work(Worker &me);
     void post(size_t task, int result);
     void stopall();
 };
 
-// Whether a node plies above the limit is split: an attacking one, or a
-// defending one with moves left.
-bool splits(Side side, uint32_t a, int plies) { return plies > 0 && (side == Side::ATTACK || a > 0); }
-
-// The leaves the expansion below a node would make with plies more plies,
-// counted until they pass the budget.
-uint64_t leafcount(Position &pos, Side side, uint32_t a, int plies) {
-    if (!splits(side, a, plies)) return 1;
-    MoveList list;
-    genmoves(pos, list);
-    uint64_t leaves = 0;
-    forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&](uint32_t) {
-        if (side == Side::ATTACK) leaves += leafcount(pos, Side::DEFEND, a, plies - 1);
-        else leaves += leafcount(pos, Side::ATTACK, a - 1, plies - 1);
-        return leaves > LEAFBUDGET ? WALK_STOP : WALK_NEXT;
-    });
-    return leaves > 0 ? leaves : 1;
-}
-
-// The deepest split within the budget.
-int splitdepth(Position &pos, Side side, uint32_t a) {
-    int plies = MINSPLIT;
-    while (plies < MAXSPLIT && leafcount(pos, side, a, plies + 1) <= LEAFBUDGET) plies++;
-    return plies;
-}
-
-uint32_t MateSplit::expand(Position &pos, int parent, Side side, uint32_t a, int ply, int limit, uint16_t *path,
-                           int depth) {
-    const uint32_t id = uint32_t(nodes.size());
-    const int mover = pos.blackmove;
-    nodes.push_back(Node{parent, side, a, side == Side::ATTACK ? matedcode(mover ^ 1) : matedcode(mover)});
-    if (splits(side, a, limit - ply)) {
-        MoveList list;
-        genmoves(pos, list);
-        uint32_t children = 0;
-        forlegalmoves<MoveOrder::LAST_TO_FIRST>(pos, list, [&](uint32_t i) {
-            path[depth] = uint16_t(i);
-            if (side == Side::ATTACK) expand(pos, int(id), Side::DEFEND, a, ply + 1, limit, path, depth + 1);
-            else expand(pos, int(id), Side::ATTACK, a - 1, ply + 1, limit, path, depth + 1);
-            children++;
-            return WALK_NEXT;
-        });
-        nodes[id].pending = children;
-        if (children > 0) return id;
-    }
-    // A leaf: searched whole by a worker (no legal move included).
-    tasks.push_back(Task{id, uint32_t(paths.size()), uint32_t(depth)});
-    paths.insert(paths.end(), path, path + depth);
-    return id;
-}
-
-// A defender's node is decided by its first reply that escapes, and most
-// first replies do: the leaves below a later reply are likely not needed,
-// the more so the later it comes. An attacker's node needs every child
-// unless one mates, which is the rarer case. So the workers take the
-// leaves by how many replies are passed over on their way down, the
-// one-thread order among equals: the likely needed leaves of every root
-// move come before the doubtful ones of any.
-void MateSplit::orderleaves() {
-    std::vector<uint32_t> ordinal(nodes.size(), 0);
-    std::vector<uint32_t> children(nodes.size(), 0);
-    for (size_t k = 0; k < nodes.size(); k++)
-        if (nodes[k].parent >= 0) ordinal[k] = children[size_t(nodes[k].parent)]++;
-    std::vector<uint32_t> passed(tasks.size(), 0);
-    for (size_t k = 0; k < tasks.size(); k++) {
-        for (uint32_t n = tasks[k].node; nodes[n].parent >= 0; n = uint32_t(nodes[n].parent))
-            if (nodes[size_t(nodes[n].parent)].side == Side::DEFEND) passed[k] += ordinal[n];
-    }
-    order.resize(tasks.size());
-    for (size_t k = 0; k < tasks.size(); k++) order[k] = uint32_t(k);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) { return passed[x] < passed[y]; });
-}
-
 void MateSplit::start(SearchContext &ctx, MateTables &tables, unsigned threads) {
-    orderleaves();
-    decided = std::make_unique<std::atomic<bool>[]>(nodes.size());
-    for (size_t k = 0; k < nodes.size(); k++) decided[k] = false;
-    const size_t n = threads < tasks.size() ? threads : tasks.size();
+    tree.ready();
+    const size_t n = threads < tree.tasks() ? threads : tree.tasks();
     this->tables = &tables;
     for (size_t w = 0; w < n; w++) workers.push_back(std::make_unique<Worker>(*ctx.table, tables.shared()));
     for (auto &w : workers) {
@@ -210,18 +96,6 @@ void MateSplit::start(SearchContext &ctx, MateTables &tables, unsigned threads) 
         Worker *me = w.get();
         w->thread = std::thread([this, me] { work(*me); });
     }
-}
-
-bool MateSplit::cancelled(uint32_t node) const {
-    for (int p = nodes[node].parent; p >= 0; p = nodes[size_t(p)].parent)
-        if (decided[size_t(p)].load()) return true;
-    return false;
-}
-
-bool MateSplit::below(uint32_t ancestor, uint32_t node) const {
-    for (int p = nodes[node].parent; p >= 0; p = nodes[size_t(p)].parent)
-        if (uint32_t(p) == ancestor) return true;
-    return false;
 }
 
 void MateSplit::post(size_t task, int result) {
@@ -236,15 +110,13 @@ void MateSplit::work(Worker &me) {
     Position pos = root;
     HashKey above[MAXSPLIT + 1];
     try {
-        for (size_t taken; (taken = next.fetch_add(1)) < tasks.size();) {
-            const size_t k = order[taken];
-            const Task &t = tasks[k];
-            if (cancelled(t.node)) continue;  // skipped: nobody waits for it
+        for (size_t k; (k = tree.take()) != NOTASK;) {
+            const SplitTask &t = tree.task(k);
             me.current.store(k);
             me.quit.store(false);
             for (;;) {
                 if (abandoned.load()) return;
-                if (cancelled(t.node)) break;
+                if (tree.cancelled(t.node)) break;
                 try {
                     // The positions above the leaf are on its path, as
                     // the one-thread search has them marked.
@@ -252,10 +124,10 @@ void MateSplit::work(Worker &me) {
                         above[p] = pos.hash;
                         MoveList list;
                         genmoves(pos, list);
-                        makemove(pos, list.move[paths[t.path + p]]);
+                        makemove(pos, list.move[tree.move(t, p)]);
                     }
                     me.probe.resetpath(above, t.plies);
-                    const Node &leaf = nodes[t.node];
+                    const SplitNode &leaf = tree.node(t.node);
                     const int r = leaf.side == Side::ATTACK ? mateattack(me.ctx, me.probe, pos, leaf.a)
                                                             : matedefend(me.ctx, me.probe, pos, leaf.a);
                     for (uint32_t p = 0; p < t.plies; p++) unmakemove(pos);
@@ -279,39 +151,24 @@ void MateSplit::work(Worker &me) {
     me.current.store(NOTASK);
 }
 
-void MateSplit::settle(uint32_t node, int result) {
-    for (;;) {
-        if (decided[node].load()) return;
-        nodes[node].result = result;
-        decided[node].store(true);
-        for (auto &w : workers) {
-            const size_t c = w->current.load();
-            if (c != NOTASK && below(node, tasks[c].node)) w->quit.store(true);
-        }
-        const int p = nodes[node].parent;
-        if (p < 0 || decided[size_t(p)].load()) return;
-        Node &up = nodes[size_t(p)];
-        const bool decides = up.side == Side::ATTACK ? result == up.code : result != up.code;
-        if (decides) {
-            result = up.side == Side::ATTACK ? up.code : RES_NONE;
-        } else {
-            if (--up.pending > 0) return;
-            result = up.side == Side::ATTACK ? RES_NONE : up.code;
-        }
-        node = uint32_t(p);
-    }
-}
-
 int MateSplit::await(SearchContext &ctx, uint32_t node) {
     std::unique_lock<std::mutex> hold(lock);
-    while (!decided[node].load()) {
+    while (!tree.isdecided(node)) {
         if (failure) std::rethrow_exception(failure);
         if (results.empty()) posted.wait_for(hold, WAITSLICE);
         std::vector<Posted> batch;
         batch.swap(results);
         hold.unlock();
-        for (const Posted &r : batch)
-            settle(tasks[r.task].node, r.result);
+        for (const Posted &r : batch) {
+            decidednow.clear();
+            tree.settle(r.task, r.result, decidednow);
+            for (auto &w : workers) {
+                const size_t c = w->current.load();
+                if (c == NOTASK) continue;
+                for (uint32_t d : decidednow)
+                    if (tree.below(d, tree.task(c).node)) w->quit.store(true);
+            }
+        }
         uint64_t total = ctx.counts.nnodes;
         uint32_t fulls = 0;
         for (auto &w : workers) {
@@ -326,7 +183,7 @@ int MateSplit::await(SearchContext &ctx, uint32_t node) {
         stopcheck(ctx);
         hold.lock();
     }
-    return nodes[node].result;
+    return tree.node(node).result;
 }
 
 void MateSplit::stopall() {
@@ -337,7 +194,7 @@ void MateSplit::stopall() {
 }
 
 void MateSplit::finish(SearchContext &ctx) {
-    next = tasks.size();
+    tree.close();
     stopall();
     if (failure) std::rethrow_exception(failure);
     for (auto &w : workers) {
@@ -386,7 +243,7 @@ std::vector<RootLine> rootlines(MateSplit &split, Position &pos, Side after, uin
     };
     forlegalmoves<MoveOrder::FIRST_TO_LAST>(pos, list, pick, [&](uint32_t i) {
         path[0] = uint16_t(i);
-        RootLine line{i, split.expand(pos, -1, after, a, 0, splitdepth(pos, after, a), path, 1), {}};
+        RootLine line{i, split.tree.expand(pos, -1, after, a, 0, splitdepth(pos, after, a), path, 1), {}};
         memcpy(line.text, text, MOVETEXTSIZE);
         lines.push_back(line);
         return WALK_NEXT;
