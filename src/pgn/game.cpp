@@ -108,29 +108,6 @@ int giveup(GameChecker &c, const PgnGame *g, int inheader) {
     return pgnskipgame(c, g, inheader);
 }
 
-}  // namespace
-
-int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader) {
-    PgnReader &rd = c.reader;
-    const uint64_t start = rd.line;
-    if (inheader) {
-        // The rest of the header: the lines that begin with '['.
-        for (;;) {
-            const int rc = pgngetline(rd);
-            if (rc < 0) return pgnfatal(c, game);
-            if (rc == 1) return pgnskipped(rd, start, 1);
-            size_t i = 0;
-            while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
-            if (i >= rd.linelen || rd.linebuf[i] != '[') break;
-        }
-    }
-    int rc = pgnskiptotag(rd, start);
-    if (rc >= 0) return rc;
-    return pgnfatal(c, game);
-}
-
-namespace {
-
 // Takes back the last move makegamemove made, the halfmove clock with it.
 void takegamemove(Position &pos) { unmakemove(pos); }
 

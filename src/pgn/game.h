@@ -52,7 +52,3 @@ struct PgnGame {
 // (reported). No fault of the text ends the scan. What it reads goes to
 // events as it goes.
 int pgngame(GameChecker &c, uint32_t verbose, PgnEvents &events);
-// The game cannot be followed: skip to the next line that begins with a tag
-// (0), the end of the file (1), or an input failure (-1, reported). After a
-// fault in the header the skip passes the header's other tags first.
-int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader);

@@ -1,6 +1,7 @@
 // The end of every game: the end token against the Result tag, the result
 // against a mate or stalemate on the board and its tally, and the report of
-// a game that cannot be followed. The tallies themselves are stats.cpp's.
+// a game that cannot be followed, and the skip past it. The tallies
+// themselves are stats.cpp's.
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "pgn/diagnose.h"
 #include "pgn/gameend.h"
 #include "pgn/gamechecker.h"
+#include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
@@ -148,4 +150,23 @@ int pgnfatal(GameChecker &c, const PgnGame *game) {
     if (stoprequested || (rd.in != nullptr && streamfault(rd.in) == StreamFault::STOPPED)) return -1;
     pgnsay(rd, Diag::UNREADABLE, long(game->plies));
     return -1;
+}
+
+int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader) {
+    PgnReader &rd = c.reader;
+    const uint64_t start = rd.line;
+    if (inheader) {
+        // The rest of the header: the lines that begin with '['.
+        for (;;) {
+            const int rc = pgngetline(rd);
+            if (rc < 0) return pgnfatal(c, game);
+            if (rc == 1) return pgnskipped(rd, start, 1);
+            size_t i = 0;
+            while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+            if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+        }
+    }
+    int rc = pgnskiptotag(rd, start);
+    if (rc >= 0) return rc;
+    return pgnfatal(c, game);
 }

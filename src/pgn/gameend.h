@@ -1,5 +1,6 @@
 // The end of a game: the end token against the Result tag, the result
-// against the board, and the report of a game that cannot be followed.
+// against the board, and the report and skip of a game that cannot be
+// followed.
 #pragma once
 
 #include "pgn/game.h"
@@ -20,3 +21,7 @@ int pgnresult(const char *text);
 int pgnend(GameChecker &c, PgnGame *game);
 // Reports "Error in move ..." and returns -1: the game cannot be followed.
 int pgnfatal(GameChecker &c, const PgnGame *game);
+// The game cannot be followed: skip to the next line that begins with a tag
+// (0), the end of the file (1), or an input failure (-1, reported). After a
+// fault in the header the skip passes the header's other tags first.
+int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader);
