@@ -25,13 +25,13 @@ struct LineHead {
 
 // Looks at the head of the line that starts at p (n bytes there): 1 when
 // decided, 0 when its bytes ran out first and more may come.
-int classify(const char *p, size_t n, bool final, LineHead *h) {
+int classify(RingSpan p, size_t n, bool final, LineHead *h) {
     *h = LineHead{false, false, false, 0};
     if (n > 0 && p[0] == '\xEF') {
         if (n < BOMSIZE && !final) return 0;
         if (isbom(p, n)) {
             h->bom = BOMSIZE;
-            p += BOMSIZE;
+            p = p + BOMSIZE;
             n -= BOMSIZE;
         }
     }
@@ -102,7 +102,7 @@ void cutsearchstart(CutSearch *s, uint64_t from, int linestart) {
     *s = CutSearch{from, from, linestart ? CUT_LINESTART : CUT_UNSEEN, 0, 0, 0};
 }
 
-int findcut(CutSearch *s, const char *window, uint64_t begin, uint64_t end, bool final, Cut *cut) {
+int findcut(CutSearch *s, RingSpan window, uint64_t begin, uint64_t end, bool final, Cut *cut) {
     auto at = [&](uint64_t offset) { return window[offset - begin]; };
     for (;;) {
         if (s->pos >= end) return 0;

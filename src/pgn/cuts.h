@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pgn/ringspan.h"
+
 // Line ends in bytes[0..n), which starts at the start of a line: a run of
 // CRs with an optional LF after it counts once, and so does a lone LF.
 uint64_t countlineends(const char *bytes, size_t n);
@@ -45,6 +47,7 @@ struct Cut {
 // is then looked at like any other.
 void cutsearchstart(CutSearch *search, uint64_t from, int linestart);
 // Goes on over window[0..end - begin), the bytes from offset begin to end
-// (the search's pos lies in between). 1 with *cut set when a cut is found;
-// 0 when the bytes ran out first. With final, no byte comes after end.
-int findcut(CutSearch *search, const char *window, uint64_t begin, uint64_t end, bool final, Cut *cut);
+// (the search's pos lies in between), which may wrap as a ring holds them.
+// 1 with *cut set when a cut is found; 0 when the bytes ran out first. With
+// final, no byte comes after end.
+int findcut(CutSearch *search, RingSpan window, uint64_t begin, uint64_t end, bool final, Cut *cut);

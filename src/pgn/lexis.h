@@ -43,8 +43,9 @@ inline size_t findlineend(const char *p, size_t n) {
 }
 // Where the line end at p[i] (a CR or an LF) stops in p[0..n): the index
 // after it. *runout tells that it stopped at n inside a run of CRs, where a
-// byte after n might still belong to it.
-inline size_t lineendstop(const char *p, size_t i, size_t n, bool *runout) {
+// byte after n might still belong to it. p is a pointer or a RingSpan.
+template <typename Bytes>
+inline size_t lineendstop(const Bytes &p, size_t i, size_t n, bool *runout) {
     for (i++; i < n; i++)
         if (!lineendgoeson(p[i - 1], p[i])) {
             *runout = false;
@@ -57,7 +58,8 @@ inline size_t lineendstop(const char *p, size_t i, size_t n, bool *runout) {
 // The UTF-8 byte-order mark, passed over at the start of any line (two
 // files concatenated keep the second one's).
 constexpr size_t BOMSIZE = 3;
-inline bool isbom(const char *p, size_t n) {
+template <typename Bytes>
+inline bool isbom(const Bytes &p, size_t n) {
     return n >= BOMSIZE && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF';
 }
 

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <new>
 #include <optional>
-#include <poll.h>
 
+#include "pgn/bell.h"
 #include "pgn/consumers.h"
 #include "pgn/collection.h"
 #include "pgn/cuts.h"
@@ -30,20 +32,25 @@ namespace {
 
 constexpr uint64_t DEFAULTPIECE = uint64_t(1) << 20;  // bytes of a piece
 constexpr uint32_t MAXJOBS = 256;
+// The smallest ring: small pieces (the tests') still let it wrap often.
+constexpr uint64_t MINRING = uint64_t(64) << 10;
 
 // Ways a scan here ends.
 constexpr int HERE_END = 0;       // the end of the file
 constexpr int HERE_FAILED = 1;    // the input failed
 constexpr int HERE_HANDOVER = 2;  // at a piece's start or a new first cut
 
-struct Scan {
-    int open;
+}  // namespace
+
+struct ParallelScan final : PgnSource, PgnByteSink {
     GameChecker *checker;  // the main thread's: the scan here and the merge run on it
     InStream *in;
     uint32_t jobs;
     uint64_t piecebytes;
     uint32_t verbose;
+    Bell bell;  // the reading thread and the workers wake the merging thread
     PieceRing ring;
+    WorkerPool *pool;
     MergeSource merge;
     Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
     size_t maxpieces, first, count;
@@ -60,24 +67,42 @@ struct Scan {
     uint64_t sourceraw;  // the raw position after the read it came from
     // The collection report's bytes: its hook on the reader, and how far
     // the file has been handed to it (by the reader here or a merged piece).
-    void (*collectbytes)(const char *bytes, uint64_t length);
+    PgnByteSink *collectbytes;
     uint64_t collected;
+
+    // The reader's source here and its byte hook.
+    long read(char *buffer, size_t n) override;
+    void take(const char *bytes, uint64_t length) override;
+    Piece *front();
+    void dropfront();
+    void dropall();
+    void makeroom();
+    void collect(const char *bytes, uint64_t length, uint64_t end);
+    void collectring(uint64_t from, uint64_t end);
+    void release(uint64_t offset);
+    void takepiece(const Piece *p);
+    int restartat(uint64_t start, uint64_t line);
+    bool huntcut();
+    bool handhere();
+    int scanhere();
+    bool issue(const RingState &state);
+    void waitworkers();
+    int handout();
 };
-Scan S;
 
-Piece *front() { return &S.pieces[S.first]; }
+Piece *ParallelScan::front() { return &pieces[first]; }
 
-void dropfront() {
+void ParallelScan::dropfront() {
     Piece *p = front();
-    if (p->worker >= 0 && !p->done) poolcancel(p);
+    if (p->worker >= 0 && !p->done) poolcancel(*pool, p);
     free(p->records.data);
     *p = Piece{};
-    S.first = (S.first + 1) % S.maxpieces;
-    S.count--;
+    first = (first + 1) % maxpieces;
+    count--;
 }
 
-void dropall() {
-    while (S.count > 0) dropfront();
+void ParallelScan::dropall() {
+    while (count > 0) dropfront();
 }
 
 // The reader here needs bytes past all the ring holds: every piece lies
@@ -85,98 +110,105 @@ void dropall() {
 // game ends before a cut has read no byte past the cut line's look-ahead).
 // Room is kept from the current line on, where a cut may be hunted, unless
 // that line alone is longer than the ring.
-void makeroom() {
+void ParallelScan::makeroom() {
     dropall();
-    ringrelease(&S.ring, S.checker->reader.linestart < S.sourcepos ? S.checker->reader.linestart : S.sourcepos);
-    if (ringstate(&S.ring).full) ringrelease(&S.ring, S.sourcepos);
+    ringrelease(&ring, checker->reader.linestart < sourcepos ? checker->reader.linestart : sourcepos);
+    if (ringstate(&ring).full) ringrelease(&ring, sourcepos);
 }
 
 // The reader's source here: the ring from sourcepos, each call at most up
 // to the end of the stream's read that brought the bytes. At the end of
 // what the stream gave, the stream itself is asked again: it repeats its
 // end, or its fault for the reader to report.
-long heresource(char *buffer, size_t n) {
+long ParallelScan::read(char *buffer, size_t n) {
     for (;;) {
         if (stoprequested) return -1;  // the reader says nothing of a stopped read
-        const RingState state = ringstate(&S.ring);
-        if (S.sourcepos < state.head) break;
+        const RingState state = ringstate(&ring);
+        if (sourcepos < state.head) break;
         if (state.finished) {
-            ringjoin(&S.ring);
-            const long got = streamread(S.in, buffer, n);
-            S.sourceraw = streamrawpos(S.in);
+            ringjoin(&ring);
+            const long got = streamread(in, buffer, n);
+            sourceraw = streamrawpos(in);
             return got;
         }
         if (state.full) makeroom();
-        ringwait(&S.ring, S.sourcepos);
+        ringwait(&ring, sourcepos);
     }
-    const uint64_t end = ringreadend(&S.ring, S.sourcepos);
-    const size_t m = end - S.sourcepos < n ? size_t(end - S.sourcepos) : n;
-    memcpy(buffer, ringat(&S.ring, S.sourcepos), m);
-    S.sourcepos += m;
-    if (S.ring.keepraw) S.sourceraw = ringrawpos(&S.ring, S.sourcepos);
+    const uint64_t end = ringreadend(&ring, sourcepos);
+    const size_t m = end - sourcepos < n ? size_t(end - sourcepos) : n;
+    ringcopy(&ring, sourcepos, buffer, m);
+    sourcepos += m;
+    if (ring.keepraw) sourceraw = ringrawpos(&ring, sourcepos);
     return long(m);
 }
 
 // Hands the bytes of the file before end to the collection report, from
 // bytes (length of them, up to end) what it has not had yet.
-void collect(const char *bytes, uint64_t length, uint64_t end) {
-    if (end <= S.collected) return;
-    if (end - length < S.collected) {
-        bytes += S.collected - (end - length);
-        length = end - S.collected;
+void ParallelScan::collect(const char *bytes, uint64_t length, uint64_t end) {
+    if (end <= collected) return;
+    if (end - length < collected) {
+        bytes += collected - (end - length);
+        length = end - collected;
     }
-    S.collectbytes(bytes, length);
-    S.collected = end;
+    collectbytes->take(bytes, length);
+    collected = end;
+}
+
+// The same for the bytes [from, end) the ring holds.
+void ParallelScan::collectring(uint64_t from, uint64_t end) {
+    ringeach(&ring, from, end - from, [this](const char *bytes, uint64_t length, uint64_t upto) {
+        collect(bytes, length, upto);
+    });
 }
 
 // The reader's hook here: what it hands over ends where it stands.
-void collecthere(const char *bytes, uint64_t length) { collect(bytes, length, S.checker->reader.bytes); }
+void ParallelScan::take(const char *bytes, uint64_t length) { collect(bytes, length, checker->reader.bytes); }
 
 // Lets go of the bytes before offset that the collection report has had.
-void release(uint64_t offset) { ringrelease(&S.ring, S.merge.collecting && S.collected < offset ? S.collected : offset); }
+void ParallelScan::release(uint64_t offset) {
+    ringrelease(&ring, merge.collecting && collected < offset ? collected : offset);
+}
 
 // A piece merged: its bytes first (with the blank lines before it that the
 // reader here passed over without handing them on), then what its worker
 // recorded.
-void merge(const Piece *p) {
-    if (S.merge.collecting) {
-        const uint64_t from = S.collected < p->start ? S.collected : p->start;
-        collect(ringat(&S.ring, from), p->end - from, p->end);
-        piececollectionmerging(*S.checker->reader.sink, S.merge.collecting);
+void ParallelScan::takepiece(const Piece *p) {
+    if (merge.collecting) {
+        collectring(collected < p->start ? collected : p->start, p->end);
+        piececollectionmerging(*checker->reader.sink, merge.collecting);
     }
-    mergepiece(*S.checker, p, S.verbose, S.merge);
-    if (S.merge.collecting) piececollectionmerging(*S.checker->reader.sink, nullptr);
+    mergepiece(*checker, p, verbose, merge);
+    if (merge.collecting) piececollectionmerging(*checker->reader.sink, nullptr);
 }
 
 // The reader starts over at a cut, as the single scan stands there. The
 // blank lines before the cut that the reader passed over go to the
 // collection report first.
-int restartat(uint64_t start, uint64_t line) {
-    if (S.merge.collecting && S.collected < start)
-        collect(ringat(&S.ring, S.collected), start - S.collected, start);
-    S.sourcepos = start;
-    return pgnrestart(S.checker->reader, start, line);
+int ParallelScan::restartat(uint64_t start, uint64_t line) {
+    if (merge.collecting && collected < start) collectring(collected, start);
+    sourcepos = start;
+    return pgnrestart(checker->reader, start, line);
 }
 
 // The next proposed cut past the current line, from the bytes the ring
 // holds so far; false when none is there yet.
-bool hunt() {
-    if (S.hunting && S.hunt.pos < S.ring.tail) S.hunting = 0;
-    if (!S.hunting) {
-        cutsearchstart(&S.hunt, S.checker->reader.linestart, 1);
-        S.hunting = 1;
+bool ParallelScan::huntcut() {
+    if (hunting && hunt.pos < ring.tail) hunting = 0;
+    if (!hunting) {
+        cutsearchstart(&hunt, checker->reader.linestart, 1);
+        hunting = 1;
     }
-    const RingState state = ringstate(&S.ring);
-    if (findcut(&S.hunt, ringat(&S.ring, S.hunt.pos), S.hunt.pos, state.head, state.finished != 0, &S.target) != 1)
+    const RingState state = ringstate(&ring);
+    if (findcut(&hunt, ringspan(&ring, hunt.pos), hunt.pos, state.head, state.finished != 0, &target) != 1)
         return false;
     // The reader may have passed the cut while the hunt went on (a block
     // read up to a tag further on): the hunt begins again where it stands.
-    if (S.target.start < S.checker->reader.linestart) {
-        S.hunting = 0;
-        return hunt();
+    if (target.start < checker->reader.linestart) {
+        hunting = 0;
+        return huntcut();
     }
-    S.targetline = S.checker->reader.line + countlineends(ringat(&S.ring, S.checker->reader.linestart), size_t(S.target.start - S.checker->reader.linestart));
-    S.havetarget = 1;
+    targetline = checker->reader.line + ringlineends(&ring, checker->reader.linestart, size_t(target.start - checker->reader.linestart));
+    havetarget = 1;
     return true;
 }
 
@@ -184,56 +216,56 @@ bool hunt() {
 // start (the pieces it cannot begin at are dropped), or, past all pieces,
 // at a proposed cut with enough behind it for pieces, where the cutting
 // begins again.
-bool handhere() {
+bool ParallelScan::handhere() {
     // The bytes between the reader and a cut must still be held.
-    if (S.checker->reader.bytes == 0 || S.checker->reader.linestart < S.ring.tail) return false;
-    const char *ahead = ringat(&S.ring, S.checker->reader.bytes - 1);
-    while (S.count > 0) {
+    if (checker->reader.bytes == 0 || checker->reader.linestart < ring.tail) return false;
+    const RingSpan ahead = ringspan(&ring, checker->reader.bytes - 1);
+    while (count > 0) {
         const Piece *p = front();
-        if (pgnnextgameat(S.checker->reader, p->start, p->line, ahead)) return true;
-        if (p->line > S.checker->reader.line) return false;
+        if (pgnnextgameat(checker->reader, p->start, p->line, ahead)) return true;
+        if (p->line > checker->reader.line) return false;
         dropfront();
     }
-    while (!S.nomorecuts && (S.havetarget || hunt())) {
-        if (pgnnextgameat(S.checker->reader, S.target.start, S.targetline, ahead)) {
-            const RingState state = ringstate(&S.ring);
-            if (state.finished && state.head - S.target.start <= 2 * S.piecebytes) {
-                S.nomorecuts = 1;
+    while (!nomorecuts && (havetarget || huntcut())) {
+        if (pgnnextgameat(checker->reader, target.start, targetline, ahead)) {
+            const RingState state = ringstate(&ring);
+            if (state.finished && state.head - target.start <= 2 * piecebytes) {
+                nomorecuts = 1;
                 return false;
             }
-            S.nextstart = S.target.start;
-            S.nextline = S.targetline;
-            S.searching = 0;
+            nextstart = target.start;
+            nextline = targetline;
+            searching = 0;
             return true;
         }
-        if (S.targetline > S.checker->reader.line) return false;
-        S.havetarget = 0;
+        if (targetline > checker->reader.line) return false;
+        havetarget = 0;
     }
     return false;
 }
 
-int scanhere() {
-    S.hunting = 0;
-    S.havetarget = 0;
-    S.nomorecuts = 0;
-    PgnConsumers consumers(S.checker->stats, S.verbose, *S.checker->reader.sink);
+int ParallelScan::scanhere() {
+    hunting = 0;
+    havetarget = 0;
+    nomorecuts = 0;
+    PgnConsumers consumers(checker->stats, verbose, *checker->reader.sink);
     std::optional<CollectionEvents> collection;
-    if (S.merge.collecting) consumers.list.add(&collection.emplace(*S.merge.collecting));
+    if (merge.collecting) consumers.list.add(&collection.emplace(*merge.collecting));
     PgnEventList &events = consumers.list;
     for (;;) {
-        if (S.merge.collecting) collectioncall(*S.merge.collecting);
-        const int rc = pgngame(*S.checker, S.verbose, events);
-        if (S.merge.collecting) {
-            pgncaptureflush(S.checker->reader);
-            collectioncalldone(*S.merge.collecting, rc, S.checker->totals.games + 1);
+        if (merge.collecting) collectioncall(*merge.collecting);
+        const int rc = pgngame(*checker, verbose, events);
+        if (merge.collecting) {
+            pgncaptureflush(checker->reader);
+            collectioncalldone(*merge.collecting, rc, checker->totals.games + 1);
         }
         if (rc == 0) {
-            S.checker->totals.games++;
-            if (progressdue(S.verbose, S.checker->totals.games))
-                printprogress(S.verbose,
-                              ProgressFigures{S.checker->totals.games, S.checker->reader.line, S.checker->reader.bytes, S.checker->totals.totalmoves, S.checker->totals.legalmoves,
-                                              S.checker->totals.maxmoves, S.checker->totals.maxlegal, S.merge.sizeknown, S.merge.size,
-                                              S.merge.plain ? double(S.checker->reader.bytes) : double(S.sourceraw)});
+            checker->totals.games++;
+            if (progressdue(verbose, checker->totals.games))
+                printprogress(verbose, ProgressFigures{checker->totals.games, checker->reader.line, checker->reader.bytes, checker->totals.totalmoves,
+                                                       checker->totals.legalmoves, checker->totals.maxmoves, checker->totals.maxlegal,
+                                                       merge.sizeknown, merge.size,
+                                                       merge.plain ? double(checker->reader.bytes) : double(sourceraw)});
         } else if (rc == 1) {
             return HERE_END;
         } else if (rc < 0) {
@@ -242,138 +274,135 @@ int scanhere() {
         if (stoprequested) return HERE_FAILED;  // the caller tells a stop from a failure
         if (handhere()) return HERE_HANDOVER;
         // Bytes before the current line are needed no more.
-        const uint64_t keep = S.count > 0 && front()->start < S.checker->reader.linestart ? front()->start : S.checker->reader.linestart;
+        const uint64_t keep = count > 0 && front()->start < checker->reader.linestart ? front()->start : checker->reader.linestart;
         release(keep);
     }
 }
 
 // Cuts the next piece off and starts its worker; false when no cut can be
 // made yet (too few bytes, or no game start in them).
-bool issue(const RingState &state) {
-    const uint64_t from = S.nextstart + S.piecebytes;
+bool ParallelScan::issue(const RingState &state) {
+    const uint64_t from = nextstart + piecebytes;
     if (from >= state.head) return false;
-    if (!S.searching) {
-        cutsearchstart(&S.search, from, 0);
-        S.searching = 1;
+    if (!searching) {
+        cutsearchstart(&search, from, 0);
+        searching = 1;
     }
     Cut cut;
-    if (findcut(&S.search, ringat(&S.ring, S.search.pos), S.search.pos, state.head, state.finished != 0, &cut) != 1)
+    if (findcut(&search, ringspan(&ring, search.pos), search.pos, state.head, state.finished != 0, &cut) != 1)
         return false;
-    Piece *p = &S.pieces[(S.first + S.count) % S.maxpieces];
-    S.count++;
+    Piece *p = &pieces[(first + count) % maxpieces];
+    count++;
     *p = Piece{};
-    p->start = S.nextstart;
-    p->line = S.nextline;
+    p->start = nextstart;
+    p->line = nextline;
     p->end = cut.start;
-    p->endline = S.nextline + countlineends(ringat(&S.ring, S.nextstart), size_t(cut.start - S.nextstart));
+    p->endline = nextline + ringlineends(&ring, nextstart, size_t(cut.start - nextstart));
     p->need = cut.need;
     // A piece no worker can take is unconfirmed: it is scanned here when
     // its turn comes.
-    poolgive(p);
-    S.nextstart = cut.start;
-    S.nextline = p->endline;
-    S.searching = 0;
+    poolgive(*pool, p);
+    nextstart = cut.start;
+    nextline = p->endline;
+    searching = 0;
     return true;
 }
 
 // Waits for a worker through with a piece or for more bytes, and takes it
 // in. Ctrl-C may land in any thread: the wait is cut into slices short
 // enough for the stop to be seen soon.
-constexpr int WAITSLICE = 50;  // milliseconds
+constexpr std::chrono::milliseconds WAITSLICE{50};
 
-void waitworkers() {
-    struct pollfd polls[2] = {{ringwakefd(&S.ring), POLLIN, 0}, {poolwaitfd(), POLLIN, 0}};
-    const nfds_t n = polls[1].fd >= 0 ? 2 : 1;
-    if (poll(polls, n, WAITSLICE) <= 0) return;
-    if (polls[0].revents != 0) ringwoken(&S.ring);
-    if (n == 2 && polls[1].revents != 0) pooltake();
+void ParallelScan::waitworkers() {
+    bell.wait(WAITSLICE);
+    pooltake(*pool);
 }
 
 // Hands pieces out and merges them until a scan here must take over: the
 // reader then stands restarted at its first line (the rc of pgnrestart).
-int handout() {
+int ParallelScan::handout() {
     for (;;) {
         if (stoprequested) return -1;
-        while (S.count > 0 && front()->done) {
+        while (count > 0 && front()->done) {
             if (!piececonfirmed(front())) {
                 const uint64_t start = front()->start, line = front()->line;
                 dropfront();
                 return restartat(start, line);
             }
-            merge(front());
+            takepiece(front());
             dropfront();
         }
-        release(S.count > 0 ? front()->start : S.nextstart);
+        release(count > 0 ? front()->start : nextstart);
         // One look at the reading for the cuts and for the end.
-        const RingState state = ringstate(&S.ring);
-        while (S.count < S.maxpieces && poolroom() && issue(state)) {
+        const RingState state = ringstate(&ring);
+        while (count < maxpieces && poolroom(*pool) && issue(state)) {
         }
         // No piece can follow: the rest is scanned here.
-        if (S.count == 0 && (state.finished || state.full)) return restartat(S.nextstart, S.nextline);
+        if (count == 0 && (state.finished || state.full)) return restartat(nextstart, nextline);
         waitworkers();
     }
 }
 
-}  // namespace
-
-int parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs) {
-    parallelclose();
-    S = Scan{};
-    S.checker = &c;
-    S.in = in;
-    S.jobs = jobs < MAXJOBS ? jobs : MAXJOBS;
-    S.piecebytes = piecebytes > 0 ? piecebytes : DEFAULTPIECE;
+ParallelScan *parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, uint32_t verbose,
+                           RunOutputs *outputs) {
+    ParallelScan *made = new (std::nothrow) ParallelScan();
+    if (made == nullptr) return nullptr;
+    ParallelScan &scan = *made;
+    scan.checker = &c;
+    scan.in = in;
+    scan.verbose = verbose;
+    scan.jobs = jobs < MAXJOBS ? jobs : MAXJOBS;
+    scan.piecebytes = piecebytes > 0 ? piecebytes : DEFAULTPIECE;
     // Pieces in flight: two with each worker (the one it checks and the
     // next) and as many done and waiting for the merge, so that a slow
     // piece at the front does not stop the others.
-    S.maxpieces = 3 * size_t(S.jobs) + 2;
-    const uint64_t ringbytes = (S.maxpieces + 2) * S.piecebytes;
-    const size_t size = ringbytes < (uint64_t(1) << 20) ? size_t(1) << 20 : size_t(ringbytes);
-    S.merge.sizeknown = streamsizeknown(in);
-    S.merge.size = double(streamrawsize(in));
-    S.merge.plain = streamformat(in) == StreamFormat::PLAIN;
-    if (ringopen(&S.ring, size, in, S.merge.sizeknown && !S.merge.plain) != 0) return -1;
-    S.merge.ring = &S.ring;
-    S.pieces = static_cast<Piece *>(calloc(S.maxpieces, sizeof(Piece)));
-    if (S.pieces == nullptr) {
-        ringclose(&S.ring);
-        return -1;
+    scan.maxpieces = 3 * size_t(scan.jobs) + 2;
+    const uint64_t ringbytes = (scan.maxpieces + 2) * scan.piecebytes;
+    const size_t size = ringbytes < MINRING ? MINRING : size_t(ringbytes);
+    scan.merge.sizeknown = streamsizeknown(in);
+    scan.merge.size = double(streamrawsize(in));
+    scan.merge.plain = streamformat(in) == StreamFormat::PLAIN;
+    scan.pieces = static_cast<Piece *>(calloc(scan.maxpieces, sizeof(Piece)));
+    scan.merge.collecting = outputs;
+    if (scan.merge.collecting && c.reader.capture == nullptr) scan.merge.collecting = nullptr;
+    scan.pool = poolopen(scan.jobs, &scan.ring, c.reader.path, verbose, scan.merge.collecting != nullptr, &scan.bell);
+    if (scan.pieces == nullptr || scan.pool == nullptr ||
+        ringopen(&scan.ring, size, in, scan.merge.sizeknown && !scan.merge.plain, &scan.bell) != 0) {
+        poolclose(scan.pool);
+        free(scan.pieces);
+        delete made;
+        return nullptr;
     }
-    S.merge.collecting = outputs;
-    S.merge.sink = S.checker->reader.sink;
-    S.open = 1;
-    S.checker->reader.source = heresource;
-    if (S.merge.collecting && S.checker->reader.capture != nullptr) {
-        S.collectbytes = S.checker->reader.capture;
-        S.checker->reader.capture = collecthere;
-    } else {
-        S.merge.collecting = nullptr;
+    scan.merge.ring = &scan.ring;
+    scan.merge.sink = c.reader.sink;
+    c.reader.source = made;
+    if (scan.merge.collecting) {
+        scan.collectbytes = c.reader.capture;
+        c.reader.capture = made;
     }
-    return 0;
+    return made;
 }
 
-int parallelrun(uint32_t verbose) {
-    S.verbose = verbose;
-    poolopen(S.jobs, &S.ring, S.checker->reader.path, verbose, S.merge.collecting != nullptr);
+int parallelrun(ParallelScan *scan) {
     for (;;) {
-        const int here = scanhere();
+        const int here = scan->scanhere();
         if (here == HERE_END) return 0;
         if (here == HERE_FAILED) return -1;
         // A cut's line is held whole with the byte after it: a restart
         // there reads no end and meets no fault.
-        const int rc = handout();
+        const int rc = scan->handout();
         if (rc == 1) return 0;
         if (rc < 0) return -1;
     }
 }
 
-void parallelclose() {
-    if (!S.open) return;
-    dropall();
-    poolclose();
-    free(S.pieces);
-    ringclose(&S.ring);
-    S.checker->reader.source = nullptr;
-    if (S.collectbytes != nullptr) S.checker->reader.capture = S.collectbytes;
-    S = Scan{};
+void parallelclose(ParallelScan *scan) {
+    if (scan == nullptr) return;
+    scan->dropall();
+    poolclose(scan->pool);
+    free(scan->pieces);
+    ringclose(&scan->ring);
+    scan->checker->reader.source = nullptr;
+    if (scan->collectbytes != nullptr) scan->checker->reader.capture = scan->collectbytes;
+    delete scan;
 }

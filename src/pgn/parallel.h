@@ -28,15 +28,19 @@
 struct GameChecker;
 struct InStream;
 struct RunOutputs;
+struct ParallelScan;
 
 // Sets the ring up for in and makes it the source of c's reader (after
 // pgnreset): the scan's priming then reads through it, and the run that
-// follows scans and merges on c. piecebytes 0 takes
-// the default; outputs, when not null, are what the merged pieces feed (the
-// collection report). 0, or -1 when the system refuses; the single scan goes on.
-int parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, RunOutputs *outputs);
+// follows scans and merges on c. piecebytes 0 takes the default; the
+// workers check with verbose; outputs, when not null, are what the merged
+// pieces feed (the collection report). The scan under way, which the
+// caller holds; null when the system refuses: the single scan goes on.
+ParallelScan *parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t piecebytes, uint32_t verbose,
+                           RunOutputs *outputs);
 // The game loop of the scan, after the priming and the "Scanning" line:
 // 0 at the end of the file, -1 when the input failed (reported).
-int parallelrun(uint32_t verbose);
-// Ends the workers left and lets the ring go; safe when not open.
-void parallelclose();
+int parallelrun(ParallelScan *scan);
+// Ends the workers left, lets the ring go and gives the reader its own
+// source back; safe with null.
+void parallelclose(ParallelScan *scan);

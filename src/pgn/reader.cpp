@@ -85,7 +85,7 @@ void pgnrelease(PgnReader &rd) {
 
 void pgncaptureflush(PgnReader &rd) {
     if (rd.capture != nullptr && rd.readpos > rd.captured) {
-        rd.capture(rd.buffer + rd.captured, rd.readpos - rd.captured);
+        rd.capture->take(rd.buffer + rd.captured, rd.readpos - rd.captured);
         rd.captured = rd.readpos;
     }
 }
@@ -100,7 +100,7 @@ int pgnrestart(PgnReader &rd, uint64_t bytes, uint64_t line) {
 int pgngetc(PgnReader &rd) {
     if (rd.readpos >= rd.fill) {
         pgncaptureflush(rd);
-        const long n = rd.source != nullptr ? rd.source(rd.buffer, sizeof rd.buffer)
+        const long n = rd.source != nullptr ? rd.source->read(rd.buffer, sizeof rd.buffer)
                        : rd.in != nullptr   ? streamread(rd.in, rd.buffer, sizeof rd.buffer)
                                             : 0;
         if (n == 0) {
@@ -253,7 +253,7 @@ bool pgnatgamestart(const PgnReader &rd) {
     return rd.cursor <= i;
 }
 
-bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, const char *ahead) {
+bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan ahead) {
     if (rd.eof || rd.overlong || line < rd.line) return false;
     if (line == rd.line) return start == rd.linestart && pgnatgamestart(rd);
     if (rd.bytes == 0 || start < rd.bytes - 1) return false;
@@ -262,7 +262,7 @@ bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, const cha
             if (!blankchar(rd.linebuf[i])) return false;
     size_t n = size_t(start - (rd.bytes - 1));
     // A cut behind a byte-order mark: its line starts at the mark.
-    if (n >= BOMSIZE && isbom(ahead + n - BOMSIZE, BOMSIZE) &&
+    if (n >= BOMSIZE && isbom(ahead + (n - BOMSIZE), BOMSIZE) &&
         (n == BOMSIZE || islineend(ahead[n - BOMSIZE - 1])))
         n -= BOMSIZE;
     uint64_t lines = 0;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pgn/ringspan.h"
+
 struct InStream;
 struct MessageSink;
 
@@ -18,16 +20,31 @@ constexpr int PGNBUFSIZE = 16384;                // bytes per read call
 constexpr size_t PGNLINESTART = 1024;            // first capacity of the line and token buffers
 constexpr size_t PGNLINECAP = size_t(64) << 20;  // a line holds at most 64 MiB less one byte
 
-// What the reader takes its bytes from in place of the stream: fills
+// What the reader takes its bytes from in place of the stream: read fills
 // buffer with up to n bytes and returns as streamread does. The parallel
 // scan hands the reader its pieces this way.
-using PgnSource = long (*)(char *buffer, size_t n);
+class PgnSource {
+public:
+    virtual long read(char *buffer, size_t n) = 0;
+
+protected:
+    ~PgnSource() = default;
+};
+
+// What gets every byte the reader takes, in order (the collection report).
+class PgnByteSink {
+public:
+    virtual void take(const char *bytes, uint64_t length) = 0;
+
+protected:
+    ~PgnByteSink() = default;
+};
 
 // Each check holds its own reader (in its GameChecker) and passes it to
 // every function below; a reader owns its buffers, so it is not copied.
 struct PgnReader {
     InStream *in = nullptr;                                         // the stream being read, null before a file
-    PgnSource source = nullptr;                                     // null: the bytes come from in
+    PgnSource *source = nullptr;                                    // null: the bytes come from in
     const char *path = nullptr;                                     // its name, for messages
     char buffer[PGNBUFSIZE];                                        // raw bytes of the file
     uint32_t fill = 0;                                              // valid bytes in buffer
@@ -39,7 +56,7 @@ struct PgnReader {
     uint64_t itemline = 0;                                          // where pgntag last found a tag or the first word of a move text:
     uint64_t itembyte = 0;                                          //   its line and offset,
     uint64_t itemlinebyte = 0;                                      //   and the offset of its line when only blanks stand before it
-    void (*capture)(const char *bytes, uint64_t length) = nullptr;  // gets every byte in order, when set
+    PgnByteSink *capture = nullptr;                                 // gets every byte in order, when set
     uint32_t captured = 0;                                          // bytes of buffer already handed to capture
     uint64_t line = 0;                                              // lines read so far; the current line has this number
     uint64_t bytes = 0;                                             // bytes taken from buffer since the file was opened
@@ -103,8 +120,9 @@ bool pgnatgamestart(const PgnReader &rd);
 // line is that line and pgnatgamestart holds, or the rest of the current
 // line and every line up to that one are what pgnskipws passes over
 // (blanks, escape lines), none of them too long. ahead holds the file's
-// bytes from the look-ahead byte (offset bytes - 1) up to start.
-bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, const char *ahead);
+// bytes from the look-ahead byte (offset bytes - 1) up to start, wrapped
+// as a ring holds them.
+bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan ahead);
 // Decimal number at the cursor, 0..32759, or -1 after the message.
 int pgnnumber(PgnReader &rd);
 int pgnword(PgnReader &rd);

@@ -56,8 +56,8 @@ int fail(GameChecker &c) {
 }
 
 // A read that Ctrl-C stopped ends the scan as stopped, with no error.
-int closefail(GameChecker &c, InStream *in) {
-    parallelclose();
+int closefail(GameChecker &c, InStream *in, ParallelScan *parallel = nullptr) {
+    parallelclose(parallel);
     const bool stopped = streamfault(in) == StreamFault::STOPPED;
     streamclose(in);
     // With -j a stopped read leaves no fault in the stream: the request tells.
@@ -86,13 +86,16 @@ void messagetocollection(void *context, const char *text, const Diagnostic *d) {
     const Collecting &scan = *static_cast<const Collecting *>(context);
     collectionmessage(*scan.run, *scan.checker, text, d);
 }
-void bytestocollection(const char *bytes, uint64_t length) {
-    if (collecting.run) collectionbytes(*collecting.run, bytes, length);
-}
+class BytesToCollection final : public PgnByteSink {
+public:
+    void take(const char *bytes, uint64_t length) override {
+        if (collecting.run) collectionbytes(*collecting.run, bytes, length);
+    }
+} bytestocollection;
 
 void hookcollection(PgnReader &rd, bool on) {
     rd.sink->listener = on ? MessageListener{messagetocollection, &collecting} : MessageListener{};
-    rd.capture = on ? bytestocollection : nullptr;
+    rd.capture = on ? &bytestocollection : nullptr;
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -175,16 +178,17 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     // refuses leaves the single scan. From here on the ring's thread reads
     // the stream.
     const bool bom = startswithbom(in);
-    const bool parallel = settings.jobs > 1 && parallelopen(c, in, settings.jobs, settings.piecebytes, collecting.run) == 0;
+    ParallelScan *parallel =
+        settings.jobs > 1 ? parallelopen(c, in, settings.jobs, settings.piecebytes, verbose, collecting.run) : nullptr;
     int rc = pgngetc(rd);
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);
     if (rc == 1) report(sink, "Empty input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(c, in);
-    if (pgngetline(rd) < 0) return closefail(c, in);
+    if (rc != 0) return closefail(c, in, parallel);
+    if (pgngetline(rd) < 0) return closefail(c, in, parallel);
     rc = pgnskipws(rd);
     if (rc == 1) report(sink, "Blank input PGN file: %s !\n", path);
-    if (rc != 0) return closefail(c, in);
+    if (rc != 0) return closefail(c, in, parallel);
 
     const double size = double(streamrawsize(in));
     if (!streamsizeknown(in))
@@ -198,8 +202,8 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     const uint64_t messagesbefore = sink.count;
 
     if (parallel) {
-        rc = parallelrun(verbose);
-        parallelclose();
+        rc = parallelrun(parallel);
+        parallelclose(parallel);
         if (rc < 0) return closefail(c, in);
     } else {
         // The consumers of the game checker's events: the echo of bit 1, the

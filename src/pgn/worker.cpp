@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <stdexcept>
-#include <poll.h>
 #include <thread>
-#include <unistd.h>
 
+#include "pgn/bell.h"
 #include "pgn/consumers.h"
 #include "pgn/game.h"
 #include "pgn/gamechecker.h"
@@ -68,10 +68,13 @@ struct Slot {
     bool failed;                  // the check threw: the piece is unconfirmed
 };
 
+}  // namespace
+
 // The counters given, taken and popped only grow; slot k of a worker is
 // slots[k % QUEUE]. The merger gives slots and pops them once taken; the
 // worker takes them in order. All under the pool's lock.
 struct Worker {
+    WorkerPool *pool;
     std::thread thread;
     bool live;
     bool quit;
@@ -80,7 +83,7 @@ struct Worker {
     std::condition_variable work;  // the merger gave a slot or asks it to quit
 };
 
-struct Pool {
+struct WorkerPool {
     std::mutex lock;
     std::condition_variable finished;  // a worker took a slot
     Worker workers[POOLMAX];
@@ -88,40 +91,51 @@ struct Pool {
     const PieceRing *ring;
     const char *path;
     uint32_t verbose;
-    bool collecting;  // the collection report is kept: record what it is told
+    bool collecting;       // the collection report is kept: record what it is told
     uint64_t throwsafter;  // for the tests: a worker throws on each piece after this many
-    int done[2];  // a pipe each worker writes a byte to after a piece
-} pool;
+    Bell *bell;            // rung after each piece
+};
+
+namespace {
 
 // The worker's source: the ring from the piece's start to the end of what
 // the cut's check needs. A scan that wants more has run past the cut: the
 // source fails (its report goes unprinted) and the piece is unconfirmed.
-thread_local uint64_t piecepos = 0, pieceneed = 0;
-thread_local int ranout = 0;
-
-long piecesource(char *buffer, size_t n) {
-    if (piecepos >= pieceneed) {
-        ranout = 1;
-        return -1;
+class PieceSource final : public PgnSource {
+public:
+    explicit PieceSource(const PieceRing *ring) : ring(ring) {}
+    void start(const Job &job) {
+        pos = job.start;
+        need = job.need;
+        ranout = false;
     }
-    const size_t m = pieceneed - piecepos < n ? size_t(pieceneed - piecepos) : n;
-    memcpy(buffer, ringat(pool.ring, piecepos), m);
-    piecepos += m;
-    return long(m);
-}
+    long read(char *buffer, size_t n) override {
+        if (pos >= need) {
+            ranout = true;
+            return -1;
+        }
+        const size_t m = need - pos < n ? size_t(need - pos) : n;
+        ringcopy(ring, pos, buffer, m);
+        pos += m;
+        return long(m);
+    }
+    bool ranout = false;
+
+private:
+    const PieceRing *ring;
+    uint64_t pos = 0, need = 0;
+};
 
 // One piece in the worker: its records, ended by the piece's end record.
 // An abandoned piece or a stop ends it early, unconfirmed.
-void checkpiece(GameChecker &c, Slot &slot) {
+void checkpiece(const WorkerPool &pool, GameChecker &c, PieceSource &source, Slot &slot) {
     PgnReader &rd = c.reader;
     const Job &job = slot.job;
     CaptureBuffer *records = &slot.records;
     records->size = 0;
     MessageSink &sink = *rd.sink;
     sink.capture = records;
-    piecepos = job.start;
-    pieceneed = job.need;
-    ranout = 0;
+    source.start(job);
     c.stats = PgnStats{};
     c.totals = PgnTotals{};
     const uint32_t verbose = pool.verbose;
@@ -155,7 +169,7 @@ void checkpiece(GameChecker &c, Slot &slot) {
             } else if (rc != 100) {
                 break;
             }
-            if (pgnnextgameat(rd, job.end, job.endline, ringat(pool.ring, rd.bytes - 1))) {
+            if (pgnnextgameat(rd, job.end, job.endline, ringspan(pool.ring, rd.bytes - 1))) {
                 confirmed = 1;
                 break;
             }
@@ -164,9 +178,9 @@ void checkpiece(GameChecker &c, Slot &slot) {
     }
     if (pool.collecting) collection.end();
     // An unconfirmed piece is scanned again by the merger: only the end goes.
-    if (!confirmed || ranout) records->size = 0;
+    if (!confirmed || source.ranout) records->size = 0;
     PieceEnd end;
-    end.confirmed = uint64_t(confirmed && !ranout);
+    end.confirmed = uint64_t(confirmed && !source.ranout);
     end.totals = c.totals;
     end.stats = c.stats;
     end.moved = uint64_t(memcmp(&before, &c.pos, sizeof c.pos) != 0);
@@ -178,12 +192,14 @@ void checkpiece(GameChecker &c, Slot &slot) {
 // A worker thread: its own checker (reader, position, totals) and message
 // sink, fed pieces until it is told to quit.
 void runworker(Worker *w) {
+    WorkerPool &pool = *w->pool;
     uint64_t pieces = 0;
+    PieceSource source(pool.ring);
     MessageSink sink{};
     GameChecker checker;
     checker.reader.sink = &sink;
     pgnreset(checker.reader, nullptr, pool.path);
-    checker.reader.source = piecesource;
+    checker.reader.source = &source;
     std::unique_lock<std::mutex> held(pool.lock);
     for (;;) {
         w->work.wait(held, [w] { return w->quit || w->taken < w->given; });
@@ -193,7 +209,7 @@ void runworker(Worker *w) {
         slot.failed = false;
         try {
             if (pool.throwsafter > 0 && pieces++ >= pool.throwsafter) throw std::runtime_error("made to fail");
-            checkpiece(checker, slot);
+            checkpiece(pool, checker, source, slot);
         } catch (...) {
             // Whatever the check threw, the merger checks the piece itself.
             sink.capture = nullptr;
@@ -202,15 +218,14 @@ void runworker(Worker *w) {
         held.lock();
         w->taken++;
         pool.finished.notify_all();
-        const char byte = 0;
-        // A full pipe already wakes the merger.
-        (void)!write(pool.done[1], &byte, 1);
+        pool.bell->ring();
     }
     held.unlock();
 }
 
 // Starts the worker of place k: true when it runs.
-bool spawn(Worker &w) {
+bool spawn(WorkerPool &pool, Worker &w) {
+    w.pool = &pool;
     w.quit = false;
     w.given = w.taken = w.popped = 0;
     try {
@@ -278,8 +293,11 @@ PgnStats addstats(PgnStats s, const PgnStats &p) {
 
 }  // namespace
 
-void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting) {
-    poolclose();
+WorkerPool *poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting,
+                     Bell *bell) {
+    WorkerPool *made = new (std::nothrow) WorkerPool();
+    if (made == nullptr) return nullptr;
+    WorkerPool &pool = *made;
     pool.size = size < POOLMAX ? size : POOLMAX;
     pool.ring = ring;
     pool.path = path;
@@ -288,17 +306,18 @@ void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t v
     // The tests' way to make the workers fail.
     const char *throws = getenv("CHESSCHECK_WORKER_THROWS");
     pool.throwsafter = throws != nullptr ? strtoull(throws, nullptr, 10) : 0;
-    if (pipe(pool.done) != 0) pool.size = 0;
+    pool.bell = bell;
+    return made;
 }
 
-bool poolroom() {
+bool poolroom(WorkerPool &pool) {
     std::lock_guard<std::mutex> held(pool.lock);
     for (uint32_t k = 0; k < pool.size; k++)
         if (!pool.workers[k].live || pool.workers[k].given - pool.workers[k].popped < QUEUE) return true;
     return false;
 }
 
-int poolgive(Piece *p) {
+int poolgive(WorkerPool &pool, Piece *p) {
     p->worker = -1;
     std::lock_guard<std::mutex> held(pool.lock);
     // An idle worker first, then a new one, then one with a piece to go.
@@ -309,7 +328,7 @@ int poolgive(Piece *p) {
             const bool fits = pass == 0   ? w.live && holds == 0
                               : pass == 1 ? !w.live
                                           : w.live && holds < QUEUE;
-            if (!fits || (!w.live && !spawn(w))) continue;
+            if (!fits || (!w.live && !spawn(pool, w))) continue;
             Slot &slot = w.slots[w.given % QUEUE];
             slot.piece = p;
             slot.job = Job{p->start, p->line, p->end, p->endline, p->need};
@@ -326,14 +345,7 @@ int poolgive(Piece *p) {
     return -1;
 }
 
-int poolwaitfd() { return pool.size > 0 ? pool.done[0] : -1; }
-
-void pooltake() {
-    char bytes[256];
-    while (true) {
-        struct pollfd ready = {pool.done[0], POLLIN, 0};
-        if (poll(&ready, 1, 0) <= 0 || read(pool.done[0], bytes, sizeof bytes) <= 0) break;
-    }
+void pooltake(WorkerPool &pool) {
     std::lock_guard<std::mutex> held(pool.lock);
     for (uint32_t k = 0; k < pool.size; k++) {
         Worker &w = pool.workers[k];
@@ -341,7 +353,7 @@ void pooltake() {
     }
 }
 
-void poolcancel(Piece *p) {
+void poolcancel(WorkerPool &pool, Piece *p) {
     if (p->worker < 0 || p->done) return;
     Worker &w = pool.workers[p->worker];
     std::unique_lock<std::mutex> held(pool.lock);
@@ -359,7 +371,9 @@ void poolcancel(Piece *p) {
     p->worker = -1;
 }
 
-void poolclose() {
+void poolclose(WorkerPool *made) {
+    if (made == nullptr) return;
+    WorkerPool &pool = *made;
     for (uint32_t k = 0; k < pool.size; k++) {
         Worker &w = pool.workers[k];
         if (!w.live) continue;
@@ -374,11 +388,7 @@ void poolclose() {
         while (w.popped < w.taken) popslot(w);
         w.live = false;
     }
-    if (pool.size > 0) {
-        close(pool.done[0]);
-        close(pool.done[1]);
-    }
-    pool.size = 0;
+    delete made;
 }
 
 bool piececonfirmed(const Piece *p) {

@@ -24,6 +24,7 @@ struct RunOutputs;
 
 struct GameChecker;
 struct PieceRing;
+class Bell;
 
 struct Piece {
     uint64_t start;         // the piece's first byte
@@ -46,25 +47,28 @@ struct MergeSource {
     MessageSink *sink;       // the merging thread's, which the records are replayed through
 };
 
+// The workers and the pieces they hold; the parallel scan holds it.
+struct WorkerPool;
+
 // Up to size workers, which read ring and check with verbose; path names
 // the file in their messages; collecting records what the collection
-// report is told (pgn/piececollection.h).
-void poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting);
+// report is told (pgn/piececollection.h); bell is rung when a worker is
+// through with a piece. Null when none can be had.
+WorkerPool *poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting,
+                     Bell *bell);
 // Whether a worker can take one more piece now.
-bool poolroom();
+bool poolroom(WorkerPool &pool);
 // Gives p to a worker (starting one when fewer than the pool's size run);
 // each holds the piece it checks and the next. 0 when given; -1 when no
 // worker could be had (p is then done and unconfirmed).
-int poolgive(Piece *p);
-// Readable when a worker is through with a piece; -1 without workers.
-int poolwaitfd();
+int poolgive(WorkerPool &pool, Piece *p);
 // Takes in the pieces the workers are through with: each is done.
-void pooltake();
+void pooltake(WorkerPool &pool);
 // Stops the check of p, which is not done, and waits for its worker to let
 // it go; p stays not done, for the caller to drop.
-void poolcancel(Piece *p);
-// Ends every worker.
-void poolclose();
+void poolcancel(WorkerPool &pool, Piece *p);
+// Ends every worker and lets the pool go; safe with null.
+void poolclose(WorkerPool *pool);
 
 // Whether a done piece's scan ended exactly at its cut.
 bool piececonfirmed(const Piece *p);

@@ -1,11 +1,13 @@
 // Where the parallel scan may cut a file: the line count agrees with the
 // reader on any mix of line ends, the search proposes game starts and not
 // the lines a header or an escape line hides, finds the same cuts whether
-// the bytes come at once or one by one, and the cut check of a piece's scan
-// (pgnatgamestart at a game's end) holds exactly where the single scan
-// stands between two games.
+// the bytes come at once or one by one and wherever the ring they lie in
+// wraps, and the cut check of a piece's scan (pgnatgamestart at a game's
+// end) holds exactly where the single scan stands between two games,
+// wherever the bytes ahead of it wrap.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,9 +20,23 @@
 
 namespace {
 
+// text as a ring holds it when it wraps after wrap bytes: two stretches
+// apart in memory (the whole text in one when wrap is past its end).
+struct Wrapped {
+    std::string first, second;
+    Wrapped(const std::string &text, size_t wrap)
+        : first(text.substr(0, wrap < text.size() ? wrap : text.size())),
+          second(wrap < text.size() ? text.substr(wrap) : std::string()) {}
+    RingSpan span() const { return RingSpan{first.data(), first.size(), second.data()}; }
+};
+
+constexpr size_t NOWRAP = SIZE_MAX;
+
 // Every cut the search proposes in text, found with the bytes [0, end)
-// arriving in steps of step bytes (the whole text at once when 0).
-std::vector<uint64_t> cutsof(const std::string &text, size_t step = 0) {
+// arriving in steps of step bytes (the whole text at once when 0), held
+// as a ring that wraps after wrap bytes.
+std::vector<uint64_t> cutsof(const std::string &text, size_t step = 0, size_t wrap = NOWRAP) {
+    const Wrapped window(text, wrap);
     std::vector<uint64_t> starts;
     CutSearch search;
     cutsearchstart(&search, 0, 0);
@@ -28,7 +44,7 @@ std::vector<uint64_t> cutsof(const std::string &text, size_t step = 0) {
     for (;;) {
         const bool final = end >= text.size();
         Cut cut;
-        if (findcut(&search, text.data(), 0, end, final, &cut) == 1) {
+        if (findcut(&search, window.span(), 0, end, final, &cut) == 1) {
             EXPECT_LE(cut.need, end);
             starts.push_back(cut.start);
             continue;
@@ -97,12 +113,16 @@ TEST(PgnCuts, TheSearchProposesGameStartsOnly) {
         EXPECT_EQ(cutsof(k.text), expected) << k.name;
         EXPECT_EQ(cutsof(k.text, 1), expected) << k.name << ", a byte at a time";
         EXPECT_EQ(cutsof(k.text, 7), expected) << k.name << ", 7 bytes at a time";
+        for (size_t wrap = 0; wrap < k.text.size(); wrap++)
+            EXPECT_EQ(cutsof(k.text, 0, wrap), expected) << k.name << ", wrapped after " << wrap;
     }
 }
 
 // Scans text game after game as the file scan does and returns the
-// proposed cuts at which the next game would begin after some game.
-std::vector<uint64_t> heldcuts(const std::string &text) {
+// proposed cuts at which the next game would begin after some game, the
+// bytes ahead of the reader held as a ring that wraps after wrap bytes.
+std::vector<uint64_t> heldcuts(const std::string &text, size_t wrap = NOWRAP) {
+    const Wrapped ring(text, wrap);
     std::vector<uint64_t> proposed = cutsof(text), held;
     capture([&] {
         OpenReader r(text);
@@ -114,7 +134,7 @@ std::vector<uint64_t> heldcuts(const std::string &text) {
             if (rc != 0 && rc != 100) break;
             for (uint64_t cut : proposed) {
                 const uint64_t line = 1 + countlineends(text.data(), cut);
-                if (pgnnextgameat(c.reader, cut, line, text.data() + c.reader.bytes - 1) &&
+                if (pgnnextgameat(c.reader, cut, line, ring.span() + (c.reader.bytes - 1)) &&
                     (held.empty() || held.back() < cut))
                     held.push_back(cut);
             }
@@ -149,6 +169,8 @@ TEST(PgnCuts, TheCutCheckHoldsWhereTheScanStandsBetweenGames) {
     for (const Case &k : cases) {
         EXPECT_EQ(cutsof(k.text), offsets(k.text, k.proposed)) << k.name;
         EXPECT_EQ(heldcuts(k.text), offsets(k.text, k.held)) << k.name;
+        for (size_t wrap = 0; wrap < k.text.size(); wrap++)
+            EXPECT_EQ(heldcuts(k.text, wrap), offsets(k.text, k.held)) << k.name << ", wrapped after " << wrap;
     }
 }
 
