@@ -234,17 +234,22 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
 
     // Step 1. The header.
     for (;;) {
-        int found;
-        int rc = pgntag(rd, &found);
+        PgnToken t;
+        PgnTag tag;
+        uint64_t linebyte = 0;
+        int rc = pgnskipblanks(rd);
+        if (rc == 0) rc = pgnheadertoken(rd, &t, &tag, &linebyte);
+        if (rc == 0 && t.kind == PgnTokenKind::ESCAPE) continue;
+        const bool found = rc == 0 && t.kind == PgnTokenKind::TAG;
         if (rc != 0 || rd.overlong || !found) headerend(c, g);
         if (rc == 1) return 1;
         if (rc < 0) return pgnfatal(c, g);
         if (rd.overlong) return giveup(c, g, 1);
-        events.gamestart(rd.itemline, rd.itembyte, rd.itemlinebyte);
+        events.gamestart(t.line, t.byte, linebyte);
         if (!found) break;
         events.tag(rd.token);
         g->tagsseen = 1;
-        rc = headertag(c, g);
+        rc = headertag(c, g, tag);
         if (rc != HEADER_GOON) return rc;
         if (rd.cursor >= rd.linelen) {
             rc = pgngetline(rd);
@@ -272,7 +277,9 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
     // Step 3. The move text, token by token; the cursor stands on a visible
     // character each time round.
     for (;;) {
-        if (rd.overlong) return giveup(c, g, 0);
+        // A line past the cap gives the game up at the first token behind
+        // it that is not an escape line.
+        if (rd.overlong && !pgnatescape(rd)) return giveup(c, g, 0);
         PgnToken t;
         if (pgntoken(rd, &t) < 0) return pgnfatal(c, g);
         int rc = GOON;
@@ -282,6 +289,7 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
             break;
         case PgnTokenKind::MOVENUMBER: rc = movenumber(c, g, t); break;
         case PgnTokenKind::LINECOMMENT:
+        case PgnTokenKind::ESCAPE:
         case PgnTokenKind::GLYPH: break;
         case PgnTokenKind::COMMENT:
             if (t.value == BLOCK_OPEN) return 0;  // never closed: the game ends where the next one starts
@@ -315,10 +323,12 @@ int readgame(GameChecker &c, PgnGame *g, uint32_t verbose, PgnEvents &events) {
             }
             break;
         case PgnTokenKind::WORD: rc = g->depth > 0 ? variationword(c, g) : mainword(c, g, t.start); break;
+        case PgnTokenKind::TAG:
+        case PgnTokenKind::MOVETEXT: break;  // the header's alone
         }
         if (rc == NOMOVE) break;
         if (rc != GOON) return rc;
-        rc = pgnskipws(rd);
+        rc = pgnskipblanks(rd);
         if (rc == 1) break;
         if (rc < 0) return pgnfatal(c, g);
     }

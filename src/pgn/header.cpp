@@ -15,50 +15,39 @@
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
+#include "pgn/tokens.h"
 #include "report/report.h"
 
 namespace {
 
-// Whether a tag's name ends at n: the name is matched whole, so that
-// ResultDetail is no Result tag.
-bool nameends(const char *t, int n) { return t[n] == '\0' || t[n] == '"' || isgap(t[n]); }
-
-// A FEN tag: its name is F, E, N in either case.
-bool isfentag(const char *t) {
-    return (t[0] == 'F' || t[0] == 'f') && (t[1] == 'E' || t[1] == 'e') && (t[2] == 'N' || t[2] == 'n') &&
-           nameends(t, 3);
+// A tag's name is matched whole, so that ResultDetail is no Result tag.
+// FEN: F, E, N in either case.
+bool isfentag(const PgnTag &t) {
+    const char *n = t.name;
+    return t.namelength == 3 && (n[0] | 0x20) == 'f' && (n[1] | 0x20) == 'e' && (n[2] | 0x20) == 'n';
 }
 
-bool isresulttag(const char *t) {
-    return (t[0] == 'R' || t[0] == 'r') && strncmp(t + 1, "esult", 5) == 0 && nameends(t, 6);
+bool isresulttag(const PgnTag &t) {
+    return t.namelength == 6 && (t.name[0] == 'R' || t.name[0] == 'r') && strncmp(t.name + 1, "esult", 5) == 0;
 }
 
-// What quotedvalue found.
-constexpr int VALUE_OK = 0;
-constexpr int VALUE_NOSTART = 1;  // no opening quote behind the name
-constexpr int VALUE_NOEND = 2;    // no closing quote
+// A Variant tag: its name in either case for the first letter.
+bool isvariantname(const char *name, size_t n) {
+    return n == 7 && (name[0] == 'V' || name[0] == 'v') && strncmp(name + 1, "ariant", 6) == 0;
+}
 
-// The quoted value of the tag in the token whose name has namelength
-// characters, copied into out (size bytes) and its length into *length. A
-// value too long for out is cut; with whole, a cut value counts as having
-// no closing quote, since a record cut short must not be read.
-int quotedvalue(const PgnReader &rd, int namelength, char *out, int size, bool whole, int *length) {
-    const char *p = rd.token + namelength;
-    while (isgap(*p)) p++;
-    if (*p != '"') return VALUE_NOSTART;
-    p++;
-    int n = 0;
-    while (*p != '\0' && *p != '"') {
-        if (n == size - 1) {
-            if (whole) break;
-        } else {
-            out[n++] = *p;
-        }
-        p++;
-    }
-    out[n] = '\0';
-    *length = n;
-    return *p == '"' ? VALUE_OK : VALUE_NOEND;
+// The tag's value copied into out (size bytes) and its length into
+// *length, as a TAGVALUE_* of how it stands. A value too long for out is
+// cut; with whole, a cut value counts as having no closing quote, since a
+// record cut short must not be read.
+int quotedvalue(const PgnTag &tag, char *out, int size, bool whole, int *length) {
+    if (tag.valuestate == TAGVALUE_NOSTART) return TAGVALUE_NOSTART;
+    const size_t kept = tag.valuelength < size_t(size - 1) ? tag.valuelength : size_t(size - 1);
+    memcpy(out, tag.value, kept);
+    out[kept] = '\0';
+    *length = int(kept);
+    if (whole && kept < tag.valuelength) return TAGVALUE_NOEND;
+    return tag.valuestate;
 }
 
 // The castling flags' names, as the consistency checker writes them.
@@ -186,19 +175,19 @@ int refusedfen(GameChecker &c, PgnGame *g) {
 // the rules of chess; rights those rules drop that Chess960's might keep
 // are told only when the header ends or something else in it is told,
 // since a Chess960 tag after it sets it up again (varianttag).
-int fentag(GameChecker &c, PgnGame *g) {
+int fentag(GameChecker &c, PgnGame *g, const PgnTag &tag) {
     if (g->fenseen) {
         telldropped(c, g);
         pgnsay(c.reader, Diag::MULTIPLE_FEN);
         return pgnskipgame(c, g, 1);
     }
     int n = 0;
-    const int found = quotedvalue(c.reader, 3, g->fentext, FENTEXTSIZE, true, &n);
-    if (found == VALUE_NOSTART) {
+    const int found = quotedvalue(tag, g->fentext, FENTEXTSIZE, true, &n);
+    if (found == TAGVALUE_NOSTART) {
         pgnsay(c.reader, Diag::FEN_NO_START);
         return pgnskipgame(c, g, 1);
     }
-    if (found == VALUE_NOEND) {
+    if (found == TAGVALUE_NOEND) {
         pgnsay(c.reader, Diag::FEN_NO_END);
         return pgnskipgame(c, g, 1);
     }
@@ -222,17 +211,17 @@ int fentag(GameChecker &c, PgnGame *g) {
 }
 
 // Reads the value of a Result tag.
-int resulttag(GameChecker &c, PgnGame *g) {
+int resulttag(GameChecker &c, PgnGame *g, const PgnTag &tag) {
     // A longer value is never a result; it is kept cut to the buffer.
     char text[RESULTTEXTSIZE];
     int n = 0;
-    const int found = quotedvalue(c.reader, 6, text, RESULTTEXTSIZE, false, &n);
-    if (found == VALUE_NOSTART) {
+    const int found = quotedvalue(tag, text, RESULTTEXTSIZE, false, &n);
+    if (found == TAGVALUE_NOSTART) {
         telldropped(c, g);
         pgnsay(c.reader, Diag::RESULT_NO_START);
         return pgnskipgame(c, g, 1);
     }
-    if (found == VALUE_NOEND) {
+    if (found == TAGVALUE_NOEND) {
         telldropped(c, g);
         pgnsay(c.reader, Diag::RESULT_NO_END);
         return pgnskipgame(c, g, 1);
@@ -250,11 +239,6 @@ int resulttag(GameChecker &c, PgnGame *g) {
         if (g->tagresult == RESULT_HALF) g->tagresult = RESULT_DRAW;
     }
     return HEADER_GOON;
-}
-
-// A Variant tag: its name in either case for the first letter.
-bool isvarianttag(const char *t) {
-    return (t[0] == 'V' || t[0] == 'v') && strncmp(t + 1, "ariant", 6) == 0 && nameends(t, 7);
 }
 
 bool sameword(const char *a, const char *b) {
@@ -285,10 +269,10 @@ bool ischess960(const char *value) {
     return isnamed(value, CHESS960, sizeof CHESS960 / sizeof CHESS960[0]);
 }
 
-int varianttag(GameChecker &c, PgnGame *g) {
+int varianttag(GameChecker &c, PgnGame *g, const PgnTag &tag) {
     char value[VARIANTSIZE];
     int n = 0;
-    if (quotedvalue(c.reader, 7, value, VARIANTSIZE, false, &n) != VALUE_OK || ischess(value)) return HEADER_GOON;
+    if (quotedvalue(tag, value, VARIANTSIZE, false, &n) != TAGVALUE_OK || ischess(value)) return HEADER_GOON;
     if (ischess960(value)) {
         g->chess960 = 1;
         // A FEN before it was set up by the rules of chess, which dropped
@@ -313,7 +297,7 @@ bool namesvariant(PgnGame *g, const char *p) {
         if (*p == '\0') return false;
         p++;
         while (isgap(*p)) p++;
-        if (!isvarianttag(p)) continue;
+        if (!isvariantname(p, pgntagname(p))) continue;
         p += 7;
         while (isgap(*p)) p++;
         if (*p != '"') continue;
@@ -337,10 +321,9 @@ bool namesvariant(PgnGame *g, const char *p) {
 
 void headerend(GameChecker &c, PgnGame *g) { telldropped(c, g); }
 
-int headertag(GameChecker &c, PgnGame *g) {
-    const char *token = c.reader.token;
-    if (isfentag(token)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(c, g);
-    if (isresulttag(token)) return resulttag(c, g);
-    if (isvarianttag(token)) return varianttag(c, g);
+int headertag(GameChecker &c, PgnGame *g, const PgnTag &tag) {
+    if (isfentag(tag)) return g->variant[0] != '\0' ? HEADER_GOON : fentag(c, g, tag);
+    if (isresulttag(tag)) return resulttag(c, g, tag);
+    if (isvariantname(tag.name, tag.namelength)) return varianttag(c, g, tag);
     return HEADER_GOON;
 }

@@ -6,14 +6,16 @@
 
 #include "pgn/game.h"
 
+struct PgnTag;
+
 // What the header's readers return when the game goes on; anything else is
 // the result pgngame returns at once.
 constexpr int HEADER_GOON = 2;
 
-// Reads the tag in the reader's token into the game: a FEN tag sets up its
-// position, a Result tag its result, a Variant tag that names a variant
-// other than standard chess marks the game as one not checked.
-int headertag(GameChecker &c, PgnGame *game);
+// Reads a TAG token into the game: a FEN tag sets up its position, a
+// Result tag its result, a Variant tag that names a variant other than
+// standard chess marks the game as one not checked.
+int headertag(GameChecker &c, PgnGame *game, const PgnTag &tag);
 // The header ends, or the game is given up in it: what a FEN tag's set-up
 // held back is told.
 void headerend(GameChecker &c, PgnGame *game);

@@ -63,21 +63,11 @@ void pgnwordhere(PgnReader &rd) {
     rd.cursor = i;
 }
 
-int pgntag(PgnReader &rd, int *found) {
-    *found = 0;
+int pgntagtext(PgnReader &rd) {
     rd.toklen = 0;
     rd.token[0] = '\0';
-    int rc = pgnskipws(rd);
-    if (rc != 0) return rc;
-    rd.itemline = rd.line;
-    rd.itembyte = rd.linestart + rd.cursor;
-    size_t lead = 0;
-    while (lead < rd.cursor && isgap(rd.linebuf[lead])) lead++;
-    rd.itemlinebyte = lead == rd.cursor ? rd.linestart : rd.itembyte;
-    if (rd.linebuf[rd.cursor] != '[') return 0;
-    *found = 1;
     rd.cursor++;
-    rc = pgnskipws(rd);
+    int rc = pgnskipws(rd);
     if (rc < 0) return -1;
     if (rc == 1) {
         pgnsay(rd, Diag::TAG_EOF);

@@ -70,7 +70,6 @@ void pgnreset(PgnReader &rd, InStream *in, const char *path) {
     rd.in = in;
     rd.source = nullptr;
     rd.path = path;
-    rd.itemline = rd.itembyte = rd.itemlinebyte = 0;
     rd.game = 1;
     startat(rd, 0, 0);
 }
@@ -283,17 +282,15 @@ bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan 
     return rd.line + lines + 1 == line;
 }
 
-int pgnskiplines(PgnReader &rd) {
+int pgnskipblanklines(PgnReader &rd) {
     for (;;) {
         int rc = pgngetline(rd);
         if (rc != 0) return rc;
-        if (rd.linebuf[0] != '%') {
-            size_t i = 0;
-            while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
-            if (i < rd.linelen) {
-                rd.cursor = i;
-                return 0;
-            }
+        size_t i = 0;
+        while (i < rd.linelen && blankchar(rd.linebuf[i])) i++;
+        if (i < rd.linelen) {
+            rd.cursor = i;
+            return 0;
         }
     }
 }

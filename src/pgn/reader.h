@@ -53,9 +53,6 @@ struct PgnReader {
     int eof = 0;                                                    // a read call returned no bytes
     int overlong = 0;                                               // a line past the cap was reported and dropped: the game is given up
     uint64_t linestart = 0;                                         // offset of the current line's first byte in the file
-    uint64_t itemline = 0;                                          // where pgntag last found a tag or the first word of a move text:
-    uint64_t itembyte = 0;                                          //   its line and offset,
-    uint64_t itemlinebyte = 0;                                      //   and the offset of its line when only blanks stand before it
     PgnByteSink *capture = nullptr;                                 // gets every byte in order, when set
     uint32_t captured = 0;                                          // bytes of buffer already handed to capture
     uint64_t line = 0;                                              // lines read so far; the current line has this number
@@ -90,11 +87,13 @@ int pgngetc(PgnReader &rd);
 // Hands every byte read so far to the capture hook.
 void pgncaptureflush(PgnReader &rd);
 int pgngetline(PgnReader &rd);
-// Passes blanks and escape lines (a '%' first) over: 0 with the cursor
-// on a visible character, or as pgngetline. Inline where the line goes
+// Passes blanks over, reading lines as needed: 0 with the cursor on the
+// first character of the next token, the '%' of an escape line (a '%'
+// first in its line) among them, or as pgngetline. The rest of an escape
+// line the cursor stands inside is passed over. Inline where the line goes
 // on, which is nearly every call: the game loop makes one for each token.
-int pgnskiplines(PgnReader &rd);
-inline int pgnskipws(PgnReader &rd) {
+int pgnskipblanklines(PgnReader &rd);
+inline int pgnskipblanks(PgnReader &rd) {
     if (rd.linebuf[0] != '%') {
         const char *line = rd.linebuf;
         const size_t len = rd.linelen;
@@ -104,8 +103,19 @@ inline int pgnskipws(PgnReader &rd) {
             rd.cursor = i;
             return 0;
         }
+    } else if (rd.cursor == 0) {
+        return 0;
     }
-    return pgnskiplines(rd);
+    return pgnskipblanklines(rd);
+}
+// Whether the cursor stands on the '%' that makes its line an escape line.
+inline bool pgnatescape(const PgnReader &rd) { return rd.cursor == 0 && rd.linebuf[0] == '%'; }
+// pgnskipblanks with escape lines passed over as well, where no token is
+// read: the skips, a restart, the file's first line, a tag's inside.
+inline int pgnskipws(PgnReader &rd) {
+    int rc;
+    while ((rc = pgnskipblanks(rd)) == 0 && pgnatescape(rd)) rd.cursor = rd.linelen;
+    return rc;
 }
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
@@ -129,5 +139,8 @@ int pgnword(PgnReader &rd);
 // pgnword with the cursor on a visible character already: the lexer's
 // call, which passes no blanks over.
 void pgnwordhere(PgnReader &rd);
-// *found tells whether a '[' began a tag; the content is in token.
-int pgntag(PgnReader &rd, int *found);
+// The cursor on a tag's '[': the tag's text into token, blanks outside its
+// strings collapsed to one space and none at either end, the cursor behind
+// its ']'. A tag that its line's end cuts is repaired or reported. 0, or -1
+// when the input failed.
+int pgntagtext(PgnReader &rd);

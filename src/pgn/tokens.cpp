@@ -1,6 +1,8 @@
 // The move text cut into tokens by the lexical rules of lexis.h.
 #include "pgn/tokens.h"
 
+#include <cstring>
+
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
@@ -43,6 +45,11 @@ int pgntoken(PgnReader &rd, PgnToken *t) {
         rd.cursor++;
         return 0;
     case '[': t->kind = PgnTokenKind::BRACKET; return 0;
+    case '%':
+        if (rd.cursor != 0) break;
+        t->kind = PgnTokenKind::ESCAPE;
+        rd.cursor = rd.linelen;
+        return 0;
     default: break;
     }
     if (c >= '1' && c <= '9' && after != '-' && after != '/') {
@@ -65,5 +72,42 @@ int pgntoken(PgnReader &rd, PgnToken *t) {
         rd.token[bare] = '\0';
         rd.toklen = bare;
     }
+    return 0;
+}
+
+int pgnheadertoken(PgnReader &rd, PgnToken *t, PgnTag *tag, uint64_t *linebyte) {
+    *t = PgnToken{PgnTokenKind::MOVETEXT, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
+    rd.toklen = 0;
+    rd.token[0] = '\0';
+    size_t lead = 0;
+    while (lead < rd.cursor && isgap(rd.linebuf[lead])) lead++;
+    *linebyte = lead == rd.cursor ? rd.linestart : t->byte;
+    if (pgnatescape(rd)) {
+        t->kind = PgnTokenKind::ESCAPE;
+        rd.cursor = rd.linelen;
+        return 0;
+    }
+    if (rd.linebuf[rd.cursor] != '[') return 0;
+    t->kind = PgnTokenKind::TAG;
+    if (pgntagtext(rd) < 0) return -1;
+    const char *text = rd.token;
+    const size_t name = pgntagname(text);
+    size_t v = name;
+    while (isgap(text[v])) v++;
+    *tag = PgnTag{text, name, text + v, 0, TAGVALUE_NOSTART};
+    if (text[v] != '"') return 0;
+    // The value runs to the next quote; a zero byte from the line ends the
+    // text before it. The search runs by memchr: every tag of every game
+    // comes here.
+    const char *value = text + v + 1;
+    const size_t rest = rd.toklen - v - 1;
+    const char *quote = static_cast<const char *>(memchr(value, '"', rest));
+    size_t n = quote != nullptr ? size_t(quote - value) : rest;
+    const char *zero = static_cast<const char *>(memchr(value, '\0', n));
+    if (zero != nullptr) {
+        n = size_t(zero - value);
+        quote = nullptr;
+    }
+    *tag = PgnTag{text, name, value, n, quote != nullptr ? TAGVALUE_OK : TAGVALUE_NOEND};
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "pgn/skip.h"
 #include "pgn/scan.h"
 #include "pgn/stats.h"
+#include "pgn/tokens.h"
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "pgnrun.h"
@@ -149,6 +150,35 @@ TEST(PgnReader, SkipWhitespacePassesOverPercentLines) {
     EXPECT_EQ(pgnskipws(rd), 1);
 }
 
+// Where tokens are read, an escape line is one: its text the line, the
+// cursor behind it. A '%' elsewhere is a word's.
+TEST(PgnReader, AnEscapeLineIsATokenOfTheMoveText) {
+    OpenReader r("e4 %x\n%1. e4 {\n{c\n%c } d4\ne5\n");
+    PgnToken t;
+    auto next = [&] {
+        ASSERT_EQ(pgnskipblanks(rd), 0);
+        ASSERT_EQ(pgntoken(rd, &t), 0);
+    };
+    next();
+    next();
+    EXPECT_EQ(t.kind, PgnTokenKind::WORD);
+    EXPECT_STREQ(rd.token, "%x");
+    ASSERT_EQ(pgnskipblanks(rd), 0);
+    EXPECT_TRUE(pgnatescape(rd));
+    next();
+    EXPECT_EQ(t.kind, PgnTokenKind::ESCAPE);
+    EXPECT_EQ(t.line, 2u);
+    EXPECT_EQ(line(), "%1. e4 {");
+    EXPECT_EQ(rd.cursor, rd.linelen);
+    // A comment that closes inside an escape line: the rest of that line
+    // is passed over.
+    next();
+    EXPECT_EQ(t.kind, PgnTokenKind::COMMENT);
+    next();
+    EXPECT_EQ(t.line, 5u);
+    EXPECT_STREQ(rd.token, "e5");
+}
+
 TEST(PgnReader, NumbersUpTo32759) {
     struct Case {
         const char *text;
@@ -238,64 +268,99 @@ TEST(PgnReader, BlocksOfAnyLengthEndAtTheirClose) {
     }
 }
 
+// The header's next token, as the game's header loop reads it.
+int headertoken(PgnToken *t, PgnTag *tag, uint64_t *linebyte) {
+    const int rc = pgnskipblanks(rd);
+    return rc == 0 ? pgnheadertoken(rd, t, tag, linebyte) : rc;
+}
+
 TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
     struct Case {
         const char *line;
         const char *token;
+        const char *name, *value;  // as the header reads them: the value up to the next quote
+        int state;
         const char *warning;  // nullptr for none
     };
     const Case cases[] = {
-        {"[Event   \"a  b\"  ]", "Event \"a  b\"", nullptr},
-        {"[  Round\t\"1\"]  ", "Round \"1\"", nullptr},
-        {"[A [b] c]", "A [b] c", nullptr},
-        {"[A \"x]y\"]", "A \"x]y\"", nullptr},
-        {"[Site \"x\\\"]", "Site \"x\\\"", nullptr},
-        {"[Site \"x]", "Site \"x", "*** Warning: No end of string found in line 1 !"},
-        {"[Site \"x", "Site \"x", "*** Warning: No end of string found in line 1 !"},
-        {"[Site x", "Site x", "*** Warning: Illegal '[]' nesting in line 1 !"},
-        {"[A [b c  ", "A [b c", "*** Warning: Illegal '[]' nesting in line 1 !"},
+        {"[Event   \"a  b\"  ]", "Event \"a  b\"", "Event", "a  b", TAGVALUE_OK, nullptr},
+        {"[  Round\t\"1\"]  ", "Round \"1\"", "Round", "1", TAGVALUE_OK, nullptr},
+        {"[Result\"1-0\"]", "Result\"1-0\"", "Result", "1-0", TAGVALUE_OK, nullptr},
+        {"[ResultDetail \"x\"]", "ResultDetail \"x\"", "ResultDetail", "x", TAGVALUE_OK, nullptr},
+        {"[A [b] c]", "A [b] c", "A", "", TAGVALUE_NOSTART, nullptr},
+        {"[A \"x]y\"]", "A \"x]y\"", "A", "x]y", TAGVALUE_OK, nullptr},
+        {"[Site \"x\\\"]", "Site \"x\\\"", "Site", "x\\", TAGVALUE_OK, nullptr},
+        {"[Site \"x]", "Site \"x", "Site", "x", TAGVALUE_NOEND, "*** Warning: No end of string found in line 1 !"},
+        {"[Site \"x", "Site \"x", "Site", "x", TAGVALUE_NOEND, "*** Warning: No end of string found in line 1 !"},
+        {"[Site x", "Site x", "Site", "", TAGVALUE_NOSTART, "*** Warning: Illegal '[]' nesting in line 1 !"},
+        {"[A [b c  ", "A [b c", "A", "", TAGVALUE_NOSTART, "*** Warning: Illegal '[]' nesting in line 1 !"},
     };
     for (const Case &k : cases) {
         OpenReader r(k.line);
-        int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(rd, &found); });
-        EXPECT_EQ(rc, 0) << k.line;
-        EXPECT_EQ(found, 1) << k.line;
+        int rc = 0;
+        PgnToken t;
+        PgnTag tag;
+        uint64_t linebyte = 0;
+        Captured c = capture([&] { rc = headertoken(&t, &tag, &linebyte); });
+        ASSERT_EQ(rc, 0) << k.line;
+        ASSERT_EQ(t.kind, PgnTokenKind::TAG) << k.line;
         EXPECT_STREQ(rd.token, k.token) << k.line;
+        EXPECT_EQ(std::string(tag.name, tag.namelength), k.name) << k.line;
+        EXPECT_EQ(std::string(tag.value, tag.valuelength), k.value) << k.line;
+        EXPECT_EQ(tag.valuestate, k.state) << k.line;
         std::vector<std::string> expected;
         if (k.warning) expected.push_back(k.warning);
         EXPECT_EQ(messagesof(c), expected) << k.line;
     }
 }
 
-TEST(PgnReader, TwoTagsOnALineThenMoveText) {
-    OpenReader r("[A \"1\"] [B \"2\"]\n1. e4");
-    int found = 0;
-    ASSERT_EQ(pgntag(rd, &found), 0);
-    EXPECT_STREQ(rd.token, "A \"1\"");
-    ASSERT_EQ(pgntag(rd, &found), 0);
-    EXPECT_STREQ(rd.token, "B \"2\"");
-    ASSERT_EQ(pgntag(rd, &found), 0);
-    EXPECT_EQ(found, 0);
-    EXPECT_STREQ(rd.token, "");
-    EXPECT_EQ(rd.line, 2u);
+// Each token with its line and byte, and the byte a game that starts with
+// it starts at: its line's start when only blanks stand before it.
+TEST(PgnReader, HeaderTokensThenTheMoveText) {
+    OpenReader r("  [A \"1\"] [B \"2\"]\n%x [C \"3\"]\n1. e4");
+    struct Expected {
+        PgnTokenKind kind;
+        const char *token;
+        uint64_t line, byte, linebyte;
+    };
+    const Expected expected[] = {
+        {PgnTokenKind::TAG, "A \"1\"", 1, 2, 0},
+        {PgnTokenKind::TAG, "B \"2\"", 1, 10, 10},
+        {PgnTokenKind::ESCAPE, "", 2, 18, 18},
+        {PgnTokenKind::MOVETEXT, "", 3, 29, 29},
+    };
+    for (const Expected &e : expected) {
+        PgnToken t;
+        PgnTag tag;
+        uint64_t linebyte = 0;
+        ASSERT_EQ(headertoken(&t, &tag, &linebyte), 0);
+        EXPECT_EQ(t.kind, e.kind) << e.line;
+        EXPECT_STREQ(rd.token, e.token) << e.line;
+        EXPECT_EQ(t.line, e.line);
+        EXPECT_EQ(t.byte, e.byte) << e.line;
+        EXPECT_EQ(linebyte, e.linebyte) << e.line;
+    }
     EXPECT_EQ(rd.cursor, 0u);  // left on the move number
 }
 
 TEST(PgnReader, TagAtTheEndOfTheFile) {
     {
         OpenReader r("  [");
-        int rc = 0, found = 0;
-        Captured c = capture([&] { rc = pgntag(rd, &found); });
+        int rc = 0;
+        PgnToken t;
+        PgnTag tag;
+        uint64_t linebyte = 0;
+        Captured c = capture([&] { rc = headertoken(&t, &tag, &linebyte); });
         EXPECT_EQ(rc, 0);
-        EXPECT_EQ(found, 1);
+        EXPECT_EQ(t.kind, PgnTokenKind::TAG);
         EXPECT_STREQ(rd.token, "");
         EXPECT_EQ(messagesof(c), std::vector<std::string>{"Premature EOF at line 1 !"});
     }
     OpenReader r("  \n");
-    int found = 1;
-    EXPECT_EQ(pgntag(rd, &found), 1);
-    EXPECT_EQ(found, 0);
+    PgnToken t;
+    PgnTag tag;
+    uint64_t linebyte = 0;
+    EXPECT_EQ(headertoken(&t, &tag, &linebyte), 1);
 }
 
 TEST(PgnReader, SkipToTheNextHeader) {
