@@ -52,6 +52,7 @@ struct ParallelScan final : PgnSource, PgnByteSink {
     PieceRing ring;
     WorkerPool *pool;
     MergeSource merge;
+    PieceMerge piecemerge;  // the collection report's side of the merge under way
     Piece *pieces;  // in file order: pieces[(first + i) % maxpieces]
     size_t maxpieces, first, count;
     uint64_t nextstart, nextline;  // where the next piece begins
@@ -175,10 +176,10 @@ void ParallelScan::release(uint64_t offset) {
 void ParallelScan::takepiece(const Piece *p) {
     if (merge.collecting) {
         collectring(collected < p->start ? collected : p->start, p->end);
-        piececollectionmerging(*checker->reader.sink, merge.collecting);
+        piececollectionmerging(piecemerge, *checker->reader.sink, merge.collecting);
     }
     mergepiece(*checker, p, verbose, merge);
-    if (merge.collecting) piececollectionmerging(*checker->reader.sink, nullptr);
+    if (merge.collecting) piececollectionmerging(piecemerge, *checker->reader.sink, nullptr);
 }
 
 // The reader starts over at a cut, as the single scan stands there. The
@@ -375,6 +376,7 @@ ParallelScan *parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t
     }
     scan.merge.ring = &scan.ring;
     scan.merge.sink = c.reader.sink;
+    scan.merge.piece = &scan.piecemerge;
     c.reader.source = made;
     if (scan.merge.collecting) {
         scan.collectbytes = c.reader.capture;

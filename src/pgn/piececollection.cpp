@@ -59,30 +59,20 @@ void putnote(void *context, const char *, const Diagnostic *d) {
     captureadd(*checker.reader.sink, PIECE_NOTE, note.data(), note.size());
 }
 
-// The merger's note for the message replayed next.
-struct Pending {
-    bool have = false;
-    uint64_t line = 0;
-    DiagKind kind = DiagKind::OTHER;
-    FaultPlace place;
-} pending;
-MessageListener listenerbefore = {};
-
-void takenote(const CaptureRecord &r) {
+void takenote(PieceMerge &m, const CaptureRecord &r) {
     NoteHead head;
     if (r.size < sizeof head) return;
     memcpy(&head, r.data, sizeof head);
-    pending = Pending{};
-    pending.have = true;
-    pending.line = head.line;
-    pending.kind = DiagKind(head.kind);
+    m.noted = true;
+    m.line = head.line;
+    m.kind = DiagKind(head.kind);
+    m.place = FaultPlace{};
     if (!head.placed) return;
-    pending.place.cutbefore = head.cutbefore != 0;
-    pending.place.cutafter = head.cutafter != 0;
+    m.place.cutbefore = head.cutbefore != 0;
+    m.place.cutafter = head.cutafter != 0;
     const char *p = r.data + sizeof head;
     const char *end = r.data + r.size;
-    for (std::string *text : {&pending.place.fen, &pending.place.lastmove, &pending.place.before,
-                              &pending.place.word, &pending.place.after}) {
+    for (std::string *text : {&m.place.fen, &m.place.lastmove, &m.place.before, &m.place.word, &m.place.after}) {
         uint32_t n;
         if (size_t(end - p) < sizeof n) return;
         memcpy(&n, p, sizeof n);
@@ -93,11 +83,15 @@ void takenote(const CaptureRecord &r) {
     }
 }
 
-// Heard with the outputs of the merge under way.
-void filemerged(void *into, const char *text, const Diagnostic *) {
-    if (!pending.have) return;
-    collectionplacedmessage(*static_cast<RunOutputs *>(into), text, pending.kind, std::move(pending.place), pending.line);
-    pending = Pending{};
+// Heard with the merge under way.
+void filemerged(void *context, const char *text, const Diagnostic *) {
+    PieceMerge &m = *static_cast<PieceMerge *>(context);
+    if (!m.noted) return;
+    collectionplacedmessage(*m.into, text, m.kind, std::move(m.place), m.line);
+    m.noted = false;
+    m.line = 0;
+    m.kind = DiagKind::OTHER;
+    m.place = FaultPlace{};
 }
 
 }  // namespace
@@ -166,7 +160,8 @@ void PieceCollectionEvents::done(int rc, uint64_t number) {
     captureadd(*sink, PIECE_CALLDONE, &record, sizeof record);
 }
 
-bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gamebase) {
+bool piececollectionreplay(PieceMerge &m, const CaptureRecord &r, uint64_t gamebase) {
+    RunOutputs &run = *m.into;
     switch (r.kind) {
     case PIECE_CALL:
         collectioncall(run);
@@ -195,19 +190,20 @@ bool piececollectionreplay(RunOutputs &run, const CaptureRecord &r, uint64_t gam
         return true;
     }
     case PIECE_NOTE:
-        takenote(r);
+        takenote(m, r);
         return true;
     default:
         return false;
     }
 }
 
-void piececollectionmerging(MessageSink &sink, RunOutputs *into) {
+void piececollectionmerging(PieceMerge &m, MessageSink &sink, RunOutputs *into) {
     if (into != nullptr) {
-        listenerbefore = sink.listener;
-        sink.listener = {filemerged, into};
+        m.into = into;
+        m.before = sink.listener;
+        sink.listener = {filemerged, &m};
     } else {
-        sink.listener = listenerbefore;
-        pending = Pending{};
+        sink.listener = m.before;
+        m = PieceMerge{};
     }
 }

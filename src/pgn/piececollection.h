@@ -10,7 +10,10 @@
 #include <string>
 
 #include "pgn/events.h"
+#include "pgn/faultplace.h"
 #include "report/capture.h"
+#include "report/diagnostic.h"
+#include "report/report.h"
 
 struct GameChecker;
 struct MessageSink;
@@ -48,9 +51,21 @@ struct PieceCollectionEvents final : PgnEvents {
     std::string pendingtokens;
 };
 
+// The merger's state while it replays a piece: the outputs the report is
+// handed, what the note before the message replayed next holds, and the
+// listener of the sink the merge stands in for.
+struct PieceMerge {
+    RunOutputs *into = nullptr;
+    bool noted = false;
+    uint64_t line = 0;
+    DiagKind kind = DiagKind::OTHER;
+    FaultPlace place;
+    MessageListener before = {};
+};
 // In the merger: whether record is one of these, handed to the report with
 // gamebase (the games before the piece) added to its numbers.
-bool piececollectionreplay(RunOutputs &run, const CaptureRecord &record, uint64_t gamebase);
+bool piececollectionreplay(PieceMerge &merge, const CaptureRecord &record, uint64_t gamebase);
 // In the merger, around the replay of a piece through sink: a replayed
-// message goes to the report with what its record before it holds.
-void piececollectionmerging(MessageSink &sink, RunOutputs *into);
+// message goes to the outputs into with what its note holds; with into
+// null the sink's listener is given back.
+void piececollectionmerging(PieceMerge &merge, MessageSink &sink, RunOutputs *into);

@@ -415,7 +415,7 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
     while (capturenext(p->records.data, p->records.size, &at, &r) == 1) {
         if (r.kind < CAPTURE_USER) {
             capturereplay(*source.sink, r, before.games);
-        } else if (source.collecting && piececollectionreplay(*source.collecting, r, before.games)) {
+        } else if (source.collecting && piececollectionreplay(*source.piece, r, before.games)) {
             continue;  // handed to the collection report
         } else if (r.kind == PIECE_GAME && r.size == sizeof(GameFigures)) {
             games++;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "pgn/piececollection.h"
 #include "pgn/stats.h"
 #include "report/capture.h"
 
@@ -45,6 +46,7 @@ struct MergeSource {
     PieceRing *ring;
     RunOutputs *collecting;  // the outputs the collection report writes, null when none is kept
     MessageSink *sink;       // the merging thread's, which the records are replayed through
+    PieceMerge *piece;       // the merge's collection state, while collecting
 };
 
 // The workers and the pieces they hold; the parallel scan holds it.
