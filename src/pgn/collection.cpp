@@ -177,18 +177,10 @@ void writegameline(RunOutputs &run, const CollectedGame &g) {
     }
     out += "}, \"messages\": [";
     for (size_t k = 0; k < g.messages.size(); k++) {
+        const CollectedMessage &m = g.messages[k];
         if (k > 0) out += ", ";
-        out += "{\"line\": ";
-        putnumber(out, g.messages[k].line);
-        out += ", \"kind\": ";
-        putjson(out, g.messages[k].kind);
-        out += ", \"text\": ";
-        putjson(out, g.messages[k].text);
-        if (!g.messages[k].place.fen.empty()) {
-            out += ", \"fen\": ";
-            putjson(out, g.messages[k].place.fen);
-        }
-        out += '}';
+        if (!m.json.empty()) out += m.json;
+        else collectionmessagejson(out, m.line, m.kindid, m.text, m.place.fen);
     }
     out += "]}\n";
     flushreport(run, false);
@@ -296,12 +288,32 @@ void collectionmessage(RunOutputs &run, const GameChecker &checker, const char *
                             collectionmovefault(d) ? takefaultplace(checker) : FaultPlace{}, checker.reader.line);
 }
 
-void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind, FaultPlace place, uint64_t line) {
-    // A message may start with line feeds that only make room on a terminal.
+std::string collectiontext(const char *message) {
     while (*message == '\n') message++;
     std::string text(message);
     while (!text.empty() && text.back() == '\n') text.pop_back();
-    run.state.calltext.push_back(CollectedMessage{line, std::move(text), diagkindname(kind), std::move(place), kind});
+    return text;
+}
+
+void collectionmessagejson(std::string &out, uint64_t line, DiagKind kind, const std::string &text,
+                           const std::string &fen) {
+    out += "{\"line\": ";
+    putnumber(out, line);
+    out += ", \"kind\": ";
+    putjson(out, diagkindname(kind));
+    out += ", \"text\": ";
+    putjson(out, text);
+    if (!fen.empty()) {
+        out += ", \"fen\": ";
+        putjson(out, fen);
+    }
+    out += '}';
+}
+
+void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind, FaultPlace place, uint64_t line,
+                             std::string json) {
+    run.state.calltext.push_back(
+        CollectedMessage{line, collectiontext(message), diagkindname(kind), std::move(place), kind, std::move(json)});
 }
 
 void collectiontagjson(std::string &json, const char *token, size_t from) {

@@ -25,6 +25,7 @@ struct CollectedMessage {
     const char *kind;  // the name of its diagnostic's kind
     FaultPlace place;  // a move fault's place: its fen is empty for any other message
     DiagKind kindid;
+    std::string json;  // its JSON in the report when a worker of the parallel check rendered it
 };
 
 // One game as the report and the split see it.
@@ -109,7 +110,15 @@ void collectionmessage(RunOutputs &run, const GameChecker &checker, const char *
 bool collectionmovefault(const Diagnostic *diagnostic);
 // The same with the kind and the place taken where the message was made
 // (a worker of the parallel check takes them; the merger files the text).
-void collectionplacedmessage(RunOutputs &run, const char *text, DiagKind kind, FaultPlace place, uint64_t line);
+void collectionplacedmessage(RunOutputs &run, const char *text, DiagKind kind, FaultPlace place, uint64_t line,
+                             std::string json = {});
+// A message's text as the report files it, without the line feeds before
+// and after it that make room on a terminal.
+std::string collectiontext(const char *message);
+// Appends a message's JSON as the report gives it (fen: a move fault's
+// place, empty for any other message). A worker renders its messages so.
+void collectionmessagejson(std::string &json, uint64_t line, DiagKind kind, const std::string &text,
+                           const std::string &fen);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(RunOutputs &run, const char *token);
 // Appends a tag pair to the report's JSON of a game's tags, which begins at

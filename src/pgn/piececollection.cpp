@@ -25,7 +25,8 @@ struct CallDone {
 
 // A note: the line, the kind, whether a place follows and its cut flags,
 // then the place's five texts, each after its length (a faulty word may
-// hold any byte).
+// hold any byte), then the message's JSON in the report after its length
+// (none for a message whose text the merger makes: one that counts games).
 struct NoteHead {
     uint64_t line;
     uint8_t kind, placed, cutbefore, cutafter;
@@ -37,26 +38,50 @@ struct GameTags {
     uint32_t json;
 };
 
+void appendsized(std::string &note, const std::string &text) {
+    const uint32_t n = uint32_t(text.size());
+    note.append(reinterpret_cast<const char *>(&n), sizeof n);
+    note += text;
+}
+
 // The sink's listener in the worker: its context is the piece's events.
-void putnote(void *context, const char *, const Diagnostic *d) {
+void putnote(void *context, const char *message, const Diagnostic *d) {
     PieceCollectionEvents &events = *static_cast<PieceCollectionEvents *>(context);
     events.messages++;
     const GameChecker &checker = *events.checker;
-    NoteHead head{checker.reader.line, uint8_t(d != nullptr ? d->kind : DiagKind::OTHER), 0, 0, 0};
+    const DiagKind kind = d != nullptr ? d->kind : DiagKind::OTHER;
+    NoteHead head{checker.reader.line, uint8_t(kind), 0, 0, 0};
     std::string note(reinterpret_cast<const char *>(&head), sizeof head);
+    FaultPlace place;
     if (collectionmovefault(d)) {
         // The place is taken now: the parser moves on right after.
-        const FaultPlace place = takefaultplace(checker);
+        place = takefaultplace(checker);
         note[offsetof(NoteHead, placed)] = 1;
         note[offsetof(NoteHead, cutbefore)] = char(place.cutbefore);
         note[offsetof(NoteHead, cutafter)] = char(place.cutafter);
-        for (const std::string *text : {&place.fen, &place.lastmove, &place.before, &place.word, &place.after}) {
-            const uint32_t n = uint32_t(text->size());
-            note.append(reinterpret_cast<const char *>(&n), sizeof n);
-            note += *text;
-        }
+        for (const std::string *text : {&place.fen, &place.lastmove, &place.before, &place.word, &place.after})
+            appendsized(note, *text);
     }
+    // A message that counts games is heard as its format here: the merger
+    // makes its text with the file's numbers, and its JSON.
+    std::string json;
+    char format[MESSAGESIZE];
+    if (d != nullptr && diagcountedformat(*d, format, sizeof format) == 0)
+        collectionmessagejson(json, head.line, kind, collectiontext(message), place.fen);
+    appendsized(note, json);
     captureadd(*checker.reader.sink, PIECE_NOTE, note.data(), note.size());
+}
+
+// The text after its length at *p, up to end; false when the record is cut short.
+bool takesized(const char **p, const char *end, std::string *text) {
+    uint32_t n;
+    if (size_t(end - *p) < sizeof n) return false;
+    memcpy(&n, *p, sizeof n);
+    *p += sizeof n;
+    if (size_t(end - *p) < n) return false;
+    text->assign(*p, n);
+    *p += n;
+    return true;
 }
 
 void takenote(PieceMerge &m, const CaptureRecord &r) {
@@ -67,31 +92,28 @@ void takenote(PieceMerge &m, const CaptureRecord &r) {
     m.line = head.line;
     m.kind = DiagKind(head.kind);
     m.place = FaultPlace{};
-    if (!head.placed) return;
-    m.place.cutbefore = head.cutbefore != 0;
-    m.place.cutafter = head.cutafter != 0;
+    m.json.clear();
     const char *p = r.data + sizeof head;
     const char *end = r.data + r.size;
-    for (std::string *text : {&m.place.fen, &m.place.lastmove, &m.place.before, &m.place.word, &m.place.after}) {
-        uint32_t n;
-        if (size_t(end - p) < sizeof n) return;
-        memcpy(&n, p, sizeof n);
-        p += sizeof n;
-        if (size_t(end - p) < n) return;
-        text->assign(p, n);
-        p += n;
+    if (head.placed) {
+        m.place.cutbefore = head.cutbefore != 0;
+        m.place.cutafter = head.cutafter != 0;
+        for (std::string *text : {&m.place.fen, &m.place.lastmove, &m.place.before, &m.place.word, &m.place.after})
+            if (!takesized(&p, end, text)) return;
     }
+    takesized(&p, end, &m.json);
 }
 
 // Heard with the merge under way.
 void filemerged(void *context, const char *text, const Diagnostic *) {
     PieceMerge &m = *static_cast<PieceMerge *>(context);
     if (!m.noted) return;
-    collectionplacedmessage(*m.into, text, m.kind, std::move(m.place), m.line);
+    collectionplacedmessage(*m.into, text, m.kind, std::move(m.place), m.line, std::move(m.json));
     m.noted = false;
     m.line = 0;
     m.kind = DiagKind::OTHER;
     m.place = FaultPlace{};
+    m.json.clear();
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ struct PieceMerge {
     uint64_t line = 0;
     DiagKind kind = DiagKind::OTHER;
     FaultPlace place;
+    std::string json;  // the message's JSON as the worker rendered it, empty when not
     MessageListener before = {};
 };
 // In the merger: whether record is one of these, handed to the report with
