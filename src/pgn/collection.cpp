@@ -216,13 +216,6 @@ void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
     }
     state.passed += size_t(n);
     state.byteswritten += n;
-    // The front is dropped once it is the larger part: a game's pass never
-    // moves all the bytes held behind it (a parallel check hands over a
-    // whole piece at once).
-    if (state.passed > state.bytes.size() / 2) {
-        state.bytes.erase(0, state.passed);
-        state.passed = 0;
-    }
 }
 
 // The faulty game on the page.
@@ -391,6 +384,12 @@ void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
 
 void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length) {
     if (run.goodfile < 0 && run.badfile < 0) return;
+    // What is handed on goes before more comes: only the pending game's
+    // bytes move, never the rest of a parallel check's piece.
+    if (run.state.passed > 0) {
+        run.state.bytes.erase(0, run.state.passed);
+        run.state.passed = 0;
+    }
     run.state.bytes.append(bytes, size_t(length));
 }
 
