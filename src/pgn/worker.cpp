@@ -392,19 +392,16 @@ void poolclose(WorkerPool *made) {
 }
 
 bool piececonfirmed(const Piece *p) {
-    size_t at = 0;
+    // The piece's end is its last record: no walk through the others, which
+    // the merge reads once already.
+    if (p->records.size == 0) return false;
+    size_t at = p->records.last;
     CaptureRecord r{};
-    int rc;
-    bool confirmed = false;
-    while ((rc = capturenext(p->records.data, p->records.size, &at, &r)) == 1) {
-        confirmed = false;
-        if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
-            PieceEnd end;
-            memcpy(&end.confirmed, r.data, sizeof end.confirmed);
-            confirmed = end.confirmed != 0;
-        }
-    }
-    return rc == 0 && confirmed;
+    if (capturenext(p->records.data, p->records.size, &at, &r) != 1 || at != p->records.size) return false;
+    if (r.kind != PIECE_END || r.size != sizeof(PieceEnd)) return false;
+    PieceEnd end;
+    memcpy(&end.confirmed, r.data, sizeof end.confirmed);
+    return end.confirmed != 0;
 }
 
 void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSource &source) {
