@@ -5,12 +5,23 @@
 #include "pgn/diagnose.h"
 #include "pgn/lexis.h"
 #include "pgn/reader.h"
+#include "pgn/tokens.h"
 
 namespace {
 
 // The value a number may have before its next digit: 32759 is the largest
 // number read.
 constexpr int NUMBERBEFOREDIGIT = 3275;
+
+// The bytes a tag's name is made of, as far as its first loop reads it:
+// visible, and none that the tag's text treats apart.
+struct TagNameBytes {
+    bool plain[256];
+    constexpr TagNameBytes() : plain() {
+        for (int c = 33; c < 256; c++) plain[c] = c != '"' && c != '\\' && c != '[' && c != ']';
+    }
+};
+constexpr TagNameBytes TAGNAME{};
 
 }  // namespace
 
@@ -63,7 +74,8 @@ void pgnwordhere(PgnReader &rd) {
     rd.cursor = i;
 }
 
-int pgntagtext(PgnReader &rd) {
+int pgntagtext(PgnReader &rd, size_t *name) {
+    *name = 0;
     rd.toklen = 0;
     rd.token[0] = '\0';
     rd.cursor++;
@@ -92,6 +104,13 @@ int pgntagtext(PgnReader &rd) {
         }
         token[n++] = c;
     };
+    // The name first, a test a byte: most tags are a name, a blank and a
+    // string. Its length is known here unless a byte that the loop below
+    // stores as part of it (a bracket, a backslash, a control byte) stops
+    // this loop.
+    while (i < len && TAGNAME.plain[static_cast<unsigned char>(line[i])]) token[n++] = line[i++];
+    const bool named = i == len || isgap(line[i]) || line[i] == '"' || line[i] == ']' || line[i] == '\0';
+    const size_t namelength = n;
     while (i < len) {
         char c = line[i++];
         if (instring) {
@@ -120,6 +139,7 @@ int pgntagtext(PgnReader &rd) {
                 rd.cursor = i;
                 token[n] = '\0';
                 rd.toklen = n;
+                *name = named ? namelength : pgntagname(token);
                 return 0;
             }
             store(c);
@@ -148,6 +168,8 @@ int pgntagtext(PgnReader &rd) {
     }
     rd.token[n] = '\0';
     rd.toklen = n;
+    // The repair cuts blanks and a bracket, none of the name's bytes.
+    *name = named ? namelength : pgntagname(rd.token);
     if (instring) {
         pgnsay(rd, Diag::NO_STRING_END);
     } else if (depth != 0) {

@@ -141,6 +141,7 @@ int pgnword(PgnReader &rd);
 void pgnwordhere(PgnReader &rd);
 // The cursor on a tag's '[': the tag's text into token, blanks outside its
 // strings collapsed to one space and none at either end, the cursor behind
-// its ']'. A tag that its line's end cuts is repaired or reported. 0, or -1
-// when the input failed.
-int pgntagtext(PgnReader &rd);
+// its ']', the length of its name (tokens.h's pgntagname) in *name. A tag
+// that its line's end cuts is repaired or reported. 0, or -1 when the input
+// failed.
+int pgntagtext(PgnReader &rd, size_t *name);

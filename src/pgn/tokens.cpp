@@ -76,22 +76,23 @@ int pgntoken(PgnReader &rd, PgnToken *t) {
 }
 
 int pgnheadertoken(PgnReader &rd, PgnToken *t, PgnTag *tag, uint64_t *linebyte) {
-    *t = PgnToken{PgnTokenKind::MOVETEXT, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
-    rd.toklen = 0;
-    rd.token[0] = '\0';
+    *t = PgnToken{PgnTokenKind::TAG, rd.line, rd.linestart + rd.cursor, 0, false, rd.cursor};
     size_t lead = 0;
     while (lead < rd.cursor && isgap(rd.linebuf[lead])) lead++;
     *linebyte = lead == rd.cursor ? rd.linestart : t->byte;
-    if (pgnatescape(rd)) {
-        t->kind = PgnTokenKind::ESCAPE;
-        rd.cursor = rd.linelen;
+    if (rd.linebuf[rd.cursor] != '[') {
+        rd.toklen = 0;
+        rd.token[0] = '\0';
+        t->kind = PgnTokenKind::MOVETEXT;
+        if (pgnatescape(rd)) {
+            t->kind = PgnTokenKind::ESCAPE;
+            rd.cursor = rd.linelen;
+        }
         return 0;
     }
-    if (rd.linebuf[rd.cursor] != '[') return 0;
-    t->kind = PgnTokenKind::TAG;
-    if (pgntagtext(rd) < 0) return -1;
+    size_t name = 0;
+    if (pgntagtext(rd, &name) < 0) return -1;
     const char *text = rd.token;
-    const size_t name = pgntagname(text);
     size_t v = name;
     while (isgap(text[v])) v++;
     *tag = PgnTag{text, name, text + v, 0, TAGVALUE_NOSTART};

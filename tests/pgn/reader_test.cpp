@@ -288,6 +288,7 @@ TEST(PgnReader, TagsAreNormalisedAndRepairedAtTheLineEnd) {
         {"[Result\"1-0\"]", "Result\"1-0\"", "Result", "1-0", TAGVALUE_OK, nullptr},
         {"[ResultDetail \"x\"]", "ResultDetail \"x\"", "ResultDetail", "x", TAGVALUE_OK, nullptr},
         {"[A [b] c]", "A [b] c", "A", "", TAGVALUE_NOSTART, nullptr},
+        {"[A[b]\\c \"x\"]", "A[b]\\c \"x\"", "A[b]\\c", "x", TAGVALUE_OK, nullptr},
         {"[A \"x]y\"]", "A \"x]y\"", "A", "x]y", TAGVALUE_OK, nullptr},
         {"[Site \"x\\\"]", "Site \"x\\\"", "Site", "x\\", TAGVALUE_OK, nullptr},
         {"[Site \"x]", "Site \"x", "Site", "x", TAGVALUE_NOEND, "*** Warning: No end of string found in line 1 !"},
