@@ -58,7 +58,8 @@ public:
     void resetpath(const HashKey *base, uint32_t count) {
         for (depth = 0; depth < count; depth++) path[depth] = base[depth];
     }
-    uint32_t probe(TableCounts &counts, HashKey key, uint32_t *found);
+    // Inline: a call per node costs the search more than the probe's own work.
+    [[gnu::always_inline]] uint32_t probe(TableCounts &counts, HashKey key, uint32_t *found);
     // The node enters the path; it leaves with store, which writes its
     // result unless the slot is past the table.
     void fix(uint32_t, HashKey key) { path[depth++] = key; }
@@ -87,10 +88,12 @@ private:
 // index, or the oldest entry's. Two threads may take one slot or age one
 // entry at once; whichever write lands, the slot holds a whole entry that
 // was true when written, so a race loses an entry and never gives a wrong one.
-inline uint32_t SharedProbe::probe(TableCounts &counts, HashKey key, uint32_t *found) {
+// The path holds one position a ply, so only every second one has the
+// probed position's side to move.
+[[gnu::always_inline]] inline uint32_t SharedProbe::probe(TableCounts &counts, HashKey key, uint32_t *found) {
     counts.nhcheck++;
-    for (uint32_t d = depth; d-- > 0;) {
-        if (path[d] == key) {
+    for (uint32_t d = depth; d >= 2; d -= 2) {
+        if (path[d - 2] == key) {
             counts.hitc1++;
             *found = FIXMASK | FOUNDBIT;
             return NOSLOT;

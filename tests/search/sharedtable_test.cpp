@@ -22,21 +22,31 @@ struct SharedTableTest : testing::Test {
     }
 };
 
+// The path holds a position a ply; a position can come back only an even
+// number of plies later, with the same side to move.
 TEST_F(SharedTableTest, PathIsAFixedHitOfItsOwnWorkerOnly) {
-    const HashKey root = bucketkey(0x1AB, 0x11111111), node = bucketkey(0x0CD, 0x22222222);
+    const HashKey root = bucketkey(0x1AB, 0x11111111), reply = bucketkey(0x2AB, 0x33333333),
+                  node = bucketkey(0x0CD, 0x22222222);
+    const HashKey above[2] = {root, reply};
     SharedProbe mine(table), other(table);
-    mine.resetpath(&root, 1);
+    mine.resetpath(above, 2);
     uint32_t found;
     EXPECT_EQ(probe(mine, root, &found), SharedProbe::NOSLOT);
     EXPECT_EQ(found, FIXMASK | FOUNDBIT);
 
-    const uint32_t slot = probe(mine, node, &found);
+    const uint32_t slot = probe(mine, node, &found);  // ply 2
     EXPECT_EQ(found, 0u);
     mine.fix(slot, node);
-    probe(mine, node, &found);
+    mine.fix(SharedProbe::NOSLOT, reply);  // ply 3
+    probe(mine, node, &found);             // ply 4
     EXPECT_EQ(found, FIXMASK | FOUNDBIT);
     probe(other, node, &found);
     EXPECT_EQ(found, 0u) << "another worker's path is not in the table";
+
+    // Leaving through the slot past the table writes nothing.
+    mine.store(SharedProbe::NOSLOT, reply, RES_WHITEMATED, 1, 0);
+    probe(other, reply, &found);
+    EXPECT_EQ(found, 0u);
 
     mine.store(slot, node, RES_BLACKMATED, 3, 1);
     const uint32_t done = FOUNDBIT | uint32_t(RES_BLACKMATED) << RESPOS | 3u << PLYPOS | DEFENDMASK;
@@ -44,11 +54,6 @@ TEST_F(SharedTableTest, PathIsAFixedHitOfItsOwnWorkerOnly) {
         EXPECT_EQ(probe(*p, node, &found), slot);
         EXPECT_EQ(found, done);
     }
-    // A node left through the slot past the table leaves the path and writes nothing.
-    mine.fix(SharedProbe::NOSLOT, root);
-    mine.store(SharedProbe::NOSLOT, root, RES_WHITEMATED, 1, 0);
-    probe(other, root, &found);
-    EXPECT_EQ(found, 0u);
 }
 
 TEST_F(SharedTableTest, KeysAreToldApartAndTheOldestEntryGoes) {
