@@ -283,8 +283,9 @@ int readargument(Session &s, const char *arg) {
 
 // A failed write ends the run at once: the check under way gets its
 // summary, and the page its end.
-void outputfailed(void *, const char *what) {
-    scanoutputfailed(what);
+// The listener's context is the session, whose checker may be scanning.
+void outputfailed(void *session, const char *what) {
+    scanoutputfailed(*static_cast<Session *>(session)->checker, what);
     finishpage();
 }
 
@@ -350,7 +351,7 @@ int main(int argc, char *argv[]) {
     // failed write (EFBIG), not a silent death.
     signal(SIGXFSZ, SIG_IGN);
     checkstandardstreams();
-    listenwritefailure({outputfailed, nullptr});
+    listenwritefailure({outputfailed, &s});
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)

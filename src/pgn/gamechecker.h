@@ -9,6 +9,8 @@
 #include "pgn/stats.h"
 #include "position/position.h"
 
+struct RunOutputs;
+
 struct GameChecker {
     PgnReader reader;
     // After a scan it holds the last game's final position, which the
@@ -16,4 +18,8 @@ struct GameChecker {
     Position pos{};
     PgnTotals totals{};
     PgnStats stats{};
+    // The outputs the scan under way feeds (the collection report), null
+    // while it feeds none: the sink's listener and a failed write find
+    // them here.
+    RunOutputs *collecting = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -26,31 +27,22 @@
 
 namespace {
 
-// The scan whose messages and bytes feed the collection report: its
-// outputs and its checker, null while none does. The sink's hook, the
-// reader's capture and the end of a failed write have no context of their
-// own and find it here.
-struct Collecting {
-    RunOutputs *run = nullptr;
-    GameChecker *checker = nullptr;
-} collecting;
-
 // What ended the scan early, as the collection report's summary names it:
 // the message that reported the failure (the report prefers the first
 // message of a game call that failed).
-void notefailure(const MessageSink &sink) {
-    if (!collecting.run) return;
-    const char *text = sink.buffer;
+void notefailure(const GameChecker &c) {
+    if (!c.collecting) return;
+    const char *text = c.reader.sink->buffer;
     size_t n = strnlen(text, MESSAGESIZE);
     while (n > 0 && text[n - 1] == ' ') n--;  // the padding of stderr
-    collecting.run->state.scanfailure.assign(text, n);
+    c.collecting->state.scanfailure.assign(text, n);
 }
 
 int fail(GameChecker &c) {
     MessageSink &sink = *c.reader.sink;
-    notefailure(sink);
+    notefailure(c);
     // The collection report's game records end at the failure.
-    if (collecting.run) sink.listener = {};
+    if (c.collecting) sink.listener = {};
     report(sink, "Error in game %lu !\n", (unsigned long)c.totals.games);
     return 1;
 }
@@ -81,21 +73,28 @@ void progress(const GameChecker &c, uint32_t verbose, const InStream *in, double
 // The collection report's taps: the messages with the line they were
 // printed in and the file's bytes; the start and tags of each game come as
 // the game checker's events.
-// The sink's listener: its context is the scan's Collecting.
+// Both hand on what the checker's scan feeds; once the scan lets the
+// outputs go (before their end is written, which may fail) they hand on
+// nothing.
 void messagetocollection(void *context, const char *text, const Diagnostic *d) {
-    const Collecting &scan = *static_cast<const Collecting *>(context);
-    collectionmessage(*scan.run, *scan.checker, text, d);
+    const GameChecker &c = *static_cast<const GameChecker *>(context);
+    if (c.collecting) collectionmessage(*c.collecting, c, text, d);
 }
 class BytesToCollection final : public PgnByteSink {
 public:
+    explicit BytesToCollection(const GameChecker &checker) : c(checker) {}
     void take(const char *bytes, uint64_t length) override {
-        if (collecting.run) collectionbytes(*collecting.run, bytes, length);
+        if (c.collecting) collectionbytes(*c.collecting, bytes, length);
     }
-} bytestocollection;
 
-void hookcollection(PgnReader &rd, bool on) {
-    rd.sink->listener = on ? MessageListener{messagetocollection, &collecting} : MessageListener{};
-    rd.capture = on ? &bytestocollection : nullptr;
+private:
+    const GameChecker &c;
+};
+
+// The taps on c's sink and reader, bytes to the given sink; off with none.
+void hookcollection(GameChecker &c, PgnByteSink *bytes) {
+    c.reader.sink->listener = bytes ? MessageListener{messagetocollection, &c} : MessageListener{};
+    c.reader.capture = bytes;
 }
 
 // The UTF-8 byte-order mark some editors write first.
@@ -116,19 +115,20 @@ int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outp
         reportfailure(sink, "stat", "Got error from stat on %s !\n", path);
         return fail(c);
     }
-    static InStream in;
-    if (streamopen(&in, path) != 0) {
-        if (streamfault(&in) == StreamFault::STOPPED) return SCANSTOPPED;
-        if (streamfault(&in) == StreamFault::OPEN) {
+    // The stream holds its read buffers: on the heap, for this file only.
+    const std::unique_ptr<InStream> in = std::make_unique<InStream>();
+    if (streamopen(in.get(), path) != 0) {
+        if (streamfault(in.get()) == StreamFault::STOPPED) return SCANSTOPPED;
+        if (streamfault(in.get()) == StreamFault::OPEN) {
             reportfailure(sink, "open", "Got error from open on FEN file: %s !\n", path);
         } else {
             // What the first read would have reported.
-            pgnreset(c.reader, &in, path);
+            pgnreset(c.reader, in.get(), path);
             pgngetc(c.reader);
         }
         return fail(c);
     }
-    return scanpgnstream(c, &in, path, verbose, outputs);
+    return scanpgnstream(c, in.get(), path, verbose, outputs);
 }
 
 int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
@@ -137,32 +137,32 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
 
     PgnReader &rd = c.reader;
     pgnreset(rd, in, path);
-    collecting = outputs != nullptr && collectionactive(*outputs) ? Collecting{outputs, &c} : Collecting{};
-    if (collecting.run) {
-        collectionbegin(*collecting.run, path, c.stats);
-        hookcollection(rd, true);
+    c.collecting = outputs != nullptr && collectionactive(*outputs) ? outputs : nullptr;
+    BytesToCollection bytes(c);
+    if (c.collecting) {
+        collectionbegin(*c.collecting, path, c.stats);
+        hookcollection(c, &bytes);
     }
     const int rc = scanstream(c, in, path, verbose);
-    if (collecting.run) {
-        RunOutputs &run = *collecting.run;
+    if (c.collecting) {
+        RunOutputs &run = *c.collecting;
         pgncaptureflush(rd);
-        collecting = Collecting{};
+        c.collecting = nullptr;
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = run.state.scanfailure.c_str();
         collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
-        hookcollection(rd, false);
+        hookcollection(c, nullptr);
     }
     return rc;
 }
 
-void scanoutputfailed(const char *what) {
-    if (!collecting.run) return;
-    RunOutputs &run = *collecting.run;
-    GameChecker &c = *collecting.checker;
+void scanoutputfailed(GameChecker &c, const char *what) {
+    if (!c.collecting) return;
+    RunOutputs &run = *c.collecting;
     PgnReader &rd = c.reader;
-    hookcollection(rd, false);
-    collecting = Collecting{};
+    hookcollection(c, nullptr);
+    c.collecting = nullptr;
     CollectionOutcome outcome;
     outcome.error = what;
     collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
@@ -179,7 +179,7 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     // the stream.
     const bool bom = startswithbom(in);
     ParallelScan *parallel =
-        settings.jobs > 1 ? parallelopen(c, in, settings.jobs, settings.piecebytes, verbose, collecting.run) : nullptr;
+        settings.jobs > 1 ? parallelopen(c, in, settings.jobs, settings.piecebytes, verbose, c.collecting) : nullptr;
     int rc = pgngetc(rd);
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);
@@ -210,18 +210,18 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
         // statistics and the collection report.
         PgnConsumers consumers(c.stats, verbose, sink);
         std::optional<CollectionEvents> collection;
-        if (collecting.run) consumers.list.add(&collection.emplace(*collecting.run));
+        if (c.collecting) consumers.list.add(&collection.emplace(*c.collecting));
         PgnEventList &events = consumers.list;
         for (;;) {
             if (stoprequested) {
                 streamclose(in);
                 return SCANSTOPPED;
             }
-            if (collecting.run) collectioncall(*collecting.run);
+            if (c.collecting) collectioncall(*c.collecting);
             rc = pgngame(c, verbose, events);
-            if (collecting.run) {
+            if (c.collecting) {
                 pgncaptureflush(rd);
-                collectioncalldone(*collecting.run, rc, c.totals.games + 1);
+                collectioncalldone(*c.collecting, rc, c.totals.games + 1);
             }
             if (rc == 0) {
                 c.totals.games++;
@@ -234,7 +234,7 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
         }
     }
     // The report's game records end here: the totals belong to none.
-    if (collecting.run) sink.listener = {};
+    if (c.collecting) sink.listener = {};
     c.totals.messages = sink.count - messagesbefore;
 
     report(sink, "Read %lu games with %lu moves, %lu lines, %lu bytes !\n", (unsigned long)c.totals.games,

@@ -18,7 +18,7 @@ int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outp
 // The same on a stream already open (perhaps with its head peeked at), read
 // from its first byte; the stream is closed at the end.
 int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs = nullptr);
-// A write failed (the run ends): the collection report of a file being
-// scanned is finished with what as its summary's error, its split with the
+// A write failed (the run ends): the collection report of a file that c is
+// scanning is finished with what as its summary's error, its split with the
 // whole games read so far.
-void scanoutputfailed(const char *what);
+void scanoutputfailed(GameChecker &c, const char *what);
