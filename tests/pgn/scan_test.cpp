@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "pgn/consumers.h"
+#include "fen/fen.h"
+#include "stream/instream.h"
 #include "pgn/game.h"
 #include "pgn/gameend.h"
 #include "moves/san.h"
@@ -248,6 +252,70 @@ std::vector<unsigned long> statnumbers(const ScanRun &run, bool histogram = true
         }
     }
     return numbers;
+}
+
+// Each checker owns its reader, position, totals and statistics: two of
+// them in one thread, their games read in turn, end as each does alone.
+TEST(PgnScan, TwoCheckersInOneThreadKeepTheirOwnState) {
+    const std::string second = tempfile(
+        "[FEN \"4k3/8/8/8/8/8/8/R3K3 w Q - 0 1\"]\n\n1. O-O-O Kd7 2. Rd1+ Ke6 *\n\n"
+        "1. e4 e5 2. Qxf7 1-0\n\n[Event \"x\"]\n\n1. d4 d5 2. c4 e6 3. Nc3 (3. Nf3 Nf6) Nf6 1/2-1/2\n");
+    struct Run {
+        std::string path;
+        InStream in{};
+        GameChecker c;
+        bool done = false;
+    };
+    const uint32_t verbose = VERBOSE_LEGAL | VERBOSE_STATS;
+    auto open = [&](Run &r) {
+        ASSERT_EQ(streamopen(&r.in, r.path.c_str()), 0);
+        r.c.reader.sink = &testsink();
+        pgnreset(r.c.reader, &r.in, r.path.c_str());
+        ASSERT_EQ(pgngetc(r.c.reader), 0);
+        ASSERT_EQ(pgngetline(r.c.reader), 0);
+        ASSERT_EQ(pgnskipws(r.c.reader), 0);
+        startposition(r.c.pos);
+    };
+    // One game of r, counted as the scan counts it.
+    auto step = [&](Run &r) {
+        if (r.done) return;
+        PgnConsumers consumers(r.c.stats, verbose, testsink());
+        const int rc = pgngame(r.c, verbose, consumers.list);
+        if (rc == 0) r.c.totals.games++;
+        r.done = rc != 0 && rc != 100;
+    };
+    auto fen = [](const Position &pos) {
+        char record[FENSTRSIZE];
+        makefenstr(pos, record, sizeof record);
+        return std::string(record) + " " + std::to_string(pos.omoves);
+    };
+    Run alone[2], together[2];
+    for (Run *pair : {alone, together}) {
+        pair[0].path = MIXED;
+        pair[1].path = second;
+    }
+    capture([&] {
+        for (Run &r : alone) {
+            open(r);
+            while (!r.done) step(r);
+        }
+        for (Run &r : together) open(r);
+        while (!together[0].done || !together[1].done)
+            for (Run &r : together) step(r);
+    });
+    for (int k = 0; k < 2; k++) {
+        const GameChecker &a = alone[k].c, &t = together[k].c;
+        EXPECT_GT(a.totals.games, 2u) << k;
+        EXPECT_EQ(memcmp(&a.totals, &t.totals, sizeof a.totals), 0) << k;
+        EXPECT_EQ(memcmp(&a.stats, &t.stats, sizeof a.stats), 0) << k;
+        EXPECT_EQ(fen(a.pos), fen(t.pos)) << k;
+        EXPECT_EQ(a.reader.line, t.reader.line) << k;
+        EXPECT_EQ(a.reader.bytes, t.reader.bytes) << k;
+    }
+    // The two files' checks differ, so neither could have followed the other's.
+    EXPECT_NE(alone[0].c.totals.games, alone[1].c.totals.games);
+    for (Run *pair : {alone, together})
+        for (int k = 0; k < 2; k++) streamclose(&pair[k].in);
 }
 
 TEST(PgnScan, StatisticsAddUpOverTheRun) {
