@@ -4,8 +4,8 @@
 //
 // A worker takes a piece at its first line as the single scan stands
 // there between two games, with that line's and byte's numbers, and counts
-// its games and totals from zero, on a reader, position, totals and message
-// buffer of its own (the checker's state is per thread). Its output is
+// its games and totals from zero, on a checker (reader, position, totals,
+// statistics) and message sink of its own. Its output is
 // captured as records (see report/capture.h), with a record of the figures
 // after each game, for the progress lines, and one of its totals and
 // statistics at the end. It scans on past the piece's end until a game ends
