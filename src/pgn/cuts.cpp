@@ -2,8 +2,6 @@
 // SSE2, and the search for the next proposed cut, a line at a time.
 #include "pgn/cuts.h"
 
-#include <cctype>
-
 #include "pgn/lexis.h"
 
 #ifdef __SSE2__
@@ -45,7 +43,7 @@ int classify(RingSpan p, size_t n, bool final, LineHead *h) {
     };
     int e = ended(0);
     if (e != 0) return e > 0;
-    if (p[0] == '%') return 1;  // an escape line, skipped like a blank one
+    if (p[0] == ESCAPEMARK) return 1;  // an escape line, skipped like a blank one
     size_t i = 0;
     while ((e = ended(i)) == 0 && isgap(p[i])) i++;
     if (e != 0) return e > 0;
@@ -56,14 +54,9 @@ int classify(RingSpan p, size_t n, bool final, LineHead *h) {
         return 1;
     }
     h->text = h->bracket = true;
-    i++;
-    if ((e = ended(i)) != 0) return e > 0;
-    if (!isalpha(static_cast<unsigned char>(p[i]))) return 1;
-    while ((e = ended(i)) == 0 && (isalnum(static_cast<unsigned char>(p[i])) || p[i] == '_')) i++;
-    if (e != 0) return e > 0;
-    while ((e = ended(i)) == 0 && isgap(p[i])) i++;
-    if (e != 0) return e > 0;
-    h->tag = p[i] == '"';
+    const TagHead t = taghead(p + i, limit - i);
+    if (t == TagHead::OPEN) return capped || final;
+    h->tag = t == TagHead::TAG;
     return 1;
 }
 

@@ -14,7 +14,8 @@ namespace {
 // The context kept on either side of the word: enough for a few moves.
 constexpr size_t CONTEXTBYTES = 60;
 
-bool isgap(char c) { return c == ' ' || c == '\t'; }
+// Where the context may be cut: a space or a tab.
+bool spaceortab(char c) { return c == ' ' || c == '\t'; }
 
 std::string squarename(Square sq) { return {char('a' + filenum(sq)), char('1' + ranknum(sq))}; }
 
@@ -46,9 +47,9 @@ FaultPlace takefaultplace(const GameChecker &c) {
     const size_t start = rd.cursor - rd.toklen;
     // Cut at a blank, so that no move is shown in part.
     size_t from = start > CONTEXTBYTES ? start - CONTEXTBYTES : 0;
-    while (from > 0 && from < start && !isgap(rd.linebuf[from - 1])) from++;
+    while (from > 0 && from < start && !spaceortab(rd.linebuf[from - 1])) from++;
     size_t to = rd.linelen - rd.cursor > CONTEXTBYTES ? rd.cursor + CONTEXTBYTES : rd.linelen;
-    while (to < rd.linelen && to > rd.cursor && !isgap(rd.linebuf[to])) to--;
+    while (to < rd.linelen && to > rd.cursor && !spaceortab(rd.linebuf[to])) to--;
     place.before.assign(rd.linebuf + from, start - from);
     place.after.assign(rd.linebuf + rd.cursor, to - rd.cursor);
     place.cutbefore = from > 0;

@@ -1,9 +1,10 @@
 // The lexical rules of PGN text, written once for the reader, the game
 // checker and the -j cut finder: which bytes are blanks, which characters
-// end a word by themselves, the byte-order mark, the result tokens and the
-// annotation glyphs.
+// end a word by themselves, line ends, the byte-order mark, escape lines,
+// the head of a tag line, the result tokens and the annotation glyphs.
 #pragma once
 
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 
@@ -61,6 +62,29 @@ constexpr size_t BOMSIZE = 3;
 template <typename Bytes>
 inline bool isbom(const Bytes &p, size_t n) {
     return n >= BOMSIZE && p[0] == '\xEF' && p[1] == '\xBB' && p[2] == '\xBF';
+}
+
+// An escape line: ESCAPEMARK as its first byte (behind a byte-order mark,
+// which the reader takes off). The lexer hands it out whole; the skips and
+// the cut finder pass it over like a blank line.
+constexpr char ESCAPEMARK = '%';
+
+// How the bytes of a line from its '[' on stand as the head of a tag,
+// where a game's header begins.
+enum class TagHead : unsigned char {
+    TAG,    // a name (a letter, then letters, digits and '_'), gaps, a quote
+    NOTAG,  // something else, or the line's end, before the quote
+    OPEN,   // the n bytes ran out before it was decided
+};
+template <typename Bytes>
+inline TagHead taghead(const Bytes &p, size_t n) {
+    size_t i = 1;
+    if (i >= n) return TagHead::OPEN;
+    if (!isalpha(static_cast<unsigned char>(p[i]))) return TagHead::NOTAG;
+    while (i < n && (isalnum(static_cast<unsigned char>(p[i])) || p[i] == '_')) i++;
+    while (i < n && isgap(p[i])) i++;
+    if (i >= n) return TagHead::OPEN;
+    return p[i] == '"' ? TagHead::TAG : TagHead::NOTAG;
 }
 
 // Whether the n characters at w are a result token.

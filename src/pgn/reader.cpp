@@ -5,7 +5,6 @@
 // starts at a cut); the words of a line are linewords.cpp's. It keeps the
 // line number and byte count every message quotes. It knows nothing of moves
 // or games.
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -236,13 +235,7 @@ bool pgntagline(const PgnReader &rd) {
     const size_t len = rd.linelen;
     size_t i = 0;
     while (i < len && isgap(line[i])) i++;
-    if (i >= len || line[i] != '[') return false;
-    i++;
-    const size_t name = i;
-    while (i < len && (isalnum(static_cast<unsigned char>(line[i])) || line[i] == '_')) i++;
-    if (i == name || !isalpha(static_cast<unsigned char>(line[name]))) return false;
-    while (i < len && isgap(line[i])) i++;
-    return i < len && line[i] == '"';
+    return i < len && line[i] == '[' && taghead(line + i, len - i) == TagHead::TAG;
 }
 
 bool pgnatgamestart(const PgnReader &rd) {
@@ -256,7 +249,7 @@ bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan 
     if (rd.eof || rd.overlong || line < rd.line) return false;
     if (line == rd.line) return start == rd.linestart && pgnatgamestart(rd);
     if (rd.bytes == 0 || start < rd.bytes - 1) return false;
-    if (rd.linebuf[0] != '%')
+    if (rd.linebuf[0] != ESCAPEMARK)
         for (size_t i = rd.cursor; i < rd.linelen; i++)
             if (!blankchar(rd.linebuf[i])) return false;
     size_t n = size_t(start - (rd.bytes - 1));
@@ -274,7 +267,7 @@ bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan 
             i++;
         }
         if (i == n || i - begin >= rd.maxline - 1) return false;
-        if (!blank && ahead[begin] != '%') return false;
+        if (!blank && ahead[begin] != ESCAPEMARK) return false;
         bool runout;  // the bytes end at the cut, a line's start: no run goes on past it
         i = lineendstop(ahead, i, n, &runout);
         lines++;

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pgn/lexis.h"
+
 #include "pgn/ringspan.h"
 
 struct InStream;
@@ -94,11 +96,11 @@ int pgngetline(PgnReader &rd);
 // on, which is nearly every call: the game loop makes one for each token.
 int pgnskipblanklines(PgnReader &rd);
 inline int pgnskipblanks(PgnReader &rd) {
-    if (rd.linebuf[0] != '%') {
+    if (rd.linebuf[0] != ESCAPEMARK) {
         const char *line = rd.linebuf;
         const size_t len = rd.linelen;
         size_t i = rd.cursor;
-        while (i < len && static_cast<unsigned char>(line[i]) <= 32) i++;  // lexis.h's blankchar
+        while (i < len && blankchar(line[i])) i++;
         if (i < len) {
             rd.cursor = i;
             return 0;
@@ -109,7 +111,7 @@ inline int pgnskipblanks(PgnReader &rd) {
     return pgnskipblanklines(rd);
 }
 // Whether the cursor stands on the '%' that makes its line an escape line.
-inline bool pgnatescape(const PgnReader &rd) { return rd.cursor == 0 && rd.linebuf[0] == '%'; }
+inline bool pgnatescape(const PgnReader &rd) { return rd.cursor == 0 && rd.linebuf[0] == ESCAPEMARK; }
 // pgnskipblanks with escape lines passed over as well, where no token is
 // read: the skips, a restart, the file's first line, a tag's inside.
 inline int pgnskipws(PgnReader &rd) {

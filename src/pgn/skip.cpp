@@ -25,7 +25,7 @@ void unclosed(const PgnReader &rd, char close, uint64_t start, uint64_t tagline,
 // Whether the line the reader holds reads only blanks, or is an escape
 // line, which the reader passes over as it does blanks.
 bool passedline(const PgnReader &rd) {
-    if (rd.linebuf[0] == '%') return true;
+    if (rd.linebuf[0] == ESCAPEMARK) return true;
     for (size_t i = 0; i < rd.linelen; i++)
         if (!blankchar(rd.linebuf[i])) return false;
     return true;

@@ -45,7 +45,7 @@ int pgntoken(PgnReader &rd, PgnToken *t) {
         rd.cursor++;
         return 0;
     case '[': t->kind = PgnTokenKind::BRACKET; return 0;
-    case '%':
+    case ESCAPEMARK:
         if (rd.cursor != 0) break;
         t->kind = PgnTokenKind::ESCAPE;
         rd.cursor = rd.linelen;

@@ -268,6 +268,25 @@ TEST(PgnReader, BlocksOfAnyLengthEndAtTheirClose) {
     }
 }
 
+// The head of a tag line, where a game starts and an unclosed block ends:
+// gaps, '[', a name that starts with a letter, gaps, a quote.
+TEST(PgnReader, TagLines) {
+    struct Case {
+        const char *line;
+        bool tag;
+    };
+    const Case cases[] = {
+        {"[Event \"x\"]", true},   {"  \t[A_1\t\"x", true}, {"[Event\"x\"]", true},
+        {"[ Event \"x\"]", false}, {"[1A \"x\"]", false},    {"[Ev-ent \"x\"]", false},
+        {"[Event]", false},         {"[Event ", false},       {"[%clk 0:01]", false},
+        {"x [Event \"x\"]", false}, {"[", false},             {"", false},
+    };
+    for (const Case &k : cases) {
+        OpenReader r(k.line);
+        EXPECT_EQ(pgntagline(rd), k.tag) << k.line;
+    }
+}
+
 // The header's next token, as the game's header loop reads it.
 int headertoken(PgnToken *t, PgnTag *tag, uint64_t *linebyte) {
     const int rc = pgnskipblanks(rd);
