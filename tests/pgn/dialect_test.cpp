@@ -139,10 +139,9 @@ TEST(PgnDialect, VariationMovesCountNowhere) {
     const std::string plain = "1. e4 e5 2. Nf3 Nc6 *\n";
     const std::string annotated = "1. e4 (1. d4 d5 2. c4) e5 2. Nf3 (2. Bc4 Nf6 (2... Bc5)) Nc6 *\n";
     const uint32_t verbose = VERBOSE_ECHO | VERBOSE_LEGAL | VERBOSE_STATS;
-    clearstats();
-    ScanRun a = scantext(plain, verbose);
-    clearstats();
-    ScanRun b = scantext(annotated, verbose);
+    TestChecker first, second;
+    ScanRun a = scantext(first, plain, verbose);
+    ScanRun b = scantext(second, annotated, verbose);
     EXPECT_EQ(a.out, b.out);
     ASSERT_EQ(a.messages.size(), b.messages.size());
     for (size_t k = 1; k < a.messages.size(); k++) {

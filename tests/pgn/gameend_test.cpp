@@ -170,38 +170,42 @@ std::string knightdance(int plies) {
 }
 
 TEST(PgnGameEnd, HistogramCountsEveryLengthUpTo1023) {
-    clearstats();
-    ScanRun run = scantext("[Event \"empty\"]\n*\n\n" + knightdance(1022) + "*\n\n" + knightdance(1023) + "*\n\n" +
+    TestChecker c;
+    ScanRun run = scantext(c, "[Event \"empty\"]\n*\n\n" + knightdance(1022) + "*\n\n" + knightdance(1023) + "*\n\n" +
                                knightdance(3) + "*\n\n" + knightdance(3) + "*\n",
                            0);
     EXPECT_EQ(run.rc, 0);
     EXPECT_EQ(warnings(run), Lines{"*** Warning: Read game with no moves in line 2 !"});
-    EXPECT_EQ(testchecker().stats.histogram[0], 1u);
-    EXPECT_EQ(testchecker().stats.histogram[3], 2u);
-    EXPECT_EQ(testchecker().stats.histogram[1022], 1u);
-    EXPECT_EQ(testchecker().stats.histogram[1023], 1u);
+    EXPECT_EQ(c.stats.histogram[0], 1u);
+    EXPECT_EQ(c.stats.histogram[3], 2u);
+    EXPECT_EQ(c.stats.histogram[1022], 1u);
+    EXPECT_EQ(c.stats.histogram[1023], 1u);
     // The longest game is the first to reach the maximum, at its end token.
     EXPECT_TRUE(std::find(run.messages.begin(), run.messages.end(), "Got max. 1023 moves in game 3 before line 2051 !") !=
                 run.messages.end());
 }
 
 TEST(PgnGameEnd, CountLegalKeepsTheFirstMaximum) {
-    testchecker().totals = PgnTotals{};
-    testchecker().totals.games = 4;
-    testchecker().reader.line = 17;
+    // The positions are played on the tests' one and copied into the checker.
+    TestChecker c;
+    c.totals.games = 4;
+    c.reader.line = 17;
     setfen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
-    EXPECT_EQ(countlegal(testchecker(), 0), 20);
+    c.pos = position;
+    EXPECT_EQ(countlegal(c, 0), 20);
     playline("e4 e5");
-    testchecker().reader.line = 18;
-    EXPECT_EQ(countlegal(testchecker(), 2), 29);
+    c.pos = position;
+    c.reader.line = 18;
+    EXPECT_EQ(countlegal(c, 2), 29);
     playline("Nf3");
-    EXPECT_EQ(countlegal(testchecker(), 3), 29);
-    EXPECT_EQ(testchecker().totals.legalmoves, 78u);
-    EXPECT_EQ(testchecker().totals.positions, 3u);
-    EXPECT_EQ(testchecker().totals.maxlegal, 29u);
-    EXPECT_EQ(testchecker().totals.maxlegalmove, 2u);
-    EXPECT_EQ(testchecker().totals.maxlegalgame, 5u);
-    EXPECT_EQ(testchecker().totals.maxlegalline, 18u);
+    c.pos = position;
+    EXPECT_EQ(countlegal(c, 3), 29);
+    EXPECT_EQ(c.totals.legalmoves, 78u);
+    EXPECT_EQ(c.totals.positions, 3u);
+    EXPECT_EQ(c.totals.maxlegal, 29u);
+    EXPECT_EQ(c.totals.maxlegalmove, 2u);
+    EXPECT_EQ(c.totals.maxlegalgame, 5u);
+    EXPECT_EQ(c.totals.maxlegalline, 18u);
 }
 
 const Named MOVECOUNTERS[] = {

@@ -29,6 +29,8 @@ GameChecker &testchecker() {
     return checker;
 }
 
+TestChecker::TestChecker() { reader.sink = &testsink(); }
+
 // The tests' position is the test checker's here: a position set up by
 // hand is the one the game checker's parts read, and a scanned game's is
 // the one the tests look at.
@@ -97,16 +99,32 @@ void splitstderr(const std::string &err, std::vector<std::string> *messages, std
     }
 }
 
-ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs) {
+namespace {
+
+ScanRun scanwith(GameChecker &checker, const std::string &path, uint32_t verbose, RunOutputs *outputs) {
     ScanRun run{};
-    Captured c = capture([&] { run.rc = scanpgn(testchecker(), path.c_str(), verbose, outputs); });
+    Captured c = capture([&] { run.rc = scanpgn(checker, path.c_str(), verbose, outputs); });
     run.out = c.out;
     splitstderr(c.err, &run.messages, &run.progress);
     return run;
 }
 
+}  // namespace
+
+ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs) {
+    return scanwith(testchecker(), path, verbose, outputs);
+}
+
 ScanRun scantext(const std::string &text, uint32_t verbose, RunOutputs *outputs) {
-    return scanpath(tempfile(text), verbose, outputs);
+    return scanwith(testchecker(), tempfile(text), verbose, outputs);
+}
+
+ScanRun scanpath(GameChecker &checker, const std::string &path, uint32_t verbose) {
+    return scanwith(checker, path, verbose, nullptr);
+}
+
+ScanRun scantext(GameChecker &checker, const std::string &text, uint32_t verbose) {
+    return scanwith(checker, tempfile(text), verbose, nullptr);
 }
 
 std::vector<std::string> warnings(const ScanRun &run) {
@@ -120,7 +138,6 @@ std::vector<std::string> warnings(const ScanRun &run) {
     return w;
 }
 
-void clearstats() { memset(&testchecker().stats, 0, sizeof testchecker().stats); }
 
 std::string withlineends(const std::string &text, const std::string &end) {
     std::string r;

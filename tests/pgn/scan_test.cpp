@@ -117,16 +117,16 @@ TEST(PgnScan, ReportAtEachLevel) {
     Lines with = head;
     with.insert(with.end(), legal.begin(), legal.end());
     EXPECT_EQ(report(scantext(text, VERBOSE_LEGAL)), with);
-    clearstats();
     with.insert(with.end(), stats.begin(), stats.end());
-    EXPECT_EQ(report(scantext(text, VERBOSE_STATS)), with);
+    TestChecker fresh;
+    EXPECT_EQ(report(scantext(fresh, text, VERBOSE_STATS)), with);
 }
 
 TEST(PgnScan, HistogramSixEntriesALine) {
-    clearstats();
-    for (int i = 0; i <= 6; i++) testchecker().stats.histogram[i * 10] = uint32_t(i + 1);
-    testchecker().stats.histogram[1023] = 123456;
-    Captured c = capture([] { printstats(testsink(), testchecker().stats); });
+    PgnStats stats{};
+    for (int i = 0; i <= 6; i++) stats.histogram[i * 10] = uint32_t(i + 1);
+    stats.histogram[1023] = 123456;
+    Captured c = capture([&] { printstats(testsink(), stats); });
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     ASSERT_GE(messages.size(), 3u);
@@ -135,8 +135,7 @@ TEST(PgnScan, HistogramSixEntriesALine) {
                      "  0:     1,  10:     2,  20:     3,  30:     4,  40:     5,  50:     6",
                      " 60:     7, 1023:123456"}));
 
-    clearstats();
-    c = capture([] { printstats(testsink(), testchecker().stats); });
+    c = capture([] { printstats(testsink(), PgnStats{}); });
     messages.clear();
     splitstderr(c.err, &messages, &progress);
     EXPECT_EQ(messages.back(), "Number of games with different lengths:");
@@ -263,13 +262,12 @@ TEST(PgnScan, TwoCheckersInOneThreadKeepTheirOwnState) {
     struct Run {
         std::string path;
         InStream in{};
-        GameChecker c;
+        TestChecker c;
         bool done = false;
     };
     const uint32_t verbose = VERBOSE_LEGAL | VERBOSE_STATS;
     auto open = [&](Run &r) {
         ASSERT_EQ(streamopen(&r.in, r.path.c_str()), 0);
-        r.c.reader.sink = &testsink();
         pgnreset(r.c.reader, &r.in, r.path.c_str());
         ASSERT_EQ(pgngetc(r.c.reader), 0);
         ASSERT_EQ(pgngetline(r.c.reader), 0);
@@ -319,9 +317,9 @@ TEST(PgnScan, TwoCheckersInOneThreadKeepTheirOwnState) {
 }
 
 TEST(PgnScan, StatisticsAddUpOverTheRun) {
-    clearstats();
-    ScanRun first = scanpath(MIXED, VERBOSE_STATS);
-    ScanRun second = scanpath(MIXED, VERBOSE_STATS);
+    TestChecker run;
+    ScanRun first = scanpath(run, MIXED, VERBOSE_STATS);
+    ScanRun second = scanpath(run, MIXED, VERBOSE_STATS);
     // The totals belong to each file; the statistics to the run.
     ASSERT_GE(first.messages.size(), 3u);
     ASSERT_EQ(first.messages.size(), second.messages.size());
@@ -336,8 +334,8 @@ TEST(PgnScan, StatisticsAddUpOverTheRun) {
         bool length = i >= histstart && (i - histstart) % 2 == 0;
         EXPECT_EQ(twice[i], length ? once[i] : 2 * once[i]) << i;
     }
-    EXPECT_EQ(testchecker().stats.whitewon, 4u);
-    EXPECT_EQ(testchecker().stats.promknight, 2u);
+    EXPECT_EQ(run.stats.whitewon, 4u);
+    EXPECT_EQ(run.stats.promknight, 2u);
 }
 
 }  // namespace

@@ -35,13 +35,12 @@ TEST(PgnCounts, TheReaderCountsOnPastFourGiB) {
 }
 
 TEST(PgnCounts, StatisticsPrintTheWholeNumber) {
-    clearstats();
-    testchecker().stats.pawnmoves = BIG;
-    testchecker().stats.histogram[40] = BIG + 1;
-    const Captured c = capture([] { printstats(testsink(), testchecker().stats); });
+    PgnStats stats{};
+    stats.pawnmoves = BIG;
+    stats.histogram[40] = BIG + 1;
+    const Captured c = capture([&] { printstats(testsink(), stats); });
     EXPECT_NE(c.err.find("Pawn moves = 5000000000,"), std::string::npos) << c.err;
     EXPECT_NE(c.err.find(" 40:5000000001"), std::string::npos) << c.err;
-    clearstats();
 }
 
 }  // namespace
