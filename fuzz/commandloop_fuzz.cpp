@@ -42,7 +42,6 @@
 #include "moves/moves.h"
 #include "position/position.h"
 #include "report/report.h"
-#include "report/settings.h"
 
 // The inline 8-bit counters of the coverage instrumentation (counters.cpp).
 uint8_t *countersbegin();

@@ -19,7 +19,6 @@
 #include "pgn/gamechecker.h"
 #include "pgn/stats.h"
 #include "position/position.h"
-#include "report/settings.h"
 
 namespace {
 
@@ -44,12 +43,10 @@ Outcome scan(uint32_t jobs, uint64_t piecebytes, uint32_t verbose) {
     FILE *savedout = stdout, *savederr = stderr;
     stdout = both;
     stderr = both;
-    settings.jobs = jobs;
-    settings.piecebytes = piecebytes;
     // The statistics of -v64 are the run's: each scan here is a run of its own.
     checker.stats = PgnStats{};
     if (startposition(checker.pos) != 0) fuzzfail("the start position does not set up");
-    o.rc = scanpgn(checker, path, verbose);
+    o.rc = scanpgn(checker, path, verbose, nullptr, {jobs, piecebytes});
     stdout = savedout;
     stderr = savederr;
     fclose(both);
@@ -84,8 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         fuzzfail("cannot write the scratch file");
     const Outcome single = scan(1, 0, verbose);
     const Outcome parallel = scan(jobs, piecebytes, verbose);
-    settings.jobs = 1;
-    settings.piecebytes = 0;
     if (single.rc != parallel.rc) fuzzfail("-j ends with another result than -j1");
     if (single.printed != parallel.printed) {
         if (getenv("CHESSCHECK_FUZZ_OUTPUT") != nullptr)

@@ -13,7 +13,6 @@
 #include "frontend/interrupt.h"
 #include "frontend/session.h"
 #include "position/position.h"
-#include "report/settings.h"
 #include "search/context.h"
 #include "search/splitcount.h"
 #include "search/treecount.h"
@@ -67,7 +66,7 @@ void treecountcommand(Session &s, const char *arg) {
     enddeepening(s);
     e.context.startclock();
     TreeCounts result;
-    if (!stoppable(s, [&] { result = counttreejobs(e.context, s.pos, int(ply) - 1, settings.jobs); })) return;
+    if (!stoppable(s, [&] { result = counttreejobs(e.context, s.pos, int(ply) - 1, s.settings.jobs); })) return;
     printtotals(result);
     e.printer.progressnow(e.context);
     printf("\n");
@@ -104,7 +103,7 @@ void nodecountcommand(Session &s, const char *arg) {
     c.sumnnodes = c.sumenodes = c.sumtermnodes = c.sumillnodes = 0;
     c.sumwwin = c.sumbwin = c.sumstalew = c.sumstaleb = 0;
     e.context.startclock();
-    if (!stoppable(s, [&] { countnodesjobs(e.context, s.pos, split, depth, startnum, settings.jobs); })) return;
+    if (!stoppable(s, [&] { countnodesjobs(e.context, s.pos, split, depth, startnum, s.settings.jobs); })) return;
     e.printer.progressnow(e.context);
     printtotals(c);
     printf("\nNodeloss = %lu, Termloss = %lu, Illoss = %lu, Counts done = %lu\n", (unsigned long)c.Nodeloss,
@@ -138,7 +137,7 @@ void dumpmovescommand(Session &s, const char *arg) {
     EngineSession &e = s.engines;
     e.context.startclock();
     uint32_t total = 0;
-    if (!stoppable(s, [&] { total = dumpmovesjobs(e.context, s.pos, int(first) - 1, int(last - first) - 1, settings.jobs); }))
+    if (!stoppable(s, [&] { total = dumpmovesjobs(e.context, s.pos, int(first) - 1, int(last - first) - 1, s.settings.jobs); }))
         return;
     printf("Total %lu nodes !\n", (unsigned long)total);
 }

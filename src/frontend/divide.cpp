@@ -10,7 +10,6 @@
 #include "frontend/engines.h"
 #include "moves/moves.h"
 #include "position/position.h"
-#include "report/settings.h"
 #include "search/context.h"
 #include "search/splitcount.h"
 #include "search/treecount.h"
@@ -61,8 +60,8 @@ int dividecommand(Session &s, uint32_t plies) {
     // With -j the counts below the root moves run on threads and come back
     // here in the root moves' order.
     std::unique_ptr<ParallelCount> counter;
-    if (settings.jobs > 1 && plies > 1)
-        counter = std::make_unique<ParallelCount>(e.context, s.pos, settings.jobs, 1, MoveOrder::FIRST_TO_LAST,
+    if (s.settings.jobs > 1 && plies > 1)
+        counter = std::make_unique<ParallelCount>(e.context, s.pos, s.settings.jobs, 1, MoveOrder::FIRST_TO_LAST,
                                                   MoveOrder::FIRST_TO_LAST, int(plies) - 2, 0);
     MoveList list;
     genmoves(s.pos, list);

@@ -11,7 +11,6 @@
 #include "pgn/gamechecker.h"
 #include "pgn/stats.h"
 #include "position/position.h"
-#include "report/settings.h"
 
 // A file that cannot be read, or that is no position, is reported and the
 // session goes on as it was: the game played so far is not lost.
@@ -36,7 +35,7 @@ void writefencommand(Session &s, const char *arg) { writefen(s.pos, arg); }
 void scanpgncommand(Session &s, const char *arg) {
     s.checker->pos = s.pos;
     armstop();
-    const int rc = scanpgn(*s.checker, arg, settings.verbose, s.outputs);
+    const int rc = scanpgn(*s.checker, arg, s.settings.verbose, s.outputs, {s.settings.jobs, s.settings.piecebytes});
     disarmstop();
     if (rc != 0) {
         if (rc == SCANSTOPPED) reportinterrupted();
@@ -49,5 +48,5 @@ void scanpgncommand(Session &s, const char *arg) {
 }
 
 void notecheck(const Session &s) {
-    if (settings.strict && s.checker->totals.messages > 0) quitstatus = 2;
+    if (s.settings.strict && s.checker->totals.messages > 0) quitstatus = 2;
 }

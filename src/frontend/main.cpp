@@ -26,7 +26,6 @@
 #include "report/output.h"
 #include "report/platform.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "report/stop.h"
 #include "stream/instream.h"
 
@@ -202,7 +201,7 @@ bool takelongoption(const char *program, const char *arg) {
 const char *startfen = nullptr;  // --fen: the record, null for none
 uint32_t divideplies = 0;        // --divide: the plies, 0 for none
 
-bool takerunoption(const char *program, const char *arg) {
+bool takerunoption(RunSettings &settings, const char *program, const char *arg) {
     const char *value;
     if (strcmp(arg, "--strict") == 0) {
         settings.strict = 1;
@@ -247,7 +246,7 @@ int readargument(Session &s, const char *arg) {
         if (stoprequested) endinterrupted();
         fenopenfailure(&in, arg);
         if (startposition(s.pos) != 0) errorexit();
-        const int rc = scanwith(s, [&] { return scanpgn(*s.checker, path, settings.verbose, s.outputs); });
+        const int rc = scanwith(s, [&] { return scanpgn(*s.checker, path, s.settings.verbose, s.outputs, {s.settings.jobs, s.settings.piecebytes}); });
         if (rc == SCANSTOPPED) endinterrupted();
         return rc == 1 ? 1 : 0;
     }
@@ -267,7 +266,7 @@ int readargument(Session &s, const char *arg) {
     // The failed read left a half-built board, which a file without a
     // single game would hand on to the loop.
     if (startposition(s.pos) != 0) errorexit();
-    const int rc = scanwith(s, [&] { return scanpgnstream(*s.checker, &in, arg, settings.verbose, s.outputs); });
+    const int rc = scanwith(s, [&] { return scanpgnstream(*s.checker, &in, arg, s.settings.verbose, s.outputs, {s.settings.jobs, s.settings.piecebytes}); });
     if (rc == SCANSTOPPED) endinterrupted();
     if (rc == 1) return 1;
     if (s.checker->totals.games == 0) {
@@ -294,7 +293,7 @@ bool isoption(const char *arg) { return arg[0] == '-' && arg[1] != '\0'; }
 
 // Only the second character names the option, so -quiet is -q; the rest of
 // the argument is the number of -j, -r and -v and is ignored otherwise.
-void takeoption(const char *program, const char *arg) {
+void takeoption(RunSettings &settings, const char *program, const char *arg) {
     uint32_t value = 0;
     switch (arg[1]) {
     case 'j':
@@ -337,6 +336,8 @@ int main(int argc, char *argv[]) {
     static Position position;
     static MessageSink messages{};
     static Session s{position, messages};
+    // The option pass fills the session's settings; they hold for the run.
+    RunSettings &settings = s.settings;
     // The outputs of every PGN check (--report, --good, --bad, --html), for
     // the whole run: each scan feeds them, the ways out of the run close them.
     static RunOutputs runoutputs;
@@ -355,8 +356,8 @@ int main(int argc, char *argv[]) {
 
     // Every option takes effect before any file is read, wherever it stands.
     for (int i = 1; i < argc; i++)
-        if (isoption(argv[i]) && !takelongoption(program, argv[i]) && !takerunoption(program, argv[i]))
-            takeoption(program, argv[i]);
+        if (isoption(argv[i]) && !takelongoption(program, argv[i]) && !takerunoption(settings, program, argv[i]))
+            takeoption(settings, program, argv[i]);
     // The key tables, once for the whole run: every position set up later
     // (a record, each game of a scan, a worker's) uses them.
     makekeys(settings.seed);

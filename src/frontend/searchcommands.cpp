@@ -14,7 +14,6 @@
 #include "frontend/session.h"
 #include "moves/moves.h"
 #include "position/position.h"
-#include "report/settings.h"
 #include "search/bestmove.h"
 #include "search/context.h"
 #include "search/matesearch.h"
@@ -106,7 +105,7 @@ void matecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = matesearchjobs(e.context, s.pos, mvs - 1, e.workertables, settings.jobs); })) {
+    if (!stoppable(s, [&] { r = matesearchjobs(e.context, s.pos, mvs - 1, e.workertables, s.settings.jobs); })) {
         e.table.clearfixed();
         return;
     }
@@ -136,7 +135,7 @@ void avoidmatecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = avoidmatejobs(e.context, s.pos, mvs, e.workertables, settings.jobs); })) {
+    if (!stoppable(s, [&] { r = avoidmatejobs(e.context, s.pos, mvs, e.workertables, s.settings.jobs); })) {
         e.table.clearfixed();
         return;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "frontend/engines.h"
+#include "frontend/settings.h"
 #include "moves/moves.h"
 #include "position/position.h"
 #include "report/report.h"
@@ -28,6 +29,7 @@ struct Session {
     char lastmovetext[LASTMOVESIZE] = "";
     RunOutputs *outputs = nullptr;  // the run's outputs (main's), which every scan feeds
     GameChecker *checker = nullptr;  // the run's PGN checker (main's), which every scan runs on
+    RunSettings settings{};  // the run's, as main's option pass filled them
     EngineSession engines{};  // the mate table, the context of every count and search, its printer, b's root order
 };
 

@@ -21,7 +21,6 @@
 #include "pgn/verbose.h"
 #include "report/diagnostic.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "report/stop.h"
 #include "stream/instream.h"
 
@@ -103,11 +102,11 @@ bool startswithbom(InStream *in) {
     return streampeek(in, &head, 3) == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
 
-int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose);
+int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, ScanThreads threads);
 
 }  // namespace
 
-int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs) {
+int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs, ScanThreads threads) {
     MessageSink &sink = *c.reader.sink;
     c.totals.games = 0;
     struct stat status;
@@ -128,10 +127,11 @@ int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outp
         }
         return fail(c);
     }
-    return scanpgnstream(c, in.get(), path, verbose, outputs);
+    return scanpgnstream(c, in.get(), path, verbose, outputs, threads);
 }
 
-int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs) {
+int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, RunOutputs *outputs,
+                  ScanThreads threads) {
     if (verbose & VERBOSE_STATS) verbose |= VERBOSE_LEGAL;
     c.totals.games = 0;
 
@@ -143,7 +143,7 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
         collectionbegin(*c.collecting, path, c.stats);
         hookcollection(c, &bytes);
     }
-    const int rc = scanstream(c, in, path, verbose);
+    const int rc = scanstream(c, in, path, verbose, threads);
     if (c.collecting) {
         RunOutputs &run = *c.collecting;
         pgncaptureflush(rd);
@@ -170,7 +170,7 @@ void scanoutputfailed(GameChecker &c, const char *what) {
 
 namespace {
 
-int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose) {
+int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, ScanThreads threads) {
     PgnReader &rd = c.reader;
     MessageSink &sink = *rd.sink;
     // With -j the reader takes its bytes through the parallel scan's ring
@@ -179,7 +179,7 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose)
     // the stream.
     const bool bom = startswithbom(in);
     ParallelScan *parallel =
-        settings.jobs > 1 ? parallelopen(c, in, settings.jobs, settings.piecebytes, verbose, c.collecting) : nullptr;
+        threads.jobs > 1 ? parallelopen(c, in, threads.jobs, threads.piecebytes, verbose, c.collecting) : nullptr;
     int rc = pgngetc(rd);
     // The mark's bytes count like any others; the line starts behind them.
     for (int k = 0; bom && rc == 0 && k < 3; k++) rc = pgngetc(rd);

@@ -15,7 +15,6 @@
 #include "frontend/input.h"
 #include "frontend/session.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "search/context.h"
 #include "support/playtext.h"
 #include "support/testpos.h"

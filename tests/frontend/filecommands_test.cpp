@@ -28,7 +28,6 @@
 #include "pgn/verbose.h"
 #include "pgn/writer.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "support/testpos.h"
 #include "testsession.h"
 
@@ -39,10 +38,11 @@ using Lines = std::vector<std::string>;
 const std::string MIXED = std::string(TEST_DATA_DIR) + "/pgn/mixed.pgn";
 
 TEST(PgnScan, RCommandUsesTheRunsSettings) {
-    uint32_t saved = settings.verbose;
-    settings.verbose = VERBOSE_LEGAL;
-    Captured c = capture([] { scanpgncommand(testsession(), MIXED.c_str()); });
-    settings.verbose = saved;
+    Session &s = testsession();
+    const uint32_t saved = s.settings.verbose;
+    s.settings.verbose = VERBOSE_LEGAL;
+    Captured c = capture([&] { scanpgncommand(s, MIXED.c_str()); });
+    s.settings.verbose = saved;
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Got 2426 legal moves in 88 positons !"), messages.end());

@@ -13,7 +13,6 @@
 #include "frontend/searchcommands.h"
 #include "frontend/session.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 #include "testsession.h"

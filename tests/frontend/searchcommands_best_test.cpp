@@ -16,7 +16,6 @@
 #include "frontend/session.h"
 #include "moves/moves.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "search/bestmove.h"
 #include "search/context.h"
 #include "support/playtext.h"

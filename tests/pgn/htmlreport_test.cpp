@@ -16,7 +16,6 @@
 #include "pgn/htmlreport.h"
 #include "pgn/pgnrun.h"
 #include "pgn/verbose.h"
-#include "report/settings.h"
 #include "support/json.h"
 
 namespace {
@@ -111,13 +110,13 @@ struct Outputs {
     std::vector<JsonValue> report;
 };
 
-Outputs scanpathwithpage(const std::string &path, uint32_t verbose) {
+Outputs scanpathwithpage(const std::string &path, uint32_t verbose, ScanThreads threads = {}) {
     char names[2][32] = {"/tmp/htmlpageXXXXXX", "/tmp/htmlrepXXXXXX"};
     const int pagefd = mkstemp(names[0]), reportfd = mkstemp(names[1]);
     RunOutputs outputs;
     collectionpage(outputs, pagefd, "html file");
     collectionopen(outputs, reportfd, -1, -1);
-    scanpath(path, verbose, &outputs);
+    scanpath(path, verbose, &outputs, threads);
     collectionpageclose(outputs);
     close(reportfd);
     Outputs o;
@@ -250,11 +249,7 @@ TEST(HtmlReport, SamePageWithJobs) {
     for (int k = 0; k < 300; k++) text += FAULTY + "\n";
     const std::string path = tempfile(text);
     const std::string single = scanpathwithpage(path, VERBOSE_PROGRESS).page;
-    const RunSettings saved = settings;
-    settings.jobs = 4;
-    settings.piecebytes = 4096;
-    const std::string parallel = scanpathwithpage(path, VERBOSE_PROGRESS).page;
-    settings = saved;
+    const std::string parallel = scanpathwithpage(path, VERBOSE_PROGRESS, {4, 4096}).page;
     EXPECT_TRUE(parallel == single);
     EXPECT_EQ(count(single, "<article class=\"game\""), HTMLGAMES);
 }

@@ -101,9 +101,10 @@ void splitstderr(const std::string &err, std::vector<std::string> *messages, std
 
 namespace {
 
-ScanRun scanwith(GameChecker &checker, const std::string &path, uint32_t verbose, RunOutputs *outputs) {
+ScanRun scanwith(GameChecker &checker, const std::string &path, uint32_t verbose, RunOutputs *outputs,
+                 ScanThreads threads = {}) {
     ScanRun run{};
-    Captured c = capture([&] { run.rc = scanpgn(checker, path.c_str(), verbose, outputs); });
+    Captured c = capture([&] { run.rc = scanpgn(checker, path.c_str(), verbose, outputs, threads); });
     run.out = c.out;
     splitstderr(c.err, &run.messages, &run.progress);
     return run;
@@ -111,8 +112,8 @@ ScanRun scanwith(GameChecker &checker, const std::string &path, uint32_t verbose
 
 }  // namespace
 
-ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs) {
-    return scanwith(testchecker(), path, verbose, outputs);
+ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs, ScanThreads threads) {
+    return scanwith(testchecker(), path, verbose, outputs, threads);
 }
 
 ScanRun scantext(const std::string &text, uint32_t verbose, RunOutputs *outputs) {

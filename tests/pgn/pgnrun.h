@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pgn/gamechecker.h"
+#include "pgn/scan.h"
 
 // Writes text to a new temporary file and returns its path; the file is
 // removed when the test program ends.
@@ -44,7 +45,7 @@ struct ScanRun {
 };
 // outputs, when given, are the collection report's files the scan feeds.
 // The scan runs on the test checker, or on the checker given.
-ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs = nullptr);
+ScanRun scanpath(const std::string &path, uint32_t verbose, RunOutputs *outputs = nullptr, ScanThreads threads = {});
 ScanRun scantext(const std::string &text, uint32_t verbose, RunOutputs *outputs = nullptr);
 ScanRun scanpath(GameChecker &checker, const std::string &path, uint32_t verbose);
 ScanRun scantext(GameChecker &checker, const std::string &text, uint32_t verbose);

@@ -26,7 +26,6 @@
 #include "pgn/writer.h"
 #include "pgnrun.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "support/compress.h"
 #include "support/testpos.h"
 

@@ -12,7 +12,6 @@
 
 #include "moves/moves.h"
 #include "report/report.h"
-#include "report/settings.h"
 #include "search/bestmove.h"
 #include "search/context.h"
 #include "search/recorder.h"

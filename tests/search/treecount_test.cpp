@@ -10,7 +10,6 @@
 #include <string>
 
 #include "report/report.h"
-#include "report/settings.h"
 #include "search/context.h"
 #include "search/treecount.h"
 #include "support/playtext.h"
