@@ -38,11 +38,11 @@ using Lines = std::vector<std::string>;
 const std::string MIXED = std::string(TEST_DATA_DIR) + "/pgn/mixed.pgn";
 
 TEST(PgnScan, RCommandUsesTheRunsSettings) {
-    Session &s = testsession();
-    const uint32_t saved = s.settings.verbose;
+    // A session of its own: its settings are those of a run with -v2.
+    Session s{position, testsink()};
+    s.checker = &testchecker();
     s.settings.verbose = VERBOSE_LEGAL;
     Captured c = capture([&] { scanpgncommand(s, MIXED.c_str()); });
-    s.settings.verbose = saved;
     Lines messages, progress;
     splitstderr(c.err, &messages, &progress);
     EXPECT_NE(std::find(messages.begin(), messages.end(), "Got 2426 legal moves in 88 positons !"), messages.end());
