@@ -85,11 +85,17 @@ private:
 };
 
 // As hashprobe, on the shared words: a hit's found word, an empty slot's
-// index, or the oldest entry's. Two threads may take one slot or age one
-// entry at once; whichever write lands, the slot holds a whole entry that
-// was true when written, so a race loses an entry and never gives a wrong one.
-// The path holds one position a ply, so only every second one has the
+// index, or the index of the entry to replace. Two threads may take one
+// slot at once; whichever write lands, the slot holds a whole entry that
+// was true when written, so a race loses an entry and never gives a wrong
+// one. The path holds one position a ply, so only every second one has the
 // probed position's side to move.
+//
+// A full bucket gives up its entry of the fewest moves, the first from a
+// slot the key picks: that is the cheapest to search again, and the probe
+// writes nothing, where ageing the entries passed over would dirty a line
+// that other threads read (m 5 -j15: 0.90 of the time with ageing, 0.94 of
+// its processor time, and fewer nodes).
 [[gnu::always_inline]] inline uint32_t SharedProbe::probe(TableCounts &counts, HashKey key, uint32_t *found) {
     counts.nhcheck++;
     for (uint32_t d = depth; d >= 2; d -= 2) {
@@ -102,19 +108,14 @@ private:
     const uint32_t base = (key.lo & SHAREDBUCKETMASK) * HASHSLOTS;
     uint64_t *bucket = &table->entry[base];
     const uint64_t want = sharedkey(key);
-    const auto load = [&](int s) { return std::atomic_ref<uint64_t>(bucket[s]).load(std::memory_order_relaxed); };
-    const auto age = [&](int s, uint64_t e) {
-        if ((e & AGEMASK) != AGEMASK) std::atomic_ref<uint64_t>(bucket[s]).store(e + 1, std::memory_order_relaxed);
-    };
+    uint64_t seen[HASHSLOTS];
 
     // Occupied slots come first, so the first empty slot ends the bucket.
-    uint64_t seen[HASHSLOTS];
     for (int s = 0; s < HASHSLOTS; s++) {
-        const uint64_t e = load(s);
+        const uint64_t e = std::atomic_ref<uint64_t>(bucket[s]).load(std::memory_order_relaxed);
         if (e == 0) {
             counts.newc1++;
             stats.fillstat[s]++;
-            for (int older = 0; older < s; older++) age(older, seen[older]);
             return base + uint32_t(s);
         }
         if ((e & SHAREDKEYMASK) == want) {
@@ -125,16 +126,12 @@ private:
         seen[s] = e;
     }
 
-    // Full without the position: the oldest entry goes, the first of equals.
     counts.coll1++;
-    int chosen = 0;
-    int oldest = -1;
-    for (int s = 0; s < HASHSLOTS; s++) {
-        if (entryage(uint32_t(seen[s])) > oldest) {
-            oldest = entryage(uint32_t(seen[s]));
-            chosen = s;
-        }
-        age(s, seen[s]);
+    const uint32_t first = key.hi % HASHSLOTS;
+    uint32_t chosen = first;
+    for (uint32_t k = 1; k < HASHSLOTS; k++) {
+        const uint32_t s = (first + k) % HASHSLOTS;
+        if (entryply(uint32_t(seen[s])) < entryply(uint32_t(seen[chosen]))) chosen = s;
     }
     return base + uint32_t(chosen);
 }

@@ -56,10 +56,12 @@ TEST_F(SharedTableTest, PathIsAFixedHitOfItsOwnWorkerOnly) {
     }
 }
 
-TEST_F(SharedTableTest, KeysAreToldApartAndTheOldestEntryGoes) {
+TEST_F(SharedTableTest, KeysAreToldApartAndTheShallowestEntryGoes) {
     SharedProbe p(table);
     uint32_t found;
-    // Same bucket, only hi or only the bits of lo above the bucket differ: slots of their own.
+    // Same bucket, only hi or only the bits of lo above the bucket differ:
+    // slots of their own. The plies stored, slot by slot:
+    const uint32_t plies[HASHSLOTS] = {3, 1, 4, 1, 5, 9, 2, 6};
     const HashKey keys[] = {bucketkey(1, 0x100), bucketkey(1, 0x101), bucketkey(2, 0x100), bucketkey(3, 0x100),
                             bucketkey(4, 0x100), bucketkey(5, 0x100), bucketkey(6, 0x100), bucketkey(7, 0x100)};
     const uint32_t base = BUCKET * HASHSLOTS;
@@ -67,18 +69,25 @@ TEST_F(SharedTableTest, KeysAreToldApartAndTheOldestEntryGoes) {
         EXPECT_EQ(probe(p, keys[s], &found), base + s);
         EXPECT_EQ(found, 0u);
         p.fix(base + s, keys[s]);
-        p.store(base + s, keys[s], RES_NONE, s, 0);
+        p.store(base + s, keys[s], RES_NONE, plies[s], 0);
+        EXPECT_EQ(p.stats.fillstat[s], 1u);
     }
     for (uint32_t s = 0; s < HASHSLOTS; s++) {
         EXPECT_EQ(probe(p, keys[s], &found), base + s);
-        EXPECT_EQ(entryply(found), s);
-        EXPECT_EQ(entryage(found), int(HASHSLOTS - 1 - s)) << "each later fill aged it";
+        EXPECT_EQ(entryply(found), plies[s]);
     }
     EXPECT_EQ(counts.coll1, 0u);
-    EXPECT_EQ(probe(p, bucketkey(9, 0x100), &found), base);  // slot 0 is the oldest
-    EXPECT_EQ(found, 0u);
-    EXPECT_EQ(counts.coll1, 1u);
-    for (uint32_t s = 0; s < HASHSLOTS; s++) EXPECT_EQ(p.stats.fillstat[s], 1u);
+    // Full: the fewest moves go, the first of equals from the slot of hi's low bits.
+    struct Case {
+        uint32_t hi;
+        uint32_t slot;
+    };
+    for (const Case c : {Case{0x200, 1}, Case{0x202, 3}, Case{0x204, 1}, Case{0x207, 1}}) {
+        EXPECT_EQ(probe(p, bucketkey(9, c.hi), &found), base + c.slot) << c.hi;
+        EXPECT_EQ(found, 0u);
+    }
+    EXPECT_EQ(counts.coll1, 4u);
+    EXPECT_EQ(probe(p, keys[5], &found), base + 5);  // a probe that misses overwrites nothing
 }
 
 }  // namespace
