@@ -93,7 +93,8 @@ int pgngetline(PgnReader &rd);
 // first character of the next token, the '%' of an escape line (a '%'
 // first in its line) among them, or as pgngetline. The rest of an escape
 // line the cursor stands inside is passed over. Inline where the line goes
-// on, which is nearly every call: the game loop makes one for each token.
+// on, which is nearly every call: the game loop makes one for each token;
+// pgnskipblanklines reads the lines.
 int pgnskipblanklines(PgnReader &rd);
 inline int pgnskipblanks(PgnReader &rd) {
     if (rd.linebuf[0] != ESCAPEMARK) {

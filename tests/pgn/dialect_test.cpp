@@ -69,6 +69,8 @@ TEST(PgnDialect, ValidFormsAreRead) {
         {"a comment holding tag lines", "1. e4 {see\n\n[Event \"x\"]\n[Site \"y\"]\n} e5 *\n", {}, 2, 5},
         {"a comment holding a game's header and moves", "1. e4 {\n[Event \"x\"]\n\n1. d4 d5 } e5 *\n", {}, 2, 5},
         {"a '?' after a move is a glyph, last in its line the result", "1. e4 ? e5 ?\n", {"*** Warning: Result = '?' in line 1 !"}, 2, 5},
+        {"escape lines between tags, before and inside the move text",
+         "%a\n[Event \"a\"]\n%b [Event \"x\"]\n[Site \"b\"]\n%c\n1. e4 (1. d4\n%d 1... Qxh8\n1... d5) e5\n%e *\n*\n", {}, 2, 5},
     };
     runcases(cases, sizeof cases / sizeof cases[0], VERBOSE_LEGAL | VERBOSE_WARNALL);
 }
