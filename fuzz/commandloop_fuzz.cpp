@@ -40,6 +40,7 @@
 #include "frontend/session.h"
 #include "fuzz/fuzzsupport.h"
 #include "moves/moves.h"
+#include "pgn/gamechecker.h"
 #include "position/position.h"
 #include "report/report.h"
 
@@ -195,6 +196,10 @@ void childdeath() {
     static Position position;
     static MessageSink messages{};
     static Session session{position, messages};
+    // The PGN checker that R scans with, as main holds it.
+    static GameChecker checker;
+    checker.reader.sink = &messages;
+    session.checker = &checker;
     if (startposition(position) != 0) errorexit();
     commandloop(session);
     exit(0);
