@@ -135,8 +135,8 @@ void MateSplit::work(Worker &me) {
                     break;
                 } catch (const SearchStopped &) {
                     // Told to abandon it, or told too late about the leaf
-                    // before (then it is searched again). The nodes it left
-                    // wrote nothing.
+                    // before (then it is searched again). Its unfinished
+                    // nodes wrote nothing and marked nothing.
                     pos = root;
                     me.quit.store(false);
                 }
