@@ -22,8 +22,8 @@
 #include "pgn/gamechecker.h"
 #include "pgn/htmlreport.h"
 #include "pgn/outputwriter.h"
+#include "pgn/reportjson.h"
 #include "pgn/stats.h"
-#include "pgn/utf8.h"
 #include "report/diagnostic.h"
 #include "report/output.h"
 
@@ -92,97 +92,25 @@ void flushreport(RunOutputs &run, bool all) {
     handon(run, &run.reportfile, run.reportname, run.reportout);
 }
 
-// A JSON string: valid UTF-8 passes as it is; a byte that is not part of a
-// valid sequence, and every control character, is written as \u00XX, so
-// that every line is valid JSON whatever the file holds.
-void putjson(std::string &out, const std::string &text) {
-    out += '"';
-    const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
-    const size_t n = text.size();
-    char escape[8];
-    for (size_t i = 0; i < n;) {
-        const unsigned c = s[i];
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-            i++;
-            continue;
-        }
-        if (c < 0x20 || c == 0x7F) {
-            snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-            i++;
-            continue;
-        }
-        if (c < 0x80) {
-            out += char(c);
-            i++;
-            continue;
-        }
-        const size_t len = utf8sequence(s + i, n - i);
-        if (len > 0) {
-            out.append(text, i, len);
-            i += len;
-        } else {
-            snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-            i++;
-        }
-    }
-    out += '"';
-}
-
-// Name and value of a tag as the reader keeps it: Name "value" with the
-// value's quotes and backslashes escaped.
-void splittag(const std::string &token, std::string *name, std::string *value) {
-    size_t i = 0;
-    while (i < token.size() && token[i] != ' ' && token[i] != '"') i++;
-    *name = token.substr(0, i);
-    while (i < token.size() && token[i] == ' ') i++;
-    value->clear();
-    if (i >= token.size() || token[i] != '"') {
-        *value = token.substr(i);
-        return;
-    }
-    for (i++; i < token.size(); i++) {
-        const char c = token[i];
-        if (c == '\\' && i + 1 < token.size()) {
-            *value += token[++i];
-        } else if (c == '"') {
-            break;
-        } else {
-            *value += c;
-        }
-    }
-}
-
-void putnumber(std::string &out, uint64_t value) { out += std::to_string(value); }
 
 void writegameline(RunOutputs &run, const CollectedGame &g) {
     if (run.reportfile < 0) return;
     std::string &out = run.reportout.bytes;
     out += "{\"game\": ";
-    putnumber(out, g.number);
-    out += ", \"line\": ";
-    putnumber(out, g.line);
-    out += ", \"byte\": ";
-    putnumber(out, g.byte);
-    out += ", \"tags\": {";
+    jsonnumber(out, g.number);
+    std::string tags, messages;
     if (g.tagsrendered) {
-        out += g.tagsjson;
+        tags = g.tagsjson;
     } else {
-        std::string json;
-        for (const std::string &tag : g.tags) collectiontagjson(json, tag.c_str());
-        out += json;
+        for (const std::string &tag : g.tags) collectiontagjson(tags, tag.c_str());
     }
-    out += "}, \"messages\": [";
     for (size_t k = 0; k < g.messages.size(); k++) {
         const CollectedMessage &m = g.messages[k];
-        if (k > 0) out += ", ";
-        if (!m.json.empty()) out += m.json;
-        else collectionmessagejson(out, m.line, m.kindid, m.text, m.place.fen);
+        if (k > 0) messages += ", ";
+        if (!m.json.empty()) messages += m.json;
+        else collectionmessagejson(messages, m.line, m.kindid, m.text, m.place.fen);
     }
-    out += "]}\n";
+    collectionlinerest(out, g.line, g.byte, tags, messages);
     flushreport(run, false);
 }
 
@@ -221,7 +149,7 @@ void passbytes(RunOutputs &run, uint64_t upto, bool bad) {
 // The faulty game on the page.
 void writegamesection(RunOutputs &run, const CollectedGame &g) {
     HtmlTags tags(g.tags.size());
-    for (size_t k = 0; k < g.tags.size(); k++) splittag(g.tags[k], &tags[k].first, &tags[k].second);
+    for (size_t k = 0; k < g.tags.size(); k++) collectionsplittag(g.tags[k], &tags[k].first, &tags[k].second);
     run.page.gamestart(g.number, g.line, tags);
     for (const CollectedMessage &m : g.messages) {
         run.page.message(m.kind, m.line, m.text);
@@ -281,41 +209,10 @@ void collectionmessage(RunOutputs &run, const GameChecker &checker, const char *
                             collectionmovefault(d) ? takefaultplace(checker) : FaultPlace{}, checker.reader.line);
 }
 
-std::string collectiontext(const char *message) {
-    while (*message == '\n') message++;
-    std::string text(message);
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
-void collectionmessagejson(std::string &out, uint64_t line, DiagKind kind, const std::string &text,
-                           const std::string &fen) {
-    out += "{\"line\": ";
-    putnumber(out, line);
-    out += ", \"kind\": ";
-    putjson(out, diagkindname(kind));
-    out += ", \"text\": ";
-    putjson(out, text);
-    if (!fen.empty()) {
-        out += ", \"fen\": ";
-        putjson(out, fen);
-    }
-    out += '}';
-}
-
 void collectionplacedmessage(RunOutputs &run, const char *message, DiagKind kind, FaultPlace place, uint64_t line,
                              std::string json) {
     run.state.calltext.push_back(
         CollectedMessage{line, collectiontext(message), diagkindname(kind), std::move(place), kind, std::move(json)});
-}
-
-void collectiontagjson(std::string &json, const char *token, size_t from) {
-    std::string name, value;
-    splittag(token, &name, &value);
-    if (json.size() > from) json += ", ";
-    putjson(json, name);
-    json += ": ";
-    putjson(json, value);
 }
 
 void collectiontag(RunOutputs &run, const char *token) { run.state.calltags.push_back(token); }
@@ -412,23 +309,23 @@ void collectionend(RunOutputs &run, const PgnStats &stats, uint64_t games, uint6
     if (run.reportfile >= 0) {
         std::string &out = run.reportout.bytes;
         out += "{\"summary\": {\"file\": ";
-        putjson(out, run.state.path);
+        jsonstring(out, run.state.path);
         out += ", \"games\": ";
-        putnumber(out, games);
+        jsonnumber(out, games);
         out += ", \"moves\": ";
-        putnumber(out, moves);
+        jsonnumber(out, moves);
         out += ", \"lines\": ";
-        putnumber(out, lines);
+        jsonnumber(out, lines);
         out += ", \"bytes\": ";
-        putnumber(out, bytes);
+        jsonnumber(out, bytes);
         out += ", \"faulty\": ";
-        putnumber(out, run.state.faulty);
+        jsonnumber(out, run.state.faulty);
         out += ", \"skipped\": ";
-        putnumber(out, run.state.skipped);
+        jsonnumber(out, run.state.skipped);
         if (outcome.interrupted) out += ", \"interrupted\": true";
         if (error != nullptr) {
             out += ", \"error\": ";
-            putjson(out, run.state.failure.empty() ? std::string(error) : run.state.failure);
+            jsonstring(out, run.state.failure.empty() ? std::string(error) : run.state.failure);
         }
         out += "}}\n";
     }

@@ -14,6 +14,7 @@
 #include "pgn/faultplace.h"
 #include "pgn/htmlreport.h"
 #include "pgn/outputwriter.h"
+#include "pgn/reportjson.h"
 #include "report/diagnostic.h"
 
 struct PgnStats;
@@ -112,19 +113,8 @@ bool collectionmovefault(const Diagnostic *diagnostic);
 // (a worker of the parallel check takes them; the merger files the text).
 void collectionplacedmessage(RunOutputs &run, const char *text, DiagKind kind, FaultPlace place, uint64_t line,
                              std::string json = {});
-// A message's text as the report files it, without the line feeds before
-// and after it that make room on a terminal.
-std::string collectiontext(const char *message);
-// Appends a message's JSON as the report gives it (fen: a move fault's
-// place, empty for any other message). A worker renders its messages so.
-void collectionmessagejson(std::string &json, uint64_t line, DiagKind kind, const std::string &text,
-                           const std::string &fen);
 // A tag pair of the game being read, as the reader normalised it.
 void collectiontag(RunOutputs &run, const char *token);
-// Appends a tag pair to the report's JSON of a game's tags, which begins at
-// json[from]: "Name": "value", after ", " from the second on. A worker of
-// the parallel check renders its games' tags so itself.
-void collectiontagjson(std::string &json, const char *token, size_t from = 0);
 // The pending game's tags rendered so (length bytes of json), with the
 // tags themselves (size bytes of tokens, each ended by a NUL) for the page.
 void collectiongametags(RunOutputs &run, const char *json, size_t length, const char *tokens, size_t size);
