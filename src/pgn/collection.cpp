@@ -226,6 +226,23 @@ void collectiongametags(RunOutputs &run, const char *json, size_t length, const 
     g.tagsrendered = true;
 }
 
+void collectionclosed(RunOutputs &run, const ClosedGame &game, uint64_t gamebase) {
+    closegame(run);
+    passbytes(run, game.startbyte, run.state.pendingbad);
+    if (game.faulty) {
+        run.state.faulty++;
+        if (game.skipped) run.state.skipped++;
+    }
+    if (game.restlength > 0 && run.reportfile >= 0) {
+        std::string &out = run.reportout.bytes;
+        out += "{\"game\": ";
+        jsonnumber(out, gamebase + game.number);
+        out.append(game.rest, game.restlength);
+        flushreport(run, false);
+    }
+    run.state.pendingbad = game.faulty;
+}
+
 void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte) {
     if (run.state.callstarted) return;
     run.state.callstarted = true;

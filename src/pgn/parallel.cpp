@@ -366,7 +366,11 @@ ParallelScan *parallelopen(GameChecker &c, InStream *in, uint32_t jobs, uint64_t
     scan.pieces = static_cast<Piece *>(calloc(scan.maxpieces, sizeof(Piece)));
     scan.merge.collecting = outputs;
     if (scan.merge.collecting && c.reader.capture == nullptr) scan.merge.collecting = nullptr;
-    scan.pool = poolopen(scan.jobs, &scan.ring, c.reader.path, verbose, scan.merge.collecting != nullptr, &scan.bell);
+    // The page shows each faulty game's tags and messages: with it the
+    // merger closes every game itself.
+    const bool closes = scan.merge.collecting != nullptr && !scan.merge.collecting->page.active();
+    scan.pool = poolopen(scan.jobs, &scan.ring, c.reader.path, verbose, scan.merge.collecting != nullptr, closes,
+                         &scan.bell);
     if (scan.pieces == nullptr || scan.pool == nullptr ||
         ringopen(&scan.ring, size, in, scan.merge.sizeknown && !scan.merge.plain, &scan.bell) != 0) {
         poolclose(scan.pool);

@@ -17,6 +17,15 @@ constexpr uint8_t PIECE_CALLDONE = CAPTURE_USER + 9;  // CallDone
 constexpr uint8_t PIECE_START = CAPTURE_USER + 10;    // three numbers: line, byte, linebyte
 constexpr uint8_t PIECE_TAGS = CAPTURE_USER + 11;     // the pending game's tags: GameTags
 constexpr uint8_t PIECE_NOTE = CAPTURE_USER + 12;     // what the next message is filed with
+constexpr uint8_t PIECE_GAMECALL = CAPTURE_USER + 13;    // a call that read a game: PIECE_CALL once known
+constexpr uint8_t PIECE_CLOSEDCALL = CAPTURE_USER + 14;  // the same for a game the worker closed
+constexpr uint8_t PIECE_CLOSED = CAPTURE_USER + 15;      // Closed, then the game's line after its number
+
+// A game the worker closed, sent when the next one is counted.
+struct Closed {
+    uint64_t number, startbyte;
+    uint8_t faulty, skipped;
+};
 
 struct CallDone {
     int64_t rc;
@@ -69,6 +78,12 @@ void putnote(void *context, const char *message, const Diagnostic *d) {
     if (d != nullptr && diagcountedformat(*d, format, sizeof format) == 0)
         collectionmessagejson(json, head.line, kind, collectiontext(message), place.fen);
     appendsized(note, json);
+    PieceCollectionEvents::Said &said = events.said;
+    if (json.empty()) said.rendered = false;
+    if (!said.json.empty()) said.json += ", ";
+    said.json += json;
+    said.faulty = said.faulty || kind != DiagKind::VARIANT;
+    said.skipped = said.skipped || kind == DiagKind::SKIPPED;
     captureadd(*checker.reader.sink, PIECE_NOTE, note.data(), note.size());
 }
 
@@ -121,6 +136,11 @@ void filemerged(void *context, const char *text, const Diagnostic *) {
 void PieceCollectionEvents::gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) {
     const uint64_t start[3] = {line, byte, linebyte};
     captureadd(*sink, PIECE_START, start, sizeof start);
+    if (started) return;
+    started = true;
+    startline = line;
+    startbyte = byte;
+    startat = linebyte;
 }
 
 void PieceCollectionEvents::tag(const char *token) {
@@ -132,8 +152,9 @@ PieceCollectionEvents::~PieceCollectionEvents() {
     if (sink->listener.context == this) sink->listener = {};
 }
 
-void PieceCollectionEvents::begin(GameChecker &c) {
+void PieceCollectionEvents::begin(GameChecker &c, bool closing) {
     checker = &c;
+    closes = closing;
     sink->listener = {putnote, this};
 }
 
@@ -161,22 +182,62 @@ void PieceCollectionEvents::call() {
     started = false;
     messages = 0;
     tokens.clear();
+    said = Said{};
     captureadd(*sink, PIECE_CALL, nullptr, 0);
+    callrecord = sink->capture->last;
+}
+
+// The pending game goes as one record, its line rendered here; its first
+// call's record tells the merger to pass over its calls' records.
+void PieceCollectionEvents::close() {
+    sink->capture->data[pendingrecord] = char(PIECE_CLOSEDCALL);
+    std::string record(sizeof(Closed), '\0');
+    const Closed head{pendingnumber, pendingstart, uint8_t(pendingsaid.faulty), uint8_t(pendingsaid.skipped)};
+    memcpy(record.data(), &head, sizeof head);
+    if (!pendingsaid.json.empty()) {
+        std::string tags;
+        for (const char *t = pendingtokens.data(); t < pendingtokens.data() + pendingtokens.size(); t += strlen(t) + 1)
+            collectiontagjson(tags, t);
+        collectionlinerest(record, pendingline, pendingbyte, tags, pendingsaid.json);
+    }
+    captureadd(*sink, PIECE_CLOSED, record.data(), record.size());
 }
 
 void PieceCollectionEvents::done(int rc, uint64_t number) {
     // A game counts as the report counts it (collectioncalldone); the one
     // before it is then complete, and its tags are wanted only when a
     // message came to it. The piece's first game may get messages from
-    // before the piece: its tags always go.
+    // before the piece: its tags always go, and it is never closed here;
+    // nor is the last, which messages after the piece may join.
     const bool newgame = rc == 0 || (rc == 1 && started && messages > 0);
     if (newgame) {
-        if (pending && pendingmessages) puttags(*sink, pendingtokens);
-        pendingmessages = messages > 0 || !pending;
+        const bool closable = closes && !pendingfirst && !pendingfailed && pendingsaid.rendered;
+        if (pending && closable) close();
+        else if (pending && pendingmessages) puttags(*sink, pendingtokens);
+        sink->capture->data[callrecord] = char(PIECE_GAMECALL);
+        pendingfirst = !pending;
+        pendingmessages = messages > 0 || pendingfirst;
         pending = true;
+        pendingfailed = false;
         pendingtokens.swap(tokens);
+        pendingsaid = std::move(said);
+        pendingnumber = number;
+        pendingline = startline;
+        pendingbyte = startbyte;
+        pendingstart = startat;
+        pendingrecord = callrecord;
+    } else if (rc < 0) {
+        // The merger drops a failed call's messages and names the failure.
+        pendingfailed = true;
     } else {
         pendingmessages = pendingmessages || messages > 0;
+        if (messages > 0) {
+            if (!pendingsaid.json.empty() && !said.json.empty()) pendingsaid.json += ", ";
+            pendingsaid.json += said.json;
+            pendingsaid.rendered = pendingsaid.rendered && said.rendered;
+            pendingsaid.faulty = pendingsaid.faulty || said.faulty;
+            pendingsaid.skipped = pendingsaid.skipped || said.skipped;
+        }
     }
     const CallDone record{rc, number};
     captureadd(*sink, PIECE_CALLDONE, &record, sizeof record);
@@ -184,10 +245,38 @@ void PieceCollectionEvents::done(int rc, uint64_t number) {
 
 bool piececollectionreplay(PieceMerge &m, const CaptureRecord &r, uint64_t gamebase) {
     RunOutputs &run = *m.into;
+    // The calls of a game the worker closed are passed over up to the next
+    // game's; what is sent for a pending game, and a closed game, is not.
+    switch (r.kind) {
+    case PIECE_CLOSEDCALL:
+        m.passing = true;
+        return true;
+    case PIECE_GAMECALL:
+        m.passing = false;
+        break;
+    case PIECE_CALL:
+    case PIECE_CALLDONE:
+    case PIECE_START:
+    case PIECE_NOTE:
+        if (m.passing) return true;
+        break;
+    default:
+        break;
+    }
     switch (r.kind) {
     case PIECE_CALL:
+    case PIECE_GAMECALL:
         collectioncall(run);
         return true;
+    case PIECE_CLOSED: {
+        Closed head;
+        if (r.size < sizeof head) return true;
+        memcpy(&head, r.data, sizeof head);
+        const ClosedGame game{head.number, head.startbyte, head.faulty != 0, head.skipped != 0,
+                              r.data + sizeof head, r.size - sizeof head};
+        collectionclosed(run, game, gamebase);
+        return true;
+    }
     case PIECE_CALLDONE: {
         CallDone done;
         if (r.size != sizeof done) return true;

@@ -33,22 +33,47 @@ struct PieceCollectionEvents final : PgnEvents {
     ~PieceCollectionEvents() override;
     void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
     void tag(const char *token) override;
-    // Around the piece; end comes before the piece's last record.
-    void begin(GameChecker &checker);
+    // Around the piece; end comes before the piece's last record. With
+    // closes (no page is kept, which shows the games themselves) the worker
+    // closes the games between the piece's first and last itself: each such
+    // game goes to the merger as one record with its report line rendered,
+    // and the merger passes over the records of its calls.
+    void begin(GameChecker &checker, bool closes);
     void end();
     // Around each pgngame call; number is the game number the call's
     // messages use, counted in the piece.
     void call();
     void done(int rc, uint64_t number);
 
+    // What the report is told of a game: its messages' JSON (", " between
+    // them), whether each message had its JSON made here (one that counts
+    // games has not), whether one is a fault or a skip.
+    struct Said {
+        std::string json;
+        bool rendered = true, faulty = false, skipped = false;
+    };
     MessageSink *sink;  // the worker's, which records the piece
     GameChecker *checker = nullptr;
-    bool started = false;        // the call saw its first tag or move
-    uint64_t messages = 0;       // messages of the call
-    std::string tokens;          // its tags, each ended by a NUL
-    bool pending = false;        // a game of the piece is pending
+    bool closes = false;
+    bool started = false;   // the call saw its first tag or move
+    uint64_t messages = 0;  // messages of the call
+    std::string tokens;     // its tags, each ended by a NUL
+    Said said;              // its messages
+    size_t callrecord = 0;  // where its first record is in the capture
+    // Where the call's first game start was (kept from call to call, as
+    // the report keeps it).
+    uint64_t startline = 0, startbyte = 0, startat = 0;
+    bool pending = false;          // a game of the piece is pending
     bool pendingmessages = false;  // ... and has, or may have, a message
+    bool pendingfirst = false;     // ... and is the piece's first
+    bool pendingfailed = false;    // ... and a call after it failed
     std::string pendingtokens;
+    Said pendingsaid;
+    uint64_t pendingnumber = 0, pendingline = 0, pendingbyte = 0, pendingstart = 0;
+    size_t pendingrecord = 0;
+
+private:
+    void close();
 };
 
 // The merger's state while it replays a piece: the outputs the report is
@@ -61,6 +86,7 @@ struct PieceMerge {
     DiagKind kind = DiagKind::OTHER;
     FaultPlace place;
     std::string json;  // the message's JSON as the worker rendered it, empty when not
+    bool passing = false;  // in the calls of a game the worker closed
     MessageListener before = {};
 };
 // In the merger: whether record is one of these, handed to the report with

@@ -92,6 +92,7 @@ struct WorkerPool {
     const char *path;
     uint32_t verbose;
     bool collecting;       // the collection report is kept: record what it is told
+    bool closes;           // ... and close the games between a piece's first and last
     uint64_t throwsafter;  // for the tests: a worker throws on each piece after this many
     Bell *bell;            // rung after each piece
 };
@@ -150,7 +151,7 @@ void checkpiece(const WorkerPool &pool, GameChecker &c, PieceSource &source, Slo
     PieceCollectionEvents collection(sink);
     if (pool.collecting) {
         consumers.list.add(&collection);
-        collection.begin(c);
+        collection.begin(c, pool.closes);
     }
     PgnEventList &events = consumers.list;
     if (pgnrestart(rd, job.start, job.line) == 0) {
@@ -294,7 +295,7 @@ PgnStats addstats(PgnStats s, const PgnStats &p) {
 }  // namespace
 
 WorkerPool *poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting,
-                     Bell *bell) {
+                     bool closes, Bell *bell) {
     WorkerPool *made = new (std::nothrow) WorkerPool();
     if (made == nullptr) return nullptr;
     WorkerPool &pool = *made;
@@ -303,6 +304,7 @@ WorkerPool *poolopen(uint32_t size, const PieceRing *ring, const char *path, uin
     pool.path = path;
     pool.verbose = verbose;
     pool.collecting = collecting;
+    pool.closes = closes;
     // The tests' way to make the workers fail.
     const char *throws = getenv("CHESSCHECK_WORKER_THROWS");
     pool.throwsafter = throws != nullptr ? strtoull(throws, nullptr, 10) : 0;

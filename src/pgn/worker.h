@@ -54,10 +54,11 @@ struct WorkerPool;
 
 // Up to size workers, which read ring and check with verbose; path names
 // the file in their messages; collecting records what the collection
-// report is told (pgn/piececollection.h); bell is rung when a worker is
-// through with a piece. Null when none can be had.
+// report is told (pgn/piececollection.h), and with closes the workers
+// close their games themselves (no page is kept); bell is rung when a
+// worker is through with a piece. Null when none can be had.
 WorkerPool *poolopen(uint32_t size, const PieceRing *ring, const char *path, uint32_t verbose, bool collecting,
-                     Bell *bell);
+                     bool closes, Bell *bell);
 // Whether a worker can take one more piece now.
 bool poolroom(WorkerPool &pool);
 // Gives p to a worker (starting one when fewer than the pool's size run);

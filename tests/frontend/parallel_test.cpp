@@ -50,14 +50,15 @@ const char *const COLLECTED[] = {"--report", "--good", "--bad", "--html"};
 
 // Runs the program with args, piece bytes in the environment (none when
 // empty) and input on stdin, once with stdout and stderr apart and once
-// into one file. With collect, the first run writes the collection files,
-// which come back in out after a line of their own.
+// into one file. With collect, the first run writes the collection files
+// (without the page unless page), which come back in out after a line of
+// their own.
 Run runprogram(const std::vector<std::string> &args, const std::string &piece, const std::string &input,
-               bool collect = false) {
+               bool collect = false, bool page = true) {
     const std::string in = tempname("stdin"), out = tempname("out"), err = tempname("err");
     std::vector<std::string> all = args;
     for (const char *option : COLLECTED) {
-        if (!collect) break;
+        if (!collect || (!page && std::string(option) == "--html")) break;
         // A file left by a run that died would be refused.
         unlink(tempname(option + 2).c_str());
         all.push_back(std::string(option) + "=" + tempname(option + 2));
@@ -92,7 +93,7 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
             run.out = slurp(out);
             run.err = slurp(err);
             for (const char *option : COLLECTED) {
-                if (!collect) break;
+                if (!collect || (!page && std::string(option) == "--html")) break;
                 run.out += std::string("\n--- ") + option + "\n" + slurp(tempname(option + 2));
                 unlink(tempname(option + 2).c_str());
             }
@@ -107,13 +108,13 @@ Run runprogram(const std::vector<std::string> &args, const std::string &piece, c
 // Expects the -j4 (or jobs) runs at the given piece sizes to print what -j1 prints.
 void expectsameoutput(const std::string &what, const std::vector<std::string> &args,
                       const std::vector<std::string> &pieces, const std::string &input = "",
-                      const std::string &jobs = "-j4", bool collect = false) {
+                      const std::string &jobs = "-j4", bool collect = false, bool page = true) {
     std::vector<std::string> single = args, parallel = args;
     single.push_back("-j1");
     parallel.push_back(jobs);
-    const Run one = runprogram(single, "", input, collect);
+    const Run one = runprogram(single, "", input, collect, page);
     for (const std::string &piece : pieces) {
-        const Run four = runprogram(parallel, piece, input, collect);
+        const Run four = runprogram(parallel, piece, input, collect, page);
         const std::string label = what + ", pieces of " + piece + " bytes";
         EXPECT_EQ(four.status, one.status) << label;
         EXPECT_EQ(four.out, one.out) << label;
@@ -215,9 +216,11 @@ TEST(ParallelScan, TheCollectionFilesAreTheSame) {
     const std::string path = tempname("games.pgn");
     for (const auto &f : files) {
         writefile(path, f.text);
+        // Without the page the workers close their games themselves.
         for (const char *level : {"-v4", "-v127"})
-            expectsameoutput(std::string(f.name) + " " + level + " collected", {path, "-q", level}, {"16", "300"}, "",
-                             "-j4", true);
+            for (const bool page : {true, false})
+                expectsameoutput(std::string(f.name) + " " + level + (page ? " collected" : " collected, no page"),
+                                 {path, "-q", level}, {"16", "300", "4000"}, "", "-j4", true, page);
     }
     unlink(path.c_str());
 }
