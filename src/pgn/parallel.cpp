@@ -6,10 +6,9 @@
 // percentages.
 #include "pgn/parallel.h"
 
-#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <new>
 #include <optional>
 
