@@ -9,7 +9,6 @@
 #include "pgn/diagnose.h"
 #include "pgn/gameend.h"
 #include "pgn/gamechecker.h"
-#include "pgn/lexis.h"
 #include "pgn/reader.h"
 #include "pgn/skip.h"
 #include "pgn/stats.h"
@@ -161,9 +160,7 @@ int pgnskipgame(GameChecker &c, const PgnGame *game, int inheader) {
             const int rc = pgngetline(rd);
             if (rc < 0) return pgnfatal(c, game);
             if (rc == 1) return pgnskipped(rd, start, 1);
-            size_t i = 0;
-            while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
-            if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+            if (pgnbracketat(rd) == rd.linelen) break;
         }
     }
     int rc = pgnskiptotag(rd, start);

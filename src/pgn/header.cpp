@@ -161,9 +161,8 @@ int refusedfen(GameChecker &c, PgnGame *g) {
             if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;
             return pgnskipped(rd, start, 1);
         }
-        size_t i = 0;
-        while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
-        if (i >= rd.linelen || rd.linebuf[i] != '[') break;
+        const size_t i = pgnbracketat(rd);
+        if (i == rd.linelen) break;
         if (namesvariant(g, rd.linebuf + i)) return startposition(c.pos) != 0 ? -1 : HEADER_GOON;
     }
     if (tellrefused(c, g, setupfen(c, g, 1, false)) != 0) return -1;

@@ -231,18 +231,12 @@ int pgngetline(PgnReader &rd) {
 }
 
 bool pgntagline(const PgnReader &rd) {
-    const char *line = rd.linebuf;
-    const size_t len = rd.linelen;
-    size_t i = 0;
-    while (i < len && isgap(line[i])) i++;
-    return i < len && line[i] == '[' && taghead(line + i, len - i) == TagHead::TAG;
+    const size_t i = pgnbracketat(rd);
+    return i < rd.linelen && taghead(rd.linebuf + i, rd.linelen - i) == TagHead::TAG;
 }
 
 bool pgnatgamestart(const PgnReader &rd) {
-    if (rd.eof || rd.overlong || !pgntagline(rd)) return false;
-    size_t i = 0;
-    while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
-    return rd.cursor <= i;
+    return !rd.eof && !rd.overlong && pgntagline(rd) && rd.cursor <= pgnbracketat(rd);
 }
 
 bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan ahead) {

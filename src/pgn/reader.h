@@ -120,6 +120,13 @@ inline int pgnskipws(PgnReader &rd) {
     while ((rc = pgnskipblanks(rd)) == 0 && pgnatescape(rd)) rd.cursor = rd.linelen;
     return rc;
 }
+// Where the '[' stands that begins the current line behind its gaps, as a
+// header's lines begin; the line's length when there is none.
+inline size_t pgnbracketat(const PgnReader &rd) {
+    size_t i = 0;
+    while (i < rd.linelen && isgap(rd.linebuf[i])) i++;
+    return i < rd.linelen && rd.linebuf[i] == '[' ? i : rd.linelen;
+}
 // Whether the current line begins with a tag ([Name "value"]), blanks
 // before it allowed: where a game starts, and where an unclosed block ends.
 bool pgntagline(const PgnReader &rd);
