@@ -1,5 +1,7 @@
-// A set-up made playable: the key computed and the consistency check. The start position, the FEN reader and every PGN game
-// come this way; placing the pieces is position/setup.cpp's.
+// A set-up made playable: the key computed and the consistency check (the
+// FEN reader and every FEN tag come this way), and the start position, a
+// constant copied for every game without one; placing the pieces is
+// position/placing.h's.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -11,9 +13,10 @@ namespace {
 
 // Placing order fixes the piece numbers: K 0, Q 1, R 2 (a) 3 (h), B 4 (c)
 // 5 (f), N 6 (b) 7 (g), pawns 8..15 from a to h.
-int buildstart(Position &pos) {
-    static const int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
-    static const int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
+constexpr Position buildstart() {
+    constexpr int backtype[8] = {KING, QUEEN, ROOK, ROOK, BISHOP, BISHOP, KNIGHT, KNIGHT};
+    constexpr int backfile[8] = {4, 3, 0, 7, 2, 5, 1, 6};
+    Position pos{};
     clearposition(pos);
     for (int colour = WHITE; colour <= BLACK; colour++) {
         const int backrank = colour == WHITE ? 0 : 7;
@@ -26,34 +29,25 @@ int buildstart(Position &pos) {
     }
     pos.enpassant = 0;
     pos.blackmove = 0;
-    // The start position passes its check: there is nothing to tell.
-    MessageSink quiet{};
-    quiet.muted = true;
-    return finishsetup(quiet, pos);
+    // No piece gives check or pins at the start; the key depends on the
+    // run's tables and is worked out for each copy.
+    pos.checkers = 0;
+    pos.pinned = 0;
+    return pos;
 }
 
-// The start position built once, with the result of its set-up.
-struct BuiltStart {
-    Position pos;
-    int rc;
-};
-
-BuiltStart buildstartonce() {
-    BuiltStart b;
-    b.rc = buildstart(b.pos);
-    return b;
-}
+// Built by the compiler, so it is read-only data like any table.
+constexpr Position START = buildstart();
 
 }  // namespace
 
-// Every PGN game without a FEN tag starts here: the position is set up and
-// checked once, and each call copies it, all but the history stacks, which
-// a clear leaves as they are too. The key is worked out for each copy, as
-// the key tables may be drawn again (the tests do).
+// Every PGN game without a FEN tag starts here: each call copies the start
+// position, all but the history stacks, which a clear leaves as they are
+// too. The key is worked out for each copy, as the key tables may be drawn
+// again (the tests do). It always succeeds; the tests hold the start
+// position against the consistency checker.
 int startposition(Position &pos) {
-    static const BuiltStart start = buildstartonce();
-    if (start.rc != 0) return 1;
-    memcpy(static_cast<void *>(&pos), &start.pos, offsetof(Position, history));
+    memcpy(static_cast<void *>(&pos), &START, offsetof(Position, history));
     pos.omoves = 0;
     pos.refused = 0;
     pos.movenum = 1;

@@ -265,9 +265,7 @@ inline const PieceRecord *nextpiece(const Position &pos, int colour, const Piece
 // The king, the head of the list in every position that passed the checker.
 inline const PieceRecord &kingpiece(const Position &pos, int colour) { return pos.pieces[colour][pos.list[colour]]; }
 
-// ---- position.cpp: list operations
-// Insert a record (pos and type set) into the colour's list at its sorted place.
-void insertpiece(Position &pos, PieceRecord *r, int colour);
+// ---- list operations (the sorted insertion of a set-up is placing.h's)
 // Unlink a record; its own prev and next stay as they were.
 inline void unlinkpiece(Position &pos, const PieceRecord *r, int colour) {
     PieceRecord *records = pos.pieces[colour];
@@ -310,14 +308,14 @@ inline void xorpiecekey(Position &pos, int colour, int type, Square sq) {
     xorkey(pos.hash, zobrist.piece[colour][type][sq]);
 }
 // Flips a piece cell's square in its two sets; an empty cell has none.
-inline void flipsets(Position &pos, uint8_t cell, Bitboard bits) {
+constexpr void flipsets(Position &pos, uint8_t cell, Bitboard bits) {
     if (cell == EMPTY) return;
     pos.occupied[cellcolour(cell)] ^= bits;
     pos.pieceset[cellcolour(cell)][celltype(cell)] ^= bits;
 }
 // Writes the record's cell from its number, colour and type over whatever
 // its square held.
-inline void putcell(Position &pos, const PieceRecord *r, int colour) {
+constexpr void putcell(Position &pos, const PieceRecord *r, int colour) {
     const Bitboard bit = squarebit(r->pos);
     flipsets(pos, pos.board[r->pos], bit);
     pos.board[r->pos] = makecell(r->num, colour, r->type);
@@ -338,12 +336,8 @@ inline void shiftpiece(Position &pos, PieceRecord *r, Square to) {
     pos.board[r->pos] = EMPTY;
     r->pos = to;
 }
-// The sets built afresh from the board, for a board written cell by cell.
-void rebuildsets(Position &pos);
-
-// ---- setup.cpp
-void clearposition(Position &pos);
-void placepiece(Position &pos, int type, Square sq, int colour);
+// Clearing and placing (clearposition, placepiece) are position/placing.h's,
+// included at the end.
 
 // ---- checker.cpp: the consistency checker finds, findings.cpp prints
 // What a finding names; each kind has one line of text.
@@ -409,3 +403,5 @@ void showboard(const Position &pos);
 void dumpposition(const Position &pos, unsigned listed, unsigned redo);
 // Prints a key on stdout as 16 upper-case hex digits, hi first.
 void printkey(HashKey key);
+
+#include "position/placing.h"

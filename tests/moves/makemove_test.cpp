@@ -28,6 +28,18 @@ void makeandunmake(const char *text, int expected) {
     EXPECT_EQ(comparesnapshots(before, snapshot()), "") << text;
 }
 
+// The start position is a constant the compiler builds, never checked at
+// run time: it must pass the checker and hold the checks and pins the
+// engine finds.
+TEST(StartPosition, PassesTheCheckerWithItsConstraints) {
+    ASSERT_EQ(startposition(position), 0);
+    EXPECT_EQ(checkposition(position).count, 0u);
+    Position fresh = position;
+    findkingconstraints(fresh);
+    EXPECT_EQ(fresh.checkers, position.checkers);
+    EXPECT_EQ(fresh.pinned, position.pinned);
+}
+
 TEST(Makemove, DoubleStepFromTheStart) {
     ASSERT_EQ(startposition(position), 0);
     const PositionSnapshot before = snapshot();
