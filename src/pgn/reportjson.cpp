@@ -18,6 +18,14 @@ void jsonstring(std::string &out, const std::string &text) {
     const size_t n = text.size();
     char escape[8];
     for (size_t i = 0; i < n;) {
+        // A run of printable ASCII that needs no escape goes in one append.
+        size_t plain = i;
+        while (plain < n && s[plain] >= 0x20 && s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\') plain++;
+        if (plain > i) {
+            out.append(text, i, plain - i);
+            i = plain;
+            continue;
+        }
         const unsigned c = s[i];
         if (c == '"' || c == '\\') {
             out += '\\';
