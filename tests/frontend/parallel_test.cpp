@@ -284,6 +284,26 @@ TEST(ParallelScan, CompressedAndCorruptFilesAndPipes) {
     expectsameoutput("pipe", {"/dev/stdin", "-q", "-v127"}, {"300"}, text);
 }
 
+// The smallest ring holds 64 KiB: a file of many times that, with CR, LF
+// and CR LF lines, goes round it again and again, so that pieces, cut
+// lines and the bytes after a game cross the ring's end everywhere. Many
+// zstd frames in a row end reads short, so that reads cross it too.
+TEST(ParallelScan, AFileManyTimesTheRingGoesRoundIt) {
+    const std::string mix = FAULTS + DIALECT + withlineends(FAULTS, "\r\n") + withlineends(DIALECT, "\r");
+    const std::string frame = compressed(StreamFormat::ZSTD, mix);
+    std::string text, frames;
+    while (text.size() < 1200000) {
+        text += mix;
+        frames += frame;
+    }
+    const std::string path = tempname("games.pgn");
+    writefile(path, text);
+    expectsameoutput("round the ring", {path, "-q", "-v6"}, {"300", "4000"});
+    writefile(path, frames);
+    expectsameoutput("round the ring, zstd frames", {path, "-q", "-v6"}, {"300", "4000"});
+    unlink(path.c_str());
+}
+
 TEST(ParallelScan, TheCommandLoopGoesOnFromTheLastGame) {
     const std::string path = tempname("games.pgn");
     writefile(path, FAULTS + "[Event \"last\"]\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n");
