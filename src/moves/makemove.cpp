@@ -31,6 +31,43 @@ inline PieceRecord *recordat(Position &pos, int colour, Square sq) { return &pos
 
 inline void xorep(Position &pos, Square sq) { xorkey(pos.hash, zobrist.ep[sq & SQUAREMASK]); }
 
+// The rook's square before and after a standard castling to the side.
+constexpr Square rookcorner(int colour, int side) { return side == SHORTSIDE ? SHORTCORNER[colour] : LONGCORNER[colour]; }
+constexpr Square rookafter(int colour, int side) { return side == SHORTSIDE ? SHORTROOK[colour] : LONGROOK[colour]; }
+
+// makemove's part of a castling of colour c to the side, its king R already
+// on its target from f: the rook over with its keys and both rights gone.
+// Returns 1 when the king's origin or the square it crosses is attacked.
+// The side is a template argument so that each case keeps its own straight
+// path, the squares constants.
+template <int side>
+inline __attribute__((always_inline)) int castling(Position &pos, PieceRecord *R, Square f, int c) {
+    if (pos.chess960) {
+        const int result = castle960(pos, R, f, side);
+        dropflag(pos, c, SHORTSIDE);
+        dropflag(pos, c, LONGSIDE);
+        return result;
+    }
+    shiftpiece(pos, recordat(pos, c, rookcorner(c, side)), rookafter(c, side));
+    xorpiecekey(pos, c, ROOK, rookcorner(c, side));
+    xorpiecekey(pos, c, ROOK, rookafter(c, side));
+    dropflag(pos, c, SHORTSIDE);
+    dropflag(pos, c, LONGSIDE);
+    return attacked(pos, KINGHOME[c], c ^ 1) || attacked(pos, rookafter(c, side), c ^ 1);
+}
+
+// unmakemove's inverse of it, the king R already back from its target t.
+template <int side>
+inline __attribute__((always_inline)) void uncastling(Position &pos, PieceRecord *R, Square t, int c) {
+    if (pos.chess960) {
+        uncastle960(pos, R, t, side);
+        return;
+    }
+    shiftpiece(pos, recordat(pos, c, rookafter(c, side)), rookcorner(c, side));
+    xorpiecekey(pos, c, ROOK, rookafter(c, side));
+    xorpiecekey(pos, c, ROOK, rookcorner(c, side));
+}
+
 }  // namespace
 
 // The move is made even when it is illegal (result 1); the caller unmakes it
@@ -96,38 +133,12 @@ int makemove(Position &pos, Move m) {
     shiftpiece(pos, R, t);
     int castleresult = 0;
     switch (kind) {
-    case KIND_SHORT: {
-        if (pos.chess960) {
-            castleresult = castle960(pos, R, f, SHORTSIDE);
-            dropflag(pos, c, SHORTSIDE);
-            dropflag(pos, c, LONGSIDE);
-            break;
-        }
-        PieceRecord *rook = recordat(pos, c, SHORTCORNER[c]);
-        shiftpiece(pos, rook, SHORTROOK[c]);
-        xorpiecekey(pos, c, ROOK, SHORTCORNER[c]);
-        xorpiecekey(pos, c, ROOK, SHORTROOK[c]);
-        dropflag(pos, c, SHORTSIDE);
-        dropflag(pos, c, LONGSIDE);
-        castleresult = attacked(pos, KINGHOME[c], o) || attacked(pos, SHORTROOK[c], o);
+    case KIND_SHORT:
+        castleresult = castling<SHORTSIDE>(pos, R, f, c);
         break;
-    }
-    case KIND_LONG: {
-        if (pos.chess960) {
-            castleresult = castle960(pos, R, f, LONGSIDE);
-            dropflag(pos, c, LONGSIDE);
-            dropflag(pos, c, SHORTSIDE);
-            break;
-        }
-        PieceRecord *rook = recordat(pos, c, LONGCORNER[c]);
-        shiftpiece(pos, rook, LONGROOK[c]);
-        xorpiecekey(pos, c, ROOK, LONGCORNER[c]);
-        xorpiecekey(pos, c, ROOK, LONGROOK[c]);
-        dropflag(pos, c, LONGSIDE);
-        dropflag(pos, c, SHORTSIDE);
-        castleresult = attacked(pos, KINGHOME[c], o) || attacked(pos, LONGROOK[c], o);
+    case KIND_LONG:
+        castleresult = castling<LONGSIDE>(pos, R, f, c);
         break;
-    }
     case KIND_KING:
         dropflag(pos, c, SHORTSIDE);
         dropflag(pos, c, LONGSIDE);
@@ -229,28 +240,12 @@ void unmakemove(Position &pos) {
 
     // Step 3. What the kind added.
     switch (kind) {
-    case KIND_SHORT: {
-        if (pos.chess960) {
-            uncastle960(pos, R, t, SHORTSIDE);
-            break;
-        }
-        PieceRecord *rook = recordat(pos, c, SHORTROOK[c]);
-        shiftpiece(pos, rook, SHORTCORNER[c]);
-        xorpiecekey(pos, c, ROOK, SHORTROOK[c]);
-        xorpiecekey(pos, c, ROOK, SHORTCORNER[c]);
+    case KIND_SHORT:
+        uncastling<SHORTSIDE>(pos, R, t, c);
         break;
-    }
-    case KIND_LONG: {
-        if (pos.chess960) {
-            uncastle960(pos, R, t, LONGSIDE);
-            break;
-        }
-        PieceRecord *rook = recordat(pos, c, LONGROOK[c]);
-        shiftpiece(pos, rook, LONGCORNER[c]);
-        xorpiecekey(pos, c, ROOK, LONGROOK[c]);
-        xorpiecekey(pos, c, ROOK, LONGCORNER[c]);
+    case KIND_LONG:
+        uncastling<LONGSIDE>(pos, R, t, c);
         break;
-    }
     case KIND_EP: {
         PieceRecord *X = &pos.pieces[o][histcaptnum(e)];
         relinkpiece(pos, X, o);
