@@ -74,6 +74,29 @@ void printtotals(Session &s, EngineSession &e, int result) {
     printf("\n");
 }
 
+// Runs the search of m or M; a stopped one leaves fixed entries in the table,
+// which go with it.
+template <typename Fn>
+bool matesearched(Session &s, Fn search) {
+    if (stoppable(s, search)) return true;
+    s.engines.table.clearfixed();
+    return false;
+}
+
+// The line of m and M for what they found: the one root move by number and
+// text, or how many root moves there are.
+void printfound(Session &s, const MateResult &r, const char *head, uint32_t mvs, const char *one, const char *many) {
+    if (r.count == 1) {
+        char text[MOVETEXTSIZE];
+        MoveList list;
+        genmoves(s.pos, list);
+        movetext(s.pos, list, unsigned(r.move), text, 1);
+        printf("\n%s in %lu moves %s(%d): %s !\n", head, (unsigned long)mvs, one, r.move, text);
+    } else {
+        printf("\n%s in %lu moves %s%d moves !\n", head, (unsigned long)mvs, many, r.count);
+    }
+}
+
 // The outcome of b and g: for a best move (true) the counter line and the
 // move, whose text is left in text; else the draw or the win. A depth that
 // did not fit cannot come here, so it is a fault.
@@ -105,22 +128,11 @@ void matecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = matesearchjobs(e.context, s.pos, mvs - 1, e.workertables, s.settings.jobs); })) {
-        e.table.clearfixed();
+    if (!matesearched(s, [&] { r = matesearchjobs(e.context, s.pos, mvs - 1, e.workertables, s.settings.jobs); }))
         return;
-    }
     printreport(e, mvs - 1);
-    if (r.result == 0) {
-        printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
-    } else if (r.count == 1) {
-        char text[MOVETEXTSIZE];
-        MoveList list;
-        genmoves(s.pos, list);
-        movetext(s.pos, list, unsigned(r.move), text, 1);
-        printf("\nMate in %lu moves from (%d): %s !\n", (unsigned long)mvs, r.move, text);
-    } else {
-        printf("\nMate in %lu moves from %d moves !\n", (unsigned long)mvs, r.count);
-    }
+    if (r.result == 0) printf("\nNo mate in %lu moves found !\n", (unsigned long)mvs);
+    else printfound(s, r, "Mate", mvs, "from ", "from ");
     printtotals(s, e, r.result);
 }
 
@@ -135,23 +147,11 @@ void avoidmatecommand(Session &s, const char *arg) {
     startcommand(s, e.context);
 
     MateResult r{};
-    if (!stoppable(s, [&] { r = avoidmatejobs(e.context, s.pos, mvs, e.workertables, s.settings.jobs); })) {
-        e.table.clearfixed();
-        return;
-    }
+    if (!matesearched(s, [&] { r = avoidmatejobs(e.context, s.pos, mvs, e.workertables, s.settings.jobs); })) return;
     if (r.legal == 0) printf(r.rootres == RES_STALEMATE ? "Stalemate !\n" : "Mated\n");
     printreport(e, mvs);
-    if (r.result != 0) {
-        printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
-    } else if (r.count == 1) {
-        char text[MOVETEXTSIZE];
-        MoveList list;
-        genmoves(s.pos, list);
-        movetext(s.pos, list, unsigned(r.move), text, 1);
-        printf("\nAvoiding mate in %lu moves by move (%d): %s !\n", (unsigned long)mvs, r.move, text);
-    } else {
-        printf("\nAvoiding mate in %lu moves by %d moves !\n", (unsigned long)mvs, r.count);
-    }
+    if (r.result != 0) printf("\nMate in %lu moves couldn't be avoided !\n", (unsigned long)mvs);
+    else printfound(s, r, "Avoiding mate", mvs, "by move ", "by ");
     printtotals(s, e, r.result);
 }
 
