@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/testpos.h"
+#include "support/treewalk.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ uint32_t countbymaking() {
     return n;
 }
 
-// Walks the tree and compares at each node; returns the nodes visited.
-uint64_t comparetree(int depth, int *faults) {
+// Compares at one node, whose list is given.
+void comparenode(const MoveList &list, int *faults) {
     const PositionSnapshot before = snapshot();
-    const MoveList list = movesof();
     const uint32_t judged = legalcount(position);
     const std::string diff = comparesnapshots(before, snapshot());
     if (!diff.empty() && (*faults)++ < 5) ADD_FAILURE() << diff;
@@ -46,20 +46,7 @@ uint64_t comparetree(int depth, int *faults) {
         ADD_FAILURE() << "legalcount " << judged << ", makemove " << made << " at key " << position.hash.hi << ' '
                       << position.hash.lo;
     }
-    uint64_t nodes = 1;
-    if (depth == 0) return nodes;
-    for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(position, list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
-        unmakemove(position);
-    }
-    return nodes;
 }
-
-struct TreeCase {
-    const char *name;
-    const char *fen;
-    int depth;
-};
 
 TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
     const TreeCase cases[] = {
@@ -79,12 +66,7 @@ TEST(Legalcount, AgreesWithMakemoveAtEveryNode) {
         {"checks_blocked_by_double_steps", "7k/8/8/8/r6K/8/1PPPPPP1/8 w - - 0 1", 3},
         {"mates_and_stalemates", "7k/5Q2/6K1/8/8/8/8/8 w - - 0 1", 4},
     };
-    for (const TreeCase &c : cases) {
-        setfen(c.fen);
-        int faults = 0;
-        EXPECT_GT(comparetree(c.depth, &faults), 1u) << c.name;
-        EXPECT_EQ(faults, 0) << c.name;
-    }
+    expectcleantrees(cases, comparenode);
 }
 
 // makemove guards the king that heads the list; a second king of a set-up

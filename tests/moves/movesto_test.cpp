@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/testpos.h"
+#include "support/treewalk.h"
 
 namespace {
 
@@ -17,9 +18,8 @@ std::string words(const Move *m, int n) {
     return text;
 }
 
-// Compares at each node; returns the nodes visited.
-uint64_t comparetree(int depth, int *faults) {
-    const MoveList list = movesof();
+// Compares at one node, whose list is given.
+void comparenode(const MoveList &list, int *faults) {
     const int mover = sidetomove(position);
     for (int type = KING; type <= PAWN; type++) {
         for (int file = 0; file < 8; file++) {
@@ -41,20 +41,10 @@ uint64_t comparetree(int depth, int *faults) {
             }
         }
     }
-    uint64_t nodes = 1;
-    if (depth == 0) return nodes;
-    for (uint32_t i = 0; i < list.moves; i++) {
-        if (makemove(position, list.move[i]) == 0) nodes += comparetree(depth - 1, faults);
-        unmakemove(position);
-    }
-    return nodes;
 }
 
 TEST(Genmovesto, AgreesWithTheListAtEveryNode) {
-    const struct {
-        const char *name, *fen;
-        int depth;
-    } cases[] = {
+    const TreeCase cases[] = {
         {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 2},
         {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
         {"pos3_ep_pins", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3},
@@ -63,12 +53,7 @@ TEST(Genmovesto, AgreesWithTheListAtEveryNode) {
         {"ep_black", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 3},
         {"promotions_both_sides", "1n2k3/P1P5/8/8/8/8/p1p5/1N2K3 w - - 0 1", 2},
     };
-    for (const auto &c : cases) {
-        setfen(c.fen);
-        int faults = 0;
-        EXPECT_GT(comparetree(c.depth, &faults), 1u) << c.name;
-        EXPECT_EQ(faults, 0) << c.name;
-    }
+    expectcleantrees(cases, comparenode);
 }
 
 }  // namespace
