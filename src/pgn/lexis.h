@@ -69,6 +69,17 @@ inline bool isbom(const Bytes &p, size_t n) {
 // the cut finder pass it over like a blank line.
 constexpr char ESCAPEMARK = '%';
 
+// Whether the line p[0..n), its end not included, is one that the skips
+// and the next-game test pass over as if it were not there: an escape line,
+// or blanks alone.
+template <typename Bytes>
+inline bool ispassedline(const Bytes &p, size_t n) {
+    if (n > 0 && p[0] == ESCAPEMARK) return true;
+    for (size_t i = 0; i < n; i++)
+        if (!blankchar(p[i])) return false;
+    return true;
+}
+
 // How the bytes of a line from its '[' on stand as the head of a tag,
 // where a game's header begins.
 enum class TagHead : unsigned char {

@@ -255,13 +255,9 @@ bool pgnnextgameat(const PgnReader &rd, uint64_t start, uint64_t line, RingSpan 
     size_t i = 0;
     while (i < n) {
         const size_t begin = i;
-        bool blank = true;
-        while (i < n && !islineend(ahead[i])) {
-            if (!blankchar(ahead[i])) blank = false;
-            i++;
-        }
+        while (i < n && !islineend(ahead[i])) i++;
         if (i == n || i - begin >= rd.maxline - 1) return false;
-        if (!blank && ahead[begin] != ESCAPEMARK) return false;
+        if (!ispassedline(ahead + begin, i - begin)) return false;
         bool runout;  // the bytes end at the cut, a line's start: no run goes on past it
         i = lineendstop(ahead, i, n, &runout);
         lines++;

@@ -22,14 +22,9 @@ void unclosed(const PgnReader &rd, char close, uint64_t start, uint64_t tagline,
     pgnsay(rd, Diag::BLOCK_UNCLOSED, long(start), long(tagline), closetext);
 }
 
-// Whether the line the reader holds reads only blanks, or is an escape
-// line, which the reader passes over as it does blanks.
-bool passedline(const PgnReader &rd) {
-    if (rd.linebuf[0] == ESCAPEMARK) return true;
-    for (size_t i = 0; i < rd.linelen; i++)
-        if (!blankchar(rd.linebuf[i])) return false;
-    return true;
-}
+// Whether the line the reader holds is one it passes over: only blanks,
+// or an escape line.
+bool passedline(const PgnReader &rd) { return ispassedline(rd.linebuf, rd.linelen); }
 
 // Whether the line begins with a move number: digits, then a dot.
 bool movenumberline(const PgnReader &rd) {
