@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "report/output.h"
@@ -27,11 +28,34 @@ int writewhole(int fd, const char *data, size_t length, const std::vector<size_t
 
 OutputWriter::~OutputWriter() { stop(); }
 
+bool OutputWriter::dropped(int fd) const {
+    return std::find(failedfds.begin(), failedfds.end(), fd) != failedfds.end();
+}
+
+void OutputWriter::failed(int fd, int reason) {
+    if (reason == 0) return;
+    failedfds.push_back(fd);
+    if (failedfd < 0) {
+        failedfd = fd;
+        failedreason = reason;
+    }
+}
+
 void OutputWriter::put(int fd, std::string &bytes, std::vector<size_t> &ends) {
     std::unique_lock<std::mutex> held(lock);
-    if (!thread.joinable()) {
+    if (!thread.joinable() && !alone) {
         quit = false;
-        thread = std::thread(&OutputWriter::run, this);
+        try {
+            thread = std::thread(&OutputWriter::run, this);
+        } catch (const std::system_error &) {
+            alone = true;  // no thread to be had: the caller writes
+        }
+    }
+    if (alone) {
+        if (!dropped(fd)) failed(fd, writewhole(fd, bytes.data(), bytes.size(), &ends));
+        bytes.clear();
+        ends.clear();
+        return;
     }
     room.wait(held, [this] { return count < QUEUED; });
     Job &job = jobs[(first + count) % QUEUED];
@@ -82,18 +106,12 @@ void OutputWriter::run() {
         wake.wait(held, [this] { return quit || count > 0; });
         if (count == 0) break;
         Job &job = jobs[first];
-        const bool dropped = std::find(failedfds.begin(), failedfds.end(), job.fd) != failedfds.end();
+        const bool skip = dropped(job.fd);
         // The job stays queued while it is written: put never touches it.
         held.unlock();
-        const int reason = dropped ? 0 : writewhole(job.fd, job.bytes.data(), job.bytes.size(), &job.ends);
+        const int reason = skip ? 0 : writewhole(job.fd, job.bytes.data(), job.bytes.size(), &job.ends);
         held.lock();
-        if (reason != 0) {
-            failedfds.push_back(job.fd);
-            if (failedfd < 0) {
-                failedfd = job.fd;
-                failedreason = reason;
-            }
-        }
+        failed(job.fd, reason);
         job.bytes.clear();
         job.ends.clear();
         if (spare.size() < QUEUED) {

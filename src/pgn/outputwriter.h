@@ -51,6 +51,9 @@ private:
     static constexpr size_t QUEUED = 8;  // buffers in flight at most
 
     void run();
+    // Under the lock: whether fd failed before, and the result of a write to it.
+    bool dropped(int fd) const;
+    void failed(int fd, int reason);
 
     std::mutex lock;
     std::condition_variable wake;  // a job came, or the thread is to end
@@ -59,6 +62,7 @@ private:
     Job jobs[QUEUED];          // a ring: jobs[(first + k) % QUEUED], k < count
     size_t first = 0, count = 0;
     bool quit = false;
+    bool alone = false;  // no thread could be started: put writes itself
     std::vector<int> failedfds;  // written to no more
     int failedfd = -1, failedreason = 0;  // the failure not yet taken
     std::vector<std::string> spare;       // emptied buffers, for their room
