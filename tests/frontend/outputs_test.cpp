@@ -47,6 +47,9 @@ TEST(OutputFailures, AFailedWriteEndsTheRunNamingWhatFailed) {
          "Got error from write to standard output !\nwrite: File too large\n"},
         {"good file under a size limit", {"games.pgn", "-q", "--good=g.pgn", "--report=r.json"}, "", "", 3000,
          "Got error from write to good file g.pgn !\nwrite: File too large\n***** Error exit *****\n"},
+        // More than one buffer of games: the failure is found while the scan goes on.
+        {"good file under a size limit, a long file", {"long.pgn", "-q", "--good=g.pgn", "--report=r.json"}, "", "",
+         3000, "Got error from write to good file g.pgn !\nwrite: File too large\n***** Error exit *****\n"},
         {"report under a size limit", {"faulty.pgn", "-q", "--report=r.json"}, "", "", 3000,
          "Got error from write to report file r.json !\nwrite: File too large\n"},
         {"stderr on a full device", {"games.pgn", "-q"}, "", "/dev/full", -1, ""},
@@ -55,6 +58,7 @@ TEST(OutputFailures, AFailedWriteEndsTheRunNamingWhatFailed) {
         const std::string dir = scratchfolder();
         writefile(dir + "/games.pgn", repeated(GOOD, 200));
         writefile(dir + "/faulty.pgn", repeated(FAULTY, 200));
+        writefile(dir + "/long.pgn", repeated(GOOD, 40000));
         ChildRun run;
         run.args = k.args;
         run.outpath = k.outpath;
