@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "report/report.h"
+#include "support/boardtext.h"
 
 MessageSink &testsink() {
     static MessageSink sink{};
@@ -16,18 +16,6 @@ MessageSink &testsink() {
 }
 
 namespace {
-
-int piecetype(char c) {
-    switch (std::tolower(static_cast<unsigned char>(c))) {
-    case 'k': return KING;
-    case 'q': return QUEEN;
-    case 'r': return ROOK;
-    case 'b': return BISHOP;
-    case 'n': return KNIGHT;
-    case 'p': return PAWN;
-    default: return 0;
-    }
-}
 
 const char *skipblanks(const char *p) {
     while (*p == ' ') p++;
@@ -56,39 +44,17 @@ testing::Environment *const keytables = testing::AddGlobalTestEnvironment(new Ke
 
 int trysetfen(const char *fen) {
     clearposition(position);
-    const char *p = skipblanks(fen);
-    int file = 0, rank = 7;
-    for (; *p != '\0' && *p != ' '; p++) {
-        if (*p == '/') {
-            rank--;
-            file = 0;
-        } else if (*p >= '1' && *p <= '8') {
-            file += *p - '0';
-        } else {
-            const int type = piecetype(*p);
-            const int colour = std::isupper(static_cast<unsigned char>(*p)) ? WHITE : BLACK;
-            if (type == 0 || file > 7 || rank < 0) {
-                ADD_FAILURE() << "bad placement in FEN: " << fen;
-                return -1;
-            }
-            if (position.npieces[colour] >= MAXPIECES) {
-                ADD_FAILURE() << "more than 16 pieces of a colour in FEN: " << fen;
-                return -1;
-            }
-            placepiece(position, type, makesquare(file, rank), colour);
-            file++;
-        }
+    const char *why = "";
+    const char *p = placeboard(position, skipblanks(fen), &why);
+    if (p == nullptr) {
+        ADD_FAILURE() << why << fen;
+        return -1;
     }
     p = skipblanks(p);
     position.blackmove = *p == 'b' ? 1 : 0;
     if (*p != '\0') p++;
     p = skipblanks(p);
-    for (; *p != '\0' && *p != ' '; p++) {
-        if (*p == 'K') position.castle[WHITE][SHORTSIDE] = 1;
-        if (*p == 'Q') position.castle[WHITE][LONGSIDE] = 1;
-        if (*p == 'k') position.castle[BLACK][SHORTSIDE] = 1;
-        if (*p == 'q') position.castle[BLACK][LONGSIDE] = 1;
-    }
+    p = placecastling(position, p);
     p = skipblanks(p);
     if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') {
         position.enpassant = makesquare(p[0] - 'a', p[1] - '1');
