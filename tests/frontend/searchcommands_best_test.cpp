@@ -1,8 +1,6 @@
-// The commands b and g.
-// The best-move search on set-up positions: the evaluation, mate scores and
-// distances, the root order kept between depths, the results for a mated or
-// stalemated side, the commands' limits, and a node-count signature that
-// changes only when the search itself is changed on purpose.
+// The commands b and g: what they print for a mated or stalemated side, the
+// depths g runs and the numbers it refuses, and b's deepening by a ply a time
+// up to the deepest depth the history has room for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,18 +16,12 @@
 #include "report/report.h"
 #include "search/bestmove.h"
 #include "search/context.h"
+#include "support/bestpositions.h"
 #include "support/playtext.h"
 #include "support/testpos.h"
 #include "testsession.h"
 
 namespace {
-
-const char *const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const char *const ENDGAME = "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1";  // third of the perft suite
-const char *const MATEIN1 = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";          // Ra8 mates, nothing else does
-const char *const MATEIN2 = "k7/8/2K5/8/8/8/8/7R w - - 0 1";              // no mate in one
-const char *const STALEMATE = "k7/2Q5/1K6/8/8/8/8/8 b - - 0 1";
-const char *const CHECKMATE = "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1";
 
 class BestMove : public ::testing::Test {
 protected:
