@@ -17,10 +17,7 @@
 # xz, zstd, gzip and farm-bench.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
-packed=$shared/selfplay-40k.pgn.xz
+source "$(dirname "$0")/common.sh"
 build=$root/build
 megabytes=1000
 runs=3
@@ -39,22 +36,9 @@ done
 build=$(cd "$build" && pwd)
 reader=$build/bench/stream_read
 program=$build/chesscheck
-for file in "$reader" "$program"; do
-    if [ ! -x "$file" ]; then
-        echo "$file not found; build the chesscheck and stream_read targets first" >&2
-        exit 2
-    fi
-done
-if [ ! -f "$packed" ]; then
-    echo "$packed is not there; nothing to measure" >&2
-    exit 0
-fi
-for tool in xz zstd gzip farm-bench; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is needed" >&2
-        exit 2
-    fi
-done
+for file in "$reader" "$program"; do needprogram "$file" "chesscheck and stream_read targets"; done
+needpacked
+needtools xz zstd gzip farm-bench
 
 if [ -z "$dir" ]; then
     dir=$(mktemp -d /tmp/decompressbench.XXXXXX)
@@ -67,7 +51,7 @@ if [ ! -f "$plain" ]; then
     xz -dc "$packed" > "$dir/one.pgn"
     one=$(stat -c %s "$dir/one.pgn")
     copies=$(( (megabytes * 1000000 + one - 1) / one ))
-    for _ in $(seq "$copies"); do cat "$dir/one.pgn"; done > "$plain"
+    repeatfile "$dir/one.pgn" "$copies" "$plain"
     rm "$dir/one.pgn"
 fi
 # Compressed once; the tools' defaults (zstd -3, gzip -6, xz -6), made

@@ -14,7 +14,7 @@
 # fails with the diff of the first that disagrees.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/common.sh"
 extra=0
 positional=()
 while [ $# -gt 0 ]; do
@@ -23,17 +23,12 @@ while [ $# -gt 0 ]; do
         *) positional+=("$1"); shift ;;
     esac
 done
-program=${positional[0]:-$here/../build/chesscheck}
+program=${positional[0]:-$root/build/chesscheck}
 stockfish=${positional[1]:-$(command -v stockfish || echo /usr/games/stockfish)}
-for tool in "$program" "$stockfish"; do
-    if [ ! -x "$tool" ]; then
-        echo "not found: $tool" >&2
-        exit 2
-    fi
-done
+needprogram "$program"
+needtools "$stockfish"
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+makescratch dividecompare
 
 # name, depth, FEN
 positions=(

@@ -18,9 +18,7 @@
 # Debian package `chromium`, installed with apt-get when it is missing.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=${SHARED_DIR:-$(cd "$root/.." && pwd)/shared}/pgn
+source "$(dirname "$0")/common.sh"
 build=$root/build
 out=
 while [ $# -gt 0 ]; do
@@ -31,9 +29,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 program=$(cd "$build" && pwd)/chesscheck
-[ -x "$program" ] || { echo "program $program not found; build the chesscheck target first" >&2; exit 2; }
+needprogram "$program"
 [ -f "$shared/wcc.pgn" ] || { echo "no shared collections in $shared" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (apt-get install time)" >&2; exit 2; }
+needtools /usr/bin/time
 if ! command -v chromium > /dev/null; then
     echo "installing chromium with apt-get" >&2
     apt-get install -y chromium > /dev/null
@@ -41,8 +39,7 @@ fi
 [ -n "$out" ] || out=$(mktemp -d /tmp/chesscheck-html-XXXXXX)
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+makescratch htmlbench
 
 # plant <every> <kinds>: faults in the games of standard input. A game
 # starts at its Event tag; a move fault replaces the first move of its
@@ -86,16 +83,11 @@ chromium --headless --disable-gpu --disable-quic --no-first-run --disable-backgr
     > "$scratch/chromium.log" 2>&1 || { cat "$scratch/chromium.log" >&2; exit 1; }
 echo "screenshot: $out/page.png"
 
-# One timed run: prints "<wall seconds> <peak KiB>".
-timed() {
-    /usr/bin/time -f '%e %M' -o "$scratch/time" "$@" > /dev/null 2>&1 || true
-    cat "$scratch/time"
-}
-if [ -f "$shared/selfplay-40k.pgn.xz" ]; then
-    xz -dc "$shared/selfplay-40k.pgn.xz" | plant 20 w > "$scratch/big.pgn"
+if [ -f "$packed" ]; then
+    xz -dc "$packed" | plant 20 w > "$scratch/big.pgn"
     echo "selfplay-40k, a word that is no move in every 20th game:"
-    echo "  plain check      $(timed "$program" "$scratch/big.pgn" -q)  (seconds, peak KiB)"
-    echo "  with --html      $(timed "$program" "$scratch/big.pgn" -q --html="$scratch/big.html")"
+    echo "  plain check      $(timedrun "$program" "$scratch/big.pgn" -q)  (seconds, peak KiB)"
+    echo "  with --html      $(timedrun "$program" "$scratch/big.pgn" -q --html="$scratch/big.html")"
     "$program" "$scratch/big.pgn" -q -j4 --html="$scratch/big-j4.html" > /dev/null 2>&1
     echo "  page $(wc -c < "$scratch/big.html") bytes, $(grep -c '<article' "$scratch/big.html") games in full;" \
         "$(grep -o '[0-9]* more faulty games are counted' "$scratch/big.html")"

@@ -21,9 +21,7 @@
 # comment, so that a checker limited to short lines can confirm the rewrite.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
+source "$(dirname "$0")/common.sh"
 
 # The rewrite: PGN on stdin, the rewritten text on stdout; argv[1] is the
 # wrap width, 0 for one line a game.
@@ -190,16 +188,12 @@ if [ "$check" = 0 ]; then
 fi
 
 program=$build/chesscheck
-if [ ! -x "$program" ]; then
-    echo "program $program not found; build the chesscheck target first" >&2
-    exit 2
-fi
+needprogram "$program"
 if [ ! -f "$shared/README.md" ]; then
     echo "$shared is not there; nothing to check" >&2
     exit 0
 fi
-scratch=$(mktemp -d /tmp/oneline.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+makescratch oneline
 
 status=0
 for file in "$shared"/*.pgn "$shared"/*.pgn.xz; do

@@ -18,10 +18,7 @@
 # worker threads and their ring of pieces included.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
-packed=$shared/selfplay-40k.pgn.xz
+source "$(dirname "$0")/common.sh"
 build=$root/build
 copies=16
 runs=3
@@ -41,26 +38,14 @@ done
 build=$(cd "$build" && pwd)
 program=$build/chesscheck
 
-if [ ! -x "$program" ]; then
-    echo "program $program not found; build the chesscheck target first" >&2
-    exit 2
-fi
-if [ ! -f "$packed" ]; then
-    echo "$packed is not there; nothing to measure" >&2
-    exit 0
-fi
-for tool in xz zstd /usr/bin/time; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is needed" >&2
-        exit 2
-    fi
-done
+needprogram "$program"
+needpacked
+needtools xz zstd /usr/bin/time
 
-scratch=$(mktemp -d /tmp/parallelbench.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+makescratch parallelbench
 plain=$scratch/selfplay-x$copies.pgn
 xz -dc "$packed" > "$scratch/one.pgn"
-for _ in $(seq "$copies"); do cat "$scratch/one.pgn"; done > "$plain"
+repeatfile "$scratch/one.pgn" "$copies" "$plain"
 rm "$scratch/one.pgn"
 zstd -q -T0 -c "$plain" > "$plain.zst"
 
@@ -68,12 +53,10 @@ zstd -q -T0 -c "$plain" > "$plain.zst"
 # seconds and peakkb, keeps the program's stderr in $scratch/<label>.err
 # and checks it against the -j1 run's of the same file when there is one.
 timed() {
-    local label=$1 file=$2 wall
+    local label=$1 file=$2
     shift 2
     /usr/bin/time -v -o "$scratch/time.txt" "$@" "$file" -q > /dev/null 2> "$scratch/$label.err" < /dev/null || true
-    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/time.txt")
-    seconds=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f\n", s }')
-    peakkb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/time.txt")
+    readtime "$scratch/time.txt" %.2f
     local reference=$scratch/$(basename "$file").j1.err
     if [ "$label" = "$(basename "$file").j1" ]; then
         return
@@ -83,9 +66,6 @@ timed() {
         differs=1
     fi
 }
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-totals() { tr '\r' '\n' < "$1" | sed -n 's/ *$//; /^Read [0-9]* games/p' | tail -1; }
 
 differs=0
 bytes=$(stat -c %s "$plain")
@@ -107,7 +87,7 @@ for file in "$plain" "$plain.zst"; do
         "$(awk -v a="$one" -v b="$many" 'BEGIN { print (b > 0 ? a / b : 0) }')" \
         "$(median < "$scratch/one.kb")" "$(median < "$scratch/many.kb")"
 done
-echo "  totals: $(totals "$scratch/$(basename "$plain").j1.err")"
+echo "  totals: $(totalsline "$scratch/$(basename "$plain").j1.err")"
 
 echo
 echo "speed-up against the workers, plain file, median of $runs runs:"

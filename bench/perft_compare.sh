@@ -11,7 +11,7 @@
 # end nodes per second of each; fails when the end-node counts disagree.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
+source "$(dirname "$0")/common.sh"
 runs=3
 positional=()
 while [ $# -gt 0 ]; do
@@ -20,19 +20,14 @@ while [ $# -gt 0 ]; do
         *) positional+=("$1"); shift ;;
     esac
 done
-program=${positional[0]:-$here/../build/chesscheck}
+program=${positional[0]:-$root/build/chesscheck}
 stockfish=${positional[1]:-$(command -v stockfish || echo /usr/games/stockfish)}
-for tool in "$program" "$stockfish" /usr/bin/time; do
-    if [ ! -x "$tool" ]; then
-        echo "not found: $tool" >&2
-        exit 2
-    fi
-done
+needprogram "$program"
+needtools "$stockfish" /usr/bin/time
 # The runs happen in a scratch folder.
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+makescratch perftcompare
 kiwipete='r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1'
 echo "$kiwipete" > "$scratch/kiwipete.fen"
 
@@ -44,14 +39,10 @@ timed() {
     local best="" bestrss=""
     for _ in $(seq "$runs"); do
         (cd "$scratch" && /usr/bin/time -v -o "$scratch/time" "$@" < "$input" > "$scratch/run" 2> /dev/null)
-        local wall rss
-        # "Elapsed (wall clock) time (h:mm:ss or m:ss): 0:01.54"
-        wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {print $2}' "$scratch/time" |
-            awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
-        rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$scratch/time")
-        if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$wall
-            bestrss=$rss
+        readtime "$scratch/time"
+        if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$seconds
+            bestrss=$peakkb
             cp "$scratch/run" "$scratch/out"
         fi
     done

@@ -12,40 +12,25 @@
 # replay of the same file (-r -s) is timed for comparison.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-$here/../build/chesscheck}
+source "$(dirname "$0")/common.sh"
+program=${1:-$root/build/chesscheck}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-shared=$(cd "$here/../.." && pwd)/shared/pgn
-packed=$shared/selfplay-40k.pgn.xz
 games=39967
 
-if [ ! -x "$program" ]; then
-    echo "program $program not found; build the chesscheck target first" >&2
-    exit 2
-fi
-if [ ! -f "$packed" ]; then
-    echo "$packed is not there; nothing to measure" >&2
-    exit 0
-fi
-if [ ! -x /usr/bin/time ]; then
-    echo "/usr/bin/time is needed (Debian package time)" >&2
-    exit 2
-fi
+needprogram "$program"
+needpacked
+needtools /usr/bin/time
 
-work=$(mktemp -d /tmp/pgnbench.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-file=$work/selfplay-40k.pgn
+makescratch pgnbench
+file=$scratch/selfplay-40k.pgn
 xz -dc "$packed" > "$file"
-cat "$file" "$file" > "$work/selfplay-80k.pgn"
+cat "$file" "$file" > "$scratch/selfplay-80k.pgn"
 bytes=$(stat -c %s "$file")
 
 # Runs a command under /usr/bin/time -v; sets seconds and peakkb.
 measure() {
-    /usr/bin/time -v "$@" > /dev/null 2> "$work/time.txt" || true
-    local wall
-    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt")
-    seconds=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
-    peakkb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time.txt")
+    /usr/bin/time -v "$@" > /dev/null 2> "$scratch/time.txt" || true
+    readtime "$scratch/time.txt"
 }
 
 report() {
@@ -71,7 +56,7 @@ measure "$program" -q "$shared/wcc.pgn"
 small=$peakkb
 measure "$program" -q "$file"
 one=$peakkb
-measure "$program" -q "$work/selfplay-80k.pgn"
+measure "$program" -q "$scratch/selfplay-80k.pgn"
 echo "peak memory at the default level: wcc.pgn (0.5 MB) $small KiB, selfplay-40k (59 MB) $one KiB," \
     "written twice (118 MB) $peakkb KiB"
 

@@ -7,9 +7,7 @@
 #   bash bench/report_bench.sh [-b <build dir>] [-n <runs>]
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
+source "$(dirname "$0")/common.sh"
 build=$root/build
 runs=5
 while [ $# -gt 0 ]; do
@@ -20,26 +18,18 @@ while [ $# -gt 0 ]; do
     esac
 done
 program=$(cd "$build" && pwd)/chesscheck
-[ -x "$program" ] || { echo "program $program not found; build the chesscheck target first" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (apt-get install time)" >&2; exit 2; }
+needprogram "$program"
+needpacked
+needtools /usr/bin/time
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-xz -dc "$shared/selfplay-40k.pgn.xz" > "$scratch/games.pgn"
-
-# One timed run: prints "<wall seconds> <peak KiB>".
-timed() {
-    /usr/bin/time -f '%e %M' -o "$scratch/time" "$@" > /dev/null 2>&1
-    cat "$scratch/time"
-}
-
-median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+makescratch reportbench
+xz -dc "$packed" > "$scratch/games.pgn"
 
 : > "$scratch/plain" && : > "$scratch/outputs"
 for _ in $(seq "$runs"); do
-    timed "$program" "$scratch/games.pgn" -q >> "$scratch/plain"
+    timedrun "$program" "$scratch/games.pgn" -q >> "$scratch/plain"
     rm -f "$scratch/r.jsonl" "$scratch/good.pgn" "$scratch/bad.pgn"
-    timed "$program" "$scratch/games.pgn" -q --report="$scratch/r.jsonl" --good="$scratch/good.pgn" \
+    timedrun "$program" "$scratch/games.pgn" -q --report="$scratch/r.jsonl" --good="$scratch/good.pgn" \
         --bad="$scratch/bad.pgn" >> "$scratch/outputs"
 done
 plain=$(cut -d' ' -f1 "$scratch/plain" | median)

@@ -14,10 +14,7 @@
 # (Debian package zstd), python3 and /usr/bin/time (Debian package time).
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
-packed=$shared/selfplay-40k.pgn.xz
+source "$(dirname "$0")/common.sh"
 build=$root/build
 copies=75
 runs=3
@@ -34,23 +31,11 @@ done
 build=$(cd "$build" && pwd)
 program=$build/chesscheck
 
-if [ ! -x "$program" ]; then
-    echo "program $program not found; build the chesscheck target first" >&2
-    exit 2
-fi
-if [ ! -f "$packed" ]; then
-    echo "$packed is not there; nothing to measure" >&2
-    exit 0
-fi
-for tool in xz zstd python3 /usr/bin/time; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "$tool is needed" >&2
-        exit 2
-    fi
-done
+needprogram "$program"
+needpacked
+needtools xz zstd python3 /usr/bin/time
 
-scratch=$(mktemp -d /tmp/streambench.XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
+makescratch streambench
 plain=$scratch/selfplay-40k.pgn
 xz -dc "$packed" > "$plain"
 bash "$here/oneline.sh" "$plain" "$scratch/selfplay-40k-oneline.pgn"
@@ -60,12 +45,8 @@ zstd -q -c "$plain" > "$scratch/selfplay-40k.pgn.zst"
 # seconds, peakkb and totals (the "Read ..." line, or the first message
 # when there is none).
 parse() {
-    local wall
-    wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$scratch/out.txt")
-    seconds=$(echo "$wall" | awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; printf "%.2f\n", s }')
-    peakkb=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$scratch/out.txt")
-    # Progress lines end in CR; the totals line is padded with blanks.
-    totals=$(tr '\r' '\n' < "$scratch/out.txt" | sed -n 's/ *$//; /^Read [0-9]* games/p' | tail -1)
+    readtime "$scratch/out.txt" %.2f
+    totals=$(totalsline "$scratch/out.txt")
     if [ -z "$totals" ]; then
         totals="no totals line; first message: $(tr '\r' '\n' < "$scratch/out.txt" | sed 's/ *$//' | grep -v '^Scanning' | head -1)"
     fi
@@ -85,7 +66,6 @@ awk -v s="$seconds" -v kb="$peakkb" -v b="$((bytes * copies))" -v rc="$status" '
     printf "  %.1f s, %.0f MB/s, peak %d KiB (%.1f MiB), status %d\n", s, b / 1e6 / s, kb, kb / 1024, rc }'
 
 # The side-by-side files: the median of the runs, in wall time and memory.
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo
 printf '%-34s %12s %8s %10s  %s\n' "selfplay-40k, $runs runs" "file bytes" "median s" "peak KiB" "totals"
 for kind in plain oneline zstd xz; do
