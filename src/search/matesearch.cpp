@@ -191,7 +191,10 @@ int lastreplies(SearchContext &ctx, Table &t, Position &pos, uint32_t slot) {
 
 // The key makemove gives the position after move m, where m changes no
 // castling right and sets no en passant square; false for the others.
-bool keyafter(const Position &pos, Move m, HashKey &key) {
+// Inline, as judgedlegal: called from both tables' attack, the compiler no
+// longer inlines them by itself, and a call per last-ply move cost m 4
+// 5 % of its instructions.
+[[gnu::always_inline]] inline bool keyafter(const Position &pos, Move m, HashKey &key) {
     const int c = sidetomove(pos);
     const int o = c ^ 1;
     const PieceRecord &r = pos.pieces[c][movepiece(m)];
@@ -238,7 +241,7 @@ Bitboard freepieces(Position &pos) {
 
 // Whether makemove accepts the move, which is neither castling nor en
 // passant, free as freepieces found it.
-bool judgedlegal(Position &pos, Move m, Bitboard free) {
+[[gnu::always_inline]] inline bool judgedlegal(Position &pos, Move m, Bitboard free) {
     const PieceRecord &r = movingpiece(pos, m);
     if ((free & squarebit(r.pos)) != 0 && movepiece(m) != pos.list[sidetomove(pos)]) return true;
     return movelegal(pos, m) != 0;
