@@ -43,6 +43,12 @@ struct CollectedGame {
     bool skipped = false;
 };
 
+// Where a scan stands for its summary: games counted, moves, lines and
+// bytes read.
+struct ScanPlace {
+    uint64_t games = 0, moves = 0, lines = 0, bytes = 0;
+};
+
 // The scan of one file.
 struct CollectedFile {
     std::string path;
@@ -64,6 +70,10 @@ struct CollectedFile {
     std::string scanfailure;    // the message that ended the scan early (the scan notes it)
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
+    // While the parallel check merges a piece, its reader stands elsewhere:
+    // the place the single scan would stand in is the last call merged.
+    bool merging = false;
+    ScanPlace merged;
 };
 // What is handed on to a file and not yet written: report lines, or games'
 // bytes with where each game ends in them.

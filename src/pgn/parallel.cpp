@@ -186,6 +186,8 @@ void ParallelScan::takepiece(const Piece *p) {
 // collection report first.
 int ParallelScan::restartat(uint64_t start, uint64_t line) {
     if (merge.collecting && collected < start) collectring(collected, start);
+    // From here the reader stands where the scan does.
+    if (merge.collecting) merge.collecting->state.merging = false;
     sourcepos = start;
     return pgnrestart(checker->reader, start, line);
 }

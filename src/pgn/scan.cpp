@@ -104,6 +104,15 @@ bool startswithbom(InStream *in) {
 
 int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose, ScanThreads threads);
 
+// The report's summary of the scan, as far as it stands: where the reader
+// stands, or while -j merges a piece, the last call merged.
+void endcollection(GameChecker &c, RunOutputs &run, const CollectionOutcome &outcome) {
+    const PgnReader &rd = c.reader;
+    const ScanPlace here{c.totals.games, c.totals.totalmoves, rd.line, rd.bytes};
+    const ScanPlace &at = run.state.merging ? run.state.merged : here;
+    collectionend(run, c.stats, at.games, at.moves, at.lines, at.bytes, outcome);
+}
+
 }  // namespace
 
 int scanpgn(GameChecker &c, const char *path, uint32_t verbose, RunOutputs *outputs, ScanThreads threads) {
@@ -151,7 +160,7 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
         CollectionOutcome outcome;
         outcome.interrupted = rc == SCANSTOPPED;
         if (rc == 1) outcome.error = run.state.scanfailure.c_str();
-        collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
+        endcollection(c, run, outcome);
         hookcollection(c, nullptr);
     }
     return rc;
@@ -160,12 +169,11 @@ int scanpgnstream(GameChecker &c, InStream *in, const char *path, uint32_t verbo
 void scanoutputfailed(GameChecker &c, const char *what) {
     if (!c.collecting) return;
     RunOutputs &run = *c.collecting;
-    PgnReader &rd = c.reader;
     hookcollection(c, nullptr);
     c.collecting = nullptr;
     CollectionOutcome outcome;
     outcome.error = what;
-    collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
+    endcollection(c, run, outcome);
 }
 
 namespace {

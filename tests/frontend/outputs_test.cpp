@@ -4,6 +4,7 @@
 // given descriptors; --force; and a check that Ctrl-C stopped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -103,6 +104,46 @@ TEST(OutputFailures, AFailedWLeavesNoFileAndTheSessionGoesOn) {
     struct stat status;
     EXPECT_NE(stat((dir + "/x.fen").c_str(), &status), 0);
     removefolder(dir);
+}
+
+// The good games on standard output fail while -j merges its pieces: the
+// summary names the failure and stands where the scan stood (every game
+// here is 5 lines and 53 bytes, 4 moves, every fifth faulty), the game
+// lines before it are -j1's, and the bad file holds whole faulty games.
+TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
+    std::string mixed;
+    for (int i = 0; i < 400; i++) mixed += repeated(GOOD, 4) + FAULTY;
+    // Pieces of a few games each, so that the failure lands in a merge.
+    setenv("CHESSCHECK_PIECE_BYTES", "2048", 1);
+    std::string single;
+    for (const char *jobs : {"-j1", "-j2", "-j4"}) {
+        const std::string dir = scratchfolder();
+        writefile(dir + "/mixed.pgn", mixed);
+        ChildRun run;
+        run.args = {"mixed.pgn", "-q", "--report=r.json", "--good=-", "--bad=b.pgn", jobs};
+        run.outpath = "out.pgn";
+        run.filelimit = 12000;
+        const ChildResult r = runchild(run, dir);
+        EXPECT_EQ(r.status, 1) << jobs;
+        EXPECT_NE(r.err.find("Got error from write to standard output !\nwrite: File too large\n"), std::string::npos)
+            << jobs;
+        const std::string report = readfile(dir + "/r.json");
+        EXPECT_NE(report.find("\"error\": \"standard output: File too large\"}}\n"), std::string::npos) << jobs;
+        const long games = summaryfigure(report, "games");
+        EXPECT_GT(games, 200) << jobs;
+        EXPECT_EQ(summaryfigure(report, "lines"), 5 * games + 4) << jobs;
+        EXPECT_EQ(summaryfigure(report, "bytes"), 53 * (games + 1)) << jobs;
+        EXPECT_EQ(summaryfigure(report, "moves"), 4 * (games + 1)) << jobs;
+        EXPECT_EQ(summaryfigure(report, "faulty"), games / 5) << jobs;
+        const std::string lines = report.substr(0, report.rfind("{\"summary\""));
+        if (single.empty()) single = lines;
+        EXPECT_EQ(lines, single) << jobs;
+        const std::string bad = readfile(dir + "/b.pgn");
+        EXPECT_EQ(bad.size() % FAULTY.size(), 0u) << jobs;
+        EXPECT_EQ(occurrences(bad, "[Event \"b\"]"), bad.size() / FAULTY.size()) << jobs;
+        removefolder(dir);
+    }
+    unsetenv("CHESSCHECK_PIECE_BYTES");
 }
 
 TEST(OutputFiles, AReportGoesToAFifoStandardOutputOrAGivenDescriptor) {
