@@ -1,6 +1,8 @@
-// The line count of a stretch, sixteen bytes a step where the machine has
-// SSE2, and the search for the next proposed cut, a line at a time.
+// The line count of a stretch, 64 bytes a step where the machine has SSE2,
+// and the search for the next proposed cut, a line at a time.
 #include "pgn/cuts.h"
+
+#include <bit>
 
 #include "pgn/lexis.h"
 
@@ -48,7 +50,7 @@ int classify(RingSpan p, size_t n, bool final, LineHead *h) {
     while ((e = ended(i)) == 0 && isgap(p[i])) i++;
     if (e != 0) return e > 0;
     if (p[i] != '[') {
-        while ((e = ended(i)) == 0 && static_cast<unsigned char>(p[i]) <= 32) i++;
+        while ((e = ended(i)) == 0 && blankchar(p[i])) i++;
         if (e < 0) return 0;
         h->text = e == 0;
         return 1;
@@ -62,11 +64,14 @@ int classify(RingSpan p, size_t n, bool final, LineHead *h) {
 
 }  // namespace
 
+// lexis.h's line-end rule (lineendgoeson) counted 64 bytes at a time: a CR
+// or an LF starts a line end unless a CR stands before it, the one byte a
+// line end goes on after. The bytes left over take the rule byte by byte.
 uint64_t countlineends(const char *bytes, size_t n) {
     uint64_t count = 0;
-    uint64_t carry = 0;  // the byte before was a CR
     size_t i = 0;
 #ifdef __SSE2__
+    uint64_t carry = 0;  // the byte before the block was a CR
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 64 <= n; i += 64) {
@@ -78,16 +83,12 @@ uint64_t countlineends(const char *bytes, size_t n) {
             crs |= c << (16 * k);
             ends |= (c | l) << (16 * k);
         }
-        // A CR or LF starts a line end unless a CR stands before it.
-        count += uint64_t(__builtin_popcountll(ends & ~((crs << 1) | carry)));
+        count += uint64_t(std::popcount(ends & ~((crs << 1) | carry)));
         carry = crs >> 63;
     }
 #endif
-    for (; i < n; i++) {
-        const char c = bytes[i];
-        if (islineend(c) && !carry) count++;
-        carry = c == '\r';
-    }
+    for (; i < n; i++)
+        if (islineend(bytes[i]) && !(i > 0 && lineendgoeson(bytes[i - 1], bytes[i]))) count++;
     return count;
 }
 

@@ -13,6 +13,7 @@
 
 #include "pgn/cuts.h"
 #include "pgn/game.h"
+#include "pgn/lexis.h"
 #include "pgn/gamechecker.h"
 #include "pgn/reader.h"
 #include "pgnrun.h"
@@ -76,6 +77,47 @@ TEST(PgnCuts, LineEndsCountAsTheReaderCountsLines) {
         // The reader counts a last line without a line end too.
         const bool open = !text.empty() && text.back() != '\r' && text.back() != '\n';
         EXPECT_EQ(countlineends(text.data(), text.size()) + (open ? 1 : 0), lines) << round;
+    }
+}
+
+// Line ends in p[0..n) as lexis.h's rule finds them, one line end at a time.
+uint64_t lineendsbyrule(const char *p, size_t n) {
+    uint64_t count = 0;
+    for (size_t i = 0; i < n;) {
+        if (!islineend(p[i])) {
+            i++;
+            continue;
+        }
+        bool runout;
+        i = lineendstop(p, i, n, &runout);
+        count++;
+    }
+    return count;
+}
+
+TEST(PgnCuts, TheFastLineCountKeepsTheLineEndRule) {
+    // Runs of CRs (some longer than a 64-byte block), LFs and other bytes
+    // (CR and LF with the high bit set among them), counted from a few
+    // starts to every end, so that runs cross the blocks and the end.
+    uint32_t state = 2024;
+    auto next = [&](uint32_t bound) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % bound;
+    };
+    for (int round = 0; round < 60; round++) {
+        std::string text;
+        while (text.size() < 200) {
+            switch (next(4)) {
+            case 0: text.append(next(8) == 0 ? 60 + next(20) : 1 + next(4), '\r'); break;
+            case 1: text.append(1 + next(3), '\n'); break;
+            case 2: text += "\r\n"; break;
+            default: text += "a \x8d\x8a"[next(4)]; break;
+            }
+        }
+        for (size_t from = 0; from < 4; from++)
+            for (size_t to = from; to <= text.size(); to++)
+                ASSERT_EQ(countlineends(text.data() + from, to - from), lineendsbyrule(text.data() + from, to - from))
+                    << round << " from " << from << " to " << to;
     }
 }
 
