@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "pgn/faultplace.h"
@@ -160,19 +161,21 @@ void writegamesection(RunOutputs &run, const CollectedGame &g) {
 
 // The pending game is complete: its report line, its tallies.
 void closegame(RunOutputs &run) {
-    CollectedGame &g = run.state.game;
-    if (!g.open) return;
+    if (!run.state.game.open) return;
+    // Closed before anything is written: a failed write found on the way
+    // ends the run, whose end must not count and write the game again.
+    const CollectedGame g = std::move(run.state.game);
+    run.state.game = CollectedGame{};
     // The note on a game of another variant is reported but no fault.
     bool faulty = false;
     for (const CollectedMessage &m : g.messages) faulty = faulty || m.kindid != DiagKind::VARIANT;
+    run.state.pendingbad = faulty;
     if (faulty) {
         run.state.faulty++;
         if (g.skipped) run.state.skipped++;
         if (run.page.active()) writegamesection(run, g);
     }
     if (!g.messages.empty()) writegameline(run, g);
-    run.state.pendingbad = faulty;
-    g = CollectedGame{};
 }
 
 }  // namespace
