@@ -256,8 +256,11 @@ void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t sta
 
 void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     // A call that returned ended at a game's end or the file's, and holds
-    // every byte it read; one that failed may have stopped in a game.
-    if (rc >= 0 && rc != ENDCALL) run.state.wholeupto = run.state.byteswritten + held(run);
+    // every byte it read; one that failed may have stopped in a game. The
+    // bytes are whole once the game they end is pending: a failed write
+    // found before then leaves the game's bytes out of both files.
+    const uint64_t whole = run.state.byteswritten + held(run);
+    const bool ended = rc >= 0 && rc != ENDCALL;
     // A call that failed read no game: its first message says what failed,
     // which the summary names, and the game before, read whole, keeps none.
     if (rc < 0) {
@@ -269,6 +272,7 @@ void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     // A game counted, or the last one given up at the end of the file.
     const bool newgame = rc == 0 || (rc == 1 && run.state.callstarted && !run.state.calltext.empty());
     if (!newgame) {
+        if (ended) run.state.wholeupto = whole;
         // Nothing that counts as a game: its messages and bytes are the
         // pending game's (or, before the first game, go with the first).
         if (g.open) {
@@ -286,6 +290,7 @@ void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     if (!g.open) before.swap(g.messages);  // messages that came before the first game
     closegame(run);
     passbytes(run, run.state.callstartbyte, run.state.pendingbad);
+    if (ended) run.state.wholeupto = whole;
     run.state.game.open = true;
     run.state.game.number = number;
     run.state.game.line = run.state.callline;

@@ -146,6 +146,29 @@ TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
     unsetenv("CHESSCHECK_PIECE_BYTES");
 }
 
+// The report on standard output fails while a game's line is written, its
+// bytes not yet split: the good and bad files end at the game before, or
+// the game itself, in its own file, never the next game in the wrong one.
+TEST(OutputFailures, AFailedReportLeavesEachGameInItsOwnFile) {
+    for (const char *jobs : {"-j1", "-j2"}) {
+        const std::string dir = scratchfolder();
+        writefile(dir + "/alternate.pgn", repeated(GOOD + FAULTY, 2000));
+        ChildRun run;
+        run.args = {"alternate.pgn", "-q", "--report=-", "--good=g.pgn", "--bad=b.pgn", jobs};
+        run.outpath = "r.json";
+        run.filelimit = 100000;  // the report's second buffer fails
+        const ChildResult r = runchild(run, dir);
+        EXPECT_EQ(r.status, 1) << jobs;
+        EXPECT_NE(r.err.find("Got error from write to standard output !\nwrite: File too large\n"), std::string::npos)
+            << jobs;
+        const std::string good = readfile(dir + "/g.pgn"), bad = readfile(dir + "/b.pgn");
+        EXPECT_GT(good.size(), 0u) << jobs;
+        EXPECT_EQ(good, repeated(GOOD, int(good.size() / GOOD.size()))) << jobs;
+        EXPECT_EQ(bad, repeated(FAULTY, int(bad.size() / FAULTY.size()))) << jobs;
+        removefolder(dir);
+    }
+}
+
 TEST(OutputFiles, AReportGoesToAFifoStandardOutputOrAGivenDescriptor) {
     const std::string dir = scratchfolder();
     writefile(dir + "/faulty.pgn", repeated(FAULTY, 3));
