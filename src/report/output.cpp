@@ -3,10 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "report/platform.h"
 #include "report/report.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct Standard {
     int fd;
     const char *name;
     bool failed;  // its bytes are dropped from then on, so the end prints no second message
+    StreamWriter writer;  // the checked stream's, set when it is made
 };
 
 // The process's checked streams and the handling of a failed write, in one
@@ -24,23 +27,38 @@ struct CheckedOutput {
     WriteFailureListener listener;
     bool failing;  // a failure is being reported
 };
-constinit CheckedOutput checked = {
-    {STDOUT_FILENO, "standard output", false}, {STDERR_FILENO, "standard error", false}, {nullptr, nullptr}, false};
+constinit CheckedOutput checked = {{STDOUT_FILENO, "standard output", false, {nullptr, nullptr}},
+                                   {STDERR_FILENO, "standard error", false, {nullptr, nullptr}},
+                                   {nullptr, nullptr},
+                                   false};
 
-ssize_t checkedwrite(void *cookie, const char *data, size_t size) {
-    Standard *s = static_cast<Standard *>(cookie);
+void checkedwrite(void *context, const char *data, size_t size) {
+    Standard *s = static_cast<Standard *>(context);
     if (!s->failed && writeall(s->fd, data, size) != 0) {
         s->failed = true;
         writefailure(s->name);
     }
-    return ssize_t(size);
 }
 
 FILE *checkedstream(Standard *s, int mode, size_t size) {
-    cookie_io_functions_t functions = {nullptr, checkedwrite, nullptr, nullptr};
-    FILE *f = fopencookie(s, "w", functions);
+    s->writer = {checkedwrite, s};
+    FILE *f = writerstream(&s->writer);
     if (f != nullptr) setvbuf(f, nullptr, mode, size);
     return f;
+}
+
+// Where no checked stream can be made, a plain one's failure shows at the
+// end of the run: what it still holds is written, and its error flag tells
+// whether a write before failed. The reason is then errno's last word.
+void checkplainstreams() {
+    if (!checked.out.failed && (fflush(stdout) != 0 || ferror(stdout))) {
+        checked.out.failed = true;
+        writefailure(checked.out.name);
+    }
+    if (!checked.err.failed && (fflush(stderr) != 0 || ferror(stderr))) {
+        checked.err.failed = true;
+        writefailure(checked.err.name);
+    }
 }
 
 }  // namespace
@@ -58,6 +76,7 @@ void checkstandardstreams() {
         stdout = out;
     }
     if (err != nullptr) stderr = err;
+    if (out == nullptr || err == nullptr) atexit(checkplainstreams);
 }
 
 int writeall(int fd, const void *data, size_t length, size_t *written) {

@@ -9,6 +9,8 @@
 // Puts stdout and stderr on checked streams with the buffering they had (a
 // line on a terminal, a block otherwise; stderr unbuffered). A write that
 // fails ends the run as writefailure("standard output") or ("standard error").
+// Where the system makes no such stream (platform.h) they stay plain, and a
+// failed write is found at the end of the run, with the same messages.
 void checkstandardstreams();
 // write(2) of all length bytes, again after a signal; 0, or -1 with errno
 // set and the bytes written before the failure in *written when asked.

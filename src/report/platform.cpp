@@ -1,6 +1,8 @@
 // The system calls behind report/platform.h: on Linux the affinity mask and
 // an anonymous mapping advised for huge pages; elsewhere sysconf or the
-// standard library, and aligned_alloc with an explicit clear.
+// standard library, and aligned_alloc with an explicit clear. The writer's
+// stream is fopencookie's where the C library has it (the build tells),
+// else none.
 #include "report/platform.h"
 
 #include <cstdlib>
@@ -62,5 +64,28 @@ void *hugeblock(size_t size, size_t align) {
 }
 
 void freehugeblock(void *block, size_t) { std::free(block); }
+
+#endif
+
+#if defined(CHESSCHECK_HAVE_FOPENCOOKIE)
+
+#include <sys/types.h>
+
+namespace {
+ssize_t writethrough(void *cookie, const char *data, size_t size) {
+    const StreamWriter *writer = static_cast<const StreamWriter *>(cookie);
+    writer->write(writer->context, data, size);
+    return ssize_t(size);
+}
+}  // namespace
+
+FILE *writerstream(StreamWriter *writer) {
+    cookie_io_functions_t functions = {nullptr, writethrough, nullptr, nullptr};
+    return fopencookie(writer, "w", functions);
+}
+
+#else
+
+FILE *writerstream(StreamWriter *) { return nullptr; }
 
 #endif

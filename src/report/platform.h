@@ -1,10 +1,12 @@
 // The calls that differ from one system to the next, in one place: the
-// processors this process may run on, and large zeroed memory blocks that
-// the system may back with huge pages. Each has a portable fallback.
+// processors this process may run on, large zeroed memory blocks that the
+// system may back with huge pages, and a C stream whose writes go to a
+// function. Each has a portable fallback.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The processors this process may run on (its affinity where the system
 // tells it, else the processors online, else the standard library's guess),
@@ -17,3 +19,14 @@ uint32_t availablecores();
 void *hugeblock(size_t size, size_t align);
 // Returns a block of hugeblock with the size it was asked with.
 void freehugeblock(void *block, size_t size);
+
+// Where the bytes of a writerstream go: write takes all size bytes at data
+// (it reports a failure itself), with context its own.
+struct StreamWriter {
+    void (*write)(void *context, const char *data, size_t size);
+    void *context;
+};
+// A stream for writing whose every write, as its buffer empties, goes to
+// writer (which outlives it); nullptr where the C library makes no such
+// stream, and the caller keeps a plain one.
+FILE *writerstream(StreamWriter *writer);
