@@ -232,6 +232,9 @@ void collectiongametags(RunOutputs &run, const char *json, size_t length, const 
 void collectionclosed(RunOutputs &run, const ClosedGame &game, uint64_t gamebase) {
     closegame(run);
     passbytes(run, game.startbyte, run.state.pendingbad);
+    // Whole and of a known kind before its line is written, which may fail.
+    run.state.pendingbad = game.faulty;
+    run.state.wholeupto = game.whole;
     if (game.faulty) {
         run.state.faulty++;
         if (game.skipped) run.state.skipped++;
@@ -243,7 +246,7 @@ void collectionclosed(RunOutputs &run, const ClosedGame &game, uint64_t gamebase
         out.append(game.rest, game.restlength);
         flushreport(run, false);
     }
-    run.state.pendingbad = game.faulty;
+    passbytes(run, game.endbyte, game.faulty);
 }
 
 void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte) {
@@ -259,7 +262,9 @@ void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     // every byte it read; one that failed may have stopped in a game. The
     // bytes are whole once the game they end is pending: a failed write
     // found before then leaves the game's bytes out of both files.
-    const uint64_t whole = run.state.byteswritten + held(run);
+    // (A merged piece's bytes are all held at once: its call's end is the
+    // worker's reader's.)
+    const uint64_t whole = run.state.merging ? run.state.merged.bytes : run.state.byteswritten + held(run);
     const bool ended = rc >= 0 && rc != ENDCALL;
     // A call that failed read no game: its first message says what failed,
     // which the summary names, and the game before, read whole, keeps none.

@@ -136,19 +136,19 @@ struct CollectionEvents final : PgnEvents {
     void tag(const char *token) override;
 };
 // A game a worker of the parallel check read and closed itself: its number
-// in the piece, where its bytes begin, whether it is faulty and was skipped,
-// and its report line after the number (rest, empty for a game without a
-// message).
+// in the piece, where its bytes begin and end, how far the reader had read
+// after its call, whether it is faulty and was skipped, and its report line
+// after the number (rest, empty for a game without a message).
 struct ClosedGame {
     uint64_t number;
-    uint64_t startbyte;
+    uint64_t startbyte, endbyte, whole;
     bool faulty, skipped;
     const char *rest;
     size_t restlength;
 };
 // Such a game, with gamebase (the games before its piece) added to its
 // number: the pending game is complete before it, and no game is pending
-// after it. The page must not be open (it shows the games themselves).
+// after it; its bytes go on after its line, as the single scan hands them. The page must not be open (it shows the games themselves).
 void collectionclosed(RunOutputs &run, const ClosedGame &game, uint64_t gamebase);
 // Where the game being read starts: the line and byte of its first tag, or
 // of its first move when it has none; startbyte is where its bytes begin.

@@ -21,9 +21,10 @@ constexpr uint8_t PIECE_GAMECALL = CAPTURE_USER + 13;    // a call that read a g
 constexpr uint8_t PIECE_CLOSEDCALL = CAPTURE_USER + 14;  // the same for a game the worker closed
 constexpr uint8_t PIECE_CLOSED = CAPTURE_USER + 15;      // Closed, then the game's line after its number
 
-// A game the worker closed, sent when the next one is counted.
+// A game the worker closed, sent when the next one is counted: where its
+// bytes begin and end, and how far the reader had read after its call.
 struct Closed {
-    uint64_t number, startbyte;
+    uint64_t number, startbyte, endbyte, whole;
     uint8_t faulty, skipped;
 };
 
@@ -192,7 +193,8 @@ void PieceCollectionEvents::call() {
 void PieceCollectionEvents::close() {
     sink->capture->data[pendingrecord] = char(PIECE_CLOSEDCALL);
     std::string record(sizeof(Closed), '\0');
-    const Closed head{pendingnumber, pendingstart, uint8_t(pendingsaid.faulty), uint8_t(pendingsaid.skipped)};
+    const Closed head{pendingnumber, pendingstart, startat, pendingwhole, uint8_t(pendingsaid.faulty),
+                      uint8_t(pendingsaid.skipped)};
     memcpy(record.data(), &head, sizeof head);
     if (!pendingsaid.json.empty()) {
         std::string tags;
@@ -225,6 +227,7 @@ void PieceCollectionEvents::done(int rc, uint64_t number) {
         pendingline = startline;
         pendingbyte = startbyte;
         pendingstart = startat;
+        pendingwhole = checker->reader.bytes;
         pendingrecord = callrecord;
     } else if (rc < 0) {
         // The merger drops a failed call's messages and names the failure.
@@ -272,8 +275,8 @@ bool piececollectionreplay(PieceMerge &m, const CaptureRecord &r, uint64_t gameb
         Closed head;
         if (r.size < sizeof head) return true;
         memcpy(&head, r.data, sizeof head);
-        const ClosedGame game{head.number, head.startbyte, head.faulty != 0, head.skipped != 0,
-                              r.data + sizeof head, r.size - sizeof head};
+        const ClosedGame game{head.number, head.startbyte, head.endbyte, head.whole, head.faulty != 0,
+                              head.skipped != 0, r.data + sizeof head, r.size - sizeof head};
         collectionclosed(run, game, gamebase);
         return true;
     }

@@ -70,6 +70,7 @@ struct PieceCollectionEvents final : PgnEvents {
     std::string pendingtokens;
     Said pendingsaid;
     uint64_t pendingnumber = 0, pendingline = 0, pendingbyte = 0, pendingstart = 0;
+    uint64_t pendingwhole = 0;  // the reader's bytes after the pending game's call
     size_t pendingrecord = 0;
 
 private:

@@ -108,8 +108,8 @@ TEST(OutputFailures, AFailedWLeavesNoFileAndTheSessionGoesOn) {
 
 // The good games on standard output fail while -j merges its pieces: the
 // summary names the failure and stands where the scan stood (every game
-// here is 5 lines and 53 bytes, 4 moves, every fifth faulty), the game
-// lines before it are -j1's, and the bad file holds whole faulty games.
+// here is 5 lines and 53 bytes, 4 moves, every fifth faulty), the report
+// is -j1's, and the bad file holds whole faulty games.
 TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
     std::string mixed;
     for (int i = 0; i < 400; i++) mixed += repeated(GOOD, 4) + FAULTY;
@@ -135,9 +135,8 @@ TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
         EXPECT_EQ(summaryfigure(report, "bytes"), 53 * (games + 1)) << jobs;
         EXPECT_EQ(summaryfigure(report, "moves"), 4 * (games + 1)) << jobs;
         EXPECT_EQ(summaryfigure(report, "faulty"), games / 5) << jobs;
-        const std::string lines = report.substr(0, report.rfind("{\"summary\""));
-        if (single.empty()) single = lines;
-        EXPECT_EQ(lines, single) << jobs;
+        if (single.empty()) single = report;
+        EXPECT_EQ(report, single) << jobs;
         const std::string bad = readfile(dir + "/b.pgn");
         EXPECT_EQ(bad.size() % FAULTY.size(), 0u) << jobs;
         EXPECT_EQ(occurrences(bad, "[Event \"b\"]"), bad.size() / FAULTY.size()) << jobs;
@@ -148,9 +147,12 @@ TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
 
 // The report on standard output fails while a game's line is written, its
 // bytes not yet split: the good and bad files end at the game before, or
-// the game itself, in its own file, never the next game in the wrong one.
+// the game itself, in its own file, never the next game (nor the rest of
+// a merged piece) in the wrong one; -j leaves -j1's files.
 TEST(OutputFailures, AFailedReportLeavesEachGameInItsOwnFile) {
-    for (const char *jobs : {"-j1", "-j2"}) {
+    setenv("CHESSCHECK_PIECE_BYTES", "2048", 1);
+    std::string singlegood, singlebad;
+    for (const char *jobs : {"-j1", "-j2", "-j4"}) {
         const std::string dir = scratchfolder();
         writefile(dir + "/alternate.pgn", repeated(GOOD + FAULTY, 2000));
         ChildRun run;
@@ -165,8 +167,15 @@ TEST(OutputFailures, AFailedReportLeavesEachGameInItsOwnFile) {
         EXPECT_GT(good.size(), 0u) << jobs;
         EXPECT_EQ(good, repeated(GOOD, int(good.size() / GOOD.size()))) << jobs;
         EXPECT_EQ(bad, repeated(FAULTY, int(bad.size() / FAULTY.size()))) << jobs;
+        if (singlegood.empty()) {
+            singlegood = good;
+            singlebad = bad;
+        }
+        EXPECT_EQ(good.size(), singlegood.size()) << jobs;
+        EXPECT_EQ(bad.size(), singlebad.size()) << jobs;
         removefolder(dir);
     }
+    unsetenv("CHESSCHECK_PIECE_BYTES");
 }
 
 TEST(OutputFiles, AReportGoesToAFifoStandardOutputOrAGivenDescriptor) {
