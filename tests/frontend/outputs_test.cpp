@@ -260,29 +260,39 @@ TEST(OutputFiles, AnInputThatFailsEndsTheReportWithWhatFailed) {
 // A check of endless input stopped by Ctrl-C: the report ends with its
 // summary marked interrupted, the good file holds whole games, and the
 // program ends as by the signal.
+// With -j in pieces of a few games, the stop lands in a merge as often as
+// not: the summary still stands where the scan stood.
 TEST(OutputFiles, ACheckStoppedByCtrlCFinishesItsOutputs) {
-    const std::string dir = scratchfolder();
-    pid_t writer;
-    const int input = endlessinput(GOOD + FAULTY, &writer);
-    ChildRun run;
-    run.args = {"/dev/fd/5", "-q", "--report=r.json", "--good=g.pgn", "--bad=b.pgn"};
-    run.givenfd = input;
-    run.interruptms = 400;
-    const ChildResult r = runchild(run, dir);
-    endwriter(writer);
-    close(input);
-    EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
-    EXPECT_NE(r.err.find("*** Interrupted !"), std::string::npos);
-    const std::string report = readfile(dir + "/r.json"), good = readfile(dir + "/g.pgn"),
-                      bad = readfile(dir + "/b.pgn");
-    EXPECT_NE(report.find(", \"interrupted\": true}}\n"), std::string::npos) << report.substr(report.size() - 300);
-    const long games = summaryfigure(report, "games"), faulty = summaryfigure(report, "faulty");
-    EXPECT_GT(games, 0);
-    EXPECT_EQ(long(good.size() / GOOD.size()), games - faulty);
-    EXPECT_EQ(long(bad.size() / FAULTY.size()), faulty);
-    EXPECT_EQ(good, repeated(GOOD, int(games - faulty)));
-    EXPECT_EQ(bad, repeated(FAULTY, int(faulty)));
-    removefolder(dir);
+    setenv("CHESSCHECK_PIECE_BYTES", "4096", 1);
+    for (const char *jobs : {"-j1", "-j4"}) {
+        const std::string dir = scratchfolder();
+        pid_t writer;
+        const int input = endlessinput(GOOD + FAULTY, &writer);
+        ChildRun run;
+        run.args = {"/dev/fd/5", "-q", "--report=r.json", "--good=g.pgn", "--bad=b.pgn", jobs};
+        run.givenfd = input;
+        run.interruptms = 400;
+        const ChildResult r = runchild(run, dir);
+        endwriter(writer);
+        close(input);
+        EXPECT_EQ(r.status, 128 + SIGINT) << jobs << r.err;
+        EXPECT_NE(r.err.find("*** Interrupted !"), std::string::npos) << jobs;
+        const std::string report = readfile(dir + "/r.json"), good = readfile(dir + "/g.pgn"),
+                          bad = readfile(dir + "/b.pgn");
+        EXPECT_NE(report.find(", \"interrupted\": true}}\n"), std::string::npos)
+            << jobs << report.substr(report.size() - 300);
+        const long games = summaryfigure(report, "games"), faulty = summaryfigure(report, "faulty");
+        EXPECT_GT(games, 0) << jobs;
+        // Every game is 5 lines and 53 bytes; the reader stands in the blank line after the last.
+        EXPECT_EQ(summaryfigure(report, "lines"), 5 * games - 1) << jobs;
+        EXPECT_EQ(summaryfigure(report, "bytes"), 53 * games) << jobs;
+        EXPECT_EQ(long(good.size() / GOOD.size()), games - faulty) << jobs;
+        EXPECT_EQ(long(bad.size() / FAULTY.size()), faulty) << jobs;
+        EXPECT_EQ(good, repeated(GOOD, int(games - faulty))) << jobs;
+        EXPECT_EQ(bad, repeated(FAULTY, int(faulty))) << jobs;
+        removefolder(dir);
+    }
+    unsetenv("CHESSCHECK_PIECE_BYTES");
 }
 
 }  // namespace
