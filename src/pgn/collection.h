@@ -71,9 +71,11 @@ struct CollectedFile {
     bool pendingbad = false;    // the bytes before the pending game go to the bad file
     uint64_t faulty = 0, skipped = 0;
     // While the parallel check merges a piece, its reader stands elsewhere:
-    // the place the single scan would stand in is the last call merged.
+    // the place the single scan would stand in is the last call merged,
+    // and the statistics lack the lengths of the piece's games merged.
     bool merging = false;
     ScanPlace merged;
+    std::vector<uint32_t> mergedlengths;
 };
 // What is handed on to a file and not yet written: report lines, or games'
 // bytes with where each game ends in them.

@@ -179,9 +179,15 @@ void PieceCollectionEvents::end() {
     sink->listener = {};
 }
 
+void PieceCollectionEvents::gameend(int result, uint32_t length) {
+    (void)result;
+    plies = length;
+}
+
 void PieceCollectionEvents::call() {
     started = false;
     messages = 0;
+    plies = -1;
     tokens.clear();
     said = Said{};
     captureadd(*sink, PIECE_CALL, nullptr, 0);

@@ -33,6 +33,7 @@ struct PieceCollectionEvents final : PgnEvents {
     ~PieceCollectionEvents() override;
     void gamestart(uint64_t line, uint64_t byte, uint64_t linebyte) override;
     void tag(const char *token) override;
+    void gameend(int result, uint32_t plies) override;
     // Around the piece; end comes before the piece's last record. With
     // closes (no page is kept, which shows the games themselves) the worker
     // closes the games between the piece's first and last itself: each such
@@ -57,6 +58,7 @@ struct PieceCollectionEvents final : PgnEvents {
     bool closes = false;
     bool started = false;   // the call saw its first tag or move
     uint64_t messages = 0;  // messages of the call
+    int64_t plies = -1;     // the length of the game the call ended, -1 for none
     std::string tokens;     // its tags, each ended by a NUL
     Said said;              // its messages
     size_t callrecord = 0;  // where its first record is in the capture

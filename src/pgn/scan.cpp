@@ -108,9 +108,16 @@ int scanstream(GameChecker &c, InStream *in, const char *path, uint32_t verbose,
 // stands, or while -j merges a piece, the last call merged.
 void endcollection(GameChecker &c, RunOutputs &run, const CollectionOutcome &outcome) {
     const PgnReader &rd = c.reader;
-    const ScanPlace here{c.totals.games, c.totals.totalmoves, rd.line, rd.bytes};
-    const ScanPlace &at = run.state.merging ? run.state.merged : here;
-    collectionend(run, c.stats, at.games, at.moves, at.lines, at.bytes, outcome);
+    if (!run.state.merging) {
+        collectionend(run, c.stats, c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, outcome);
+        return;
+    }
+    const ScanPlace at = run.state.merged;
+    // Once, at the end: the statistics are large.
+    const std::unique_ptr<PgnStats> stats = std::make_unique<PgnStats>(c.stats);
+    for (const uint32_t plies : run.state.mergedlengths)
+        stats->histogram[plies < uint32_t(PGNHISTSIZE) ? plies : PGNHISTSIZE - 1]++;
+    collectionend(run, *stats, at.games, at.moves, at.lines, at.bytes, outcome);
 }
 
 }  // namespace

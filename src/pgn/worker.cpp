@@ -38,11 +38,13 @@ struct GameFigures {
     uint64_t line, bytes, totalmoves, legalmoves, maxmoves, maxlegal;
 };
 
-// Where the reader stands after a call, and the games (before the call)
-// and moves of the piece so far: what the report's summary names when a
-// write fails while the merger replays the call.
+// Where the reader stands after a call, the games (before the call) and
+// moves of the piece so far, and the length of the game the call ended
+// (-1 for none): what the report's summary and the page's chart show when
+// a write fails while the merger replays the call.
 struct CallPlace {
     uint64_t games, moves, line, bytes;
+    int64_t plies;
 };
 
 struct PieceEnd {
@@ -169,7 +171,7 @@ void checkpiece(const WorkerPool &pool, GameChecker &c, PieceSource &source, Slo
             if (pool.collecting) collection.call();
             const int rc = pgngame(c, verbose, events);
             if (pool.collecting) {
-                const CallPlace at{c.totals.games, c.totals.totalmoves, rd.line, rd.bytes};
+                const CallPlace at{c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, collection.plies};
                 captureadd(*records, PIECE_AT, &at, sizeof at);
                 collection.done(rc, c.totals.games + 1);
             }
@@ -444,9 +446,10 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
             CallPlace at;
             memcpy(&at, r.data, sizeof at);
             if (source.collecting) {
-                source.collecting->state.merging = true;
-                source.collecting->state.merged =
-                    ScanPlace{before.games + at.games, before.totalmoves + at.moves, at.line, at.bytes};
+                CollectedFile &state = source.collecting->state;
+                state.merging = true;
+                state.merged = ScanPlace{before.games + at.games, before.totalmoves + at.moves, at.line, at.bytes};
+                if (at.plies >= 0) state.mergedlengths.push_back(uint32_t(at.plies));
             }
         } else if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
             PieceEnd end;
@@ -458,6 +461,7 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
             if (source.collecting) {
                 source.collecting->state.merged.games = c.totals.games;
                 source.collecting->state.merged.moves = c.totals.totalmoves;
+                source.collecting->state.mergedlengths.clear();  // in the statistics now
             }
         }
     }

@@ -108,21 +108,22 @@ TEST(OutputFailures, AFailedWLeavesNoFileAndTheSessionGoesOn) {
 
 // The good games on standard output fail while -j merges its pieces: the
 // summary names the failure and stands where the scan stood (every game
-// here is 5 lines and 53 bytes, 4 moves, every fifth faulty), the report
-// is -j1's, and the bad file holds whole faulty games.
+// here is 5 lines and 53 bytes, 4 moves, every tenth faulty), the report
+// and the page (its chart of game lengths too) are -j1's, and the bad file
+// holds whole faulty games.
 TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
     std::string mixed;
-    for (int i = 0; i < 400; i++) mixed += repeated(GOOD, 4) + FAULTY;
+    for (int i = 0; i < 400; i++) mixed += repeated(GOOD, 9) + FAULTY;
     // Pieces of a few games each, so that the failure lands in a merge.
     setenv("CHESSCHECK_PIECE_BYTES", "2048", 1);
-    std::string single;
+    std::string single, singlepage;
     for (const char *jobs : {"-j1", "-j2", "-j4"}) {
         const std::string dir = scratchfolder();
         writefile(dir + "/mixed.pgn", mixed);
         ChildRun run;
-        run.args = {"mixed.pgn", "-q", "--report=r.json", "--good=-", "--bad=b.pgn", jobs};
+        run.args = {"mixed.pgn", "-q", "--report=r.json", "--html=p.html", "--good=-", "--bad=b.pgn", jobs};
         run.outpath = "out.pgn";
-        run.filelimit = 12000;
+        run.filelimit = 40000;  // the report and the page stay below it
         const ChildResult r = runchild(run, dir);
         EXPECT_EQ(r.status, 1) << jobs;
         EXPECT_NE(r.err.find("Got error from write to standard output !\nwrite: File too large\n"), std::string::npos)
@@ -130,13 +131,19 @@ TEST(OutputFailures, AFailureWhileThePiecesMergeLeavesATrueSummary) {
         const std::string report = readfile(dir + "/r.json");
         EXPECT_NE(report.find("\"error\": \"standard output: File too large\"}}\n"), std::string::npos) << jobs;
         const long games = summaryfigure(report, "games");
-        EXPECT_GT(games, 200) << jobs;
+        EXPECT_GT(games, 700) << jobs;
         EXPECT_EQ(summaryfigure(report, "lines"), 5 * games + 4) << jobs;
         EXPECT_EQ(summaryfigure(report, "bytes"), 53 * (games + 1)) << jobs;
         EXPECT_EQ(summaryfigure(report, "moves"), 4 * (games + 1)) << jobs;
-        EXPECT_EQ(summaryfigure(report, "faulty"), games / 5) << jobs;
-        if (single.empty()) single = report;
+        EXPECT_EQ(summaryfigure(report, "faulty"), games / 10) << jobs;
+        const std::string page = readfile(dir + "/p.html");
+        EXPECT_NE(page.find("</html>"), std::string::npos) << jobs;
+        if (single.empty()) {
+            single = report;
+            singlepage = page;
+        }
         EXPECT_EQ(report, single) << jobs;
+        EXPECT_TRUE(page == singlepage) << jobs;
         const std::string bad = readfile(dir + "/b.pgn");
         EXPECT_EQ(bad.size() % FAULTY.size(), 0u) << jobs;
         EXPECT_EQ(occurrences(bad, "[Event \"b\"]"), bad.size() / FAULTY.size()) << jobs;
