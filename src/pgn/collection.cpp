@@ -309,6 +309,20 @@ void collectioncalldone(RunOutputs &run, int rc, uint64_t number) {
     run.state.calltext.clear();
 }
 
+void collectionmergedcall(RunOutputs &run, const ScanPlace &place, int64_t plies) {
+    run.state.merging = true;
+    run.state.merged = place;
+    if (plies >= 0) run.state.mergedlengths.push_back(uint32_t(plies));
+}
+
+void collectionmergedpiece(RunOutputs &run, uint64_t games, uint64_t moves) {
+    // Between pieces the single scan stands after the last game, whose
+    // length the statistics now hold.
+    run.state.merged.games = games;
+    run.state.merged.moves = moves;
+    run.state.mergedlengths.clear();
+}
+
 void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length) {
     if (run.goodfile < 0 && run.badfile < 0) return;
     // What is handed on goes before more comes: only the pending game's

@@ -157,6 +157,10 @@ void collectionclosed(RunOutputs &run, const ClosedGame &game, uint64_t gamebase
 void collectionstart(RunOutputs &run, uint64_t line, uint64_t byte, uint64_t startbyte);
 // The pgngame call ended with rc; number is the game number its messages use.
 void collectioncalldone(RunOutputs &run, int rc, uint64_t number);
+// While -j merges a piece: the place of the call merged, and the length of
+// the game it ended (-1 for none); then the piece's end, with the totals.
+void collectionmergedcall(RunOutputs &run, const ScanPlace &place, int64_t plies);
+void collectionmergedpiece(RunOutputs &run, uint64_t games, uint64_t moves);
 // Raw bytes of the file in order, from its first byte (the reader's hook).
 void collectionbytes(RunOutputs &run, const char *bytes, uint64_t length);
 // How the scan of a file ended: read to its end, stopped by Ctrl-C, or cut

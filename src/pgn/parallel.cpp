@@ -176,6 +176,7 @@ void ParallelScan::takepiece(const Piece *p) {
     if (merge.collecting) {
         collectring(collected < p->start ? collected : p->start, p->end);
         piececollectionmerging(piecemerge, *checker->reader.sink, merge.collecting);
+        piecemerge.movesbase = checker->totals.totalmoves;
     }
     mergepiece(*checker, p, verbose, merge);
     if (merge.collecting) piececollectionmerging(piecemerge, *checker->reader.sink, nullptr);

@@ -20,12 +20,22 @@ constexpr uint8_t PIECE_NOTE = CAPTURE_USER + 12;     // what the next message i
 constexpr uint8_t PIECE_GAMECALL = CAPTURE_USER + 13;    // a call that read a game: PIECE_CALL once known
 constexpr uint8_t PIECE_CLOSEDCALL = CAPTURE_USER + 14;  // the same for a game the worker closed
 constexpr uint8_t PIECE_CLOSED = CAPTURE_USER + 15;      // Closed, then the game's line after its number
+constexpr uint8_t PIECE_PLACE = CAPTURE_USER + 16;       // CallPlace, first of a call's end
 
 // A game the worker closed, sent when the next one is counted: where its
 // bytes begin and end, and how far the reader had read after its call.
 struct Closed {
     uint64_t number, startbyte, endbyte, whole;
     uint8_t faulty, skipped;
+};
+
+// Where the worker's reader stands after a call, the games (before the
+// call) and moves of the piece so far, and the length of the game the call
+// ended (-1 for none): where the summary and the page's chart stand when a
+// write fails while the merger replays the call.
+struct CallPlace {
+    uint64_t games, moves, line, bytes;
+    int64_t plies;
 };
 
 struct CallDone {
@@ -212,6 +222,9 @@ void PieceCollectionEvents::close() {
 }
 
 void PieceCollectionEvents::done(int rc, uint64_t number) {
+    const CallPlace place{checker->totals.games, checker->totals.totalmoves, checker->reader.line,
+                          checker->reader.bytes, plies};
+    captureadd(*sink, PIECE_PLACE, &place, sizeof place);
     // A game counts as the report counts it (collectioncalldone); the one
     // before it is then complete, and its tags are wanted only when a
     // message came to it. The piece's first game may get messages from
@@ -286,6 +299,14 @@ bool piececollectionreplay(PieceMerge &m, const CaptureRecord &r, uint64_t gameb
         collectionclosed(run, game, gamebase);
         return true;
     }
+    case PIECE_PLACE: {
+        CallPlace at;
+        if (r.size != sizeof at) return true;
+        memcpy(&at, r.data, sizeof at);
+        const ScanPlace place{gamebase + at.games, m.movesbase + at.moves, at.line, at.bytes};
+        collectionmergedcall(run, place, at.plies);
+        return true;
+    }
     case PIECE_CALLDONE: {
         CallDone done;
         if (r.size != sizeof done) return true;
@@ -315,6 +336,10 @@ bool piececollectionreplay(PieceMerge &m, const CaptureRecord &r, uint64_t gameb
     default:
         return false;
     }
+}
+
+void piececollectionmerged(PieceMerge &m, const PgnTotals &totals) {
+    collectionmergedpiece(*m.into, totals.games, totals.totalmoves);
 }
 
 void piececollectionmerging(PieceMerge &m, MessageSink &sink, RunOutputs *into) {

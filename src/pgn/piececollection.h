@@ -16,6 +16,7 @@
 #include "report/report.h"
 
 struct GameChecker;
+struct PgnTotals;
 struct MessageSink;
 struct RunOutputs;
 
@@ -91,10 +92,13 @@ struct PieceMerge {
     std::string json;  // the message's JSON as the worker rendered it, empty when not
     bool passing = false;  // in the calls of a game the worker closed
     MessageListener before = {};
+    uint64_t movesbase = 0;  // the moves before the piece
 };
 // In the merger: whether record is one of these, handed to the report with
 // gamebase (the games before the piece) added to its numbers.
 bool piececollectionreplay(PieceMerge &merge, const CaptureRecord &record, uint64_t gamebase);
+// In the merger, after the piece's last record: the totals with the piece's.
+void piececollectionmerged(PieceMerge &merge, const PgnTotals &totals);
 // In the merger, around the replay of a piece through sink: a replayed
 // message goes to the outputs into with what its note holds; with into
 // null the sink's listener is given back.

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "pgn/bell.h"
-#include "pgn/collection.h"
 #include "pgn/consumers.h"
 #include "pgn/game.h"
 #include "pgn/gamechecker.h"
@@ -32,19 +31,9 @@ namespace {
 // The records a worker adds to its captured output.
 constexpr uint8_t PIECE_GAME = CAPTURE_USER;     // GameFigures after a game
 constexpr uint8_t PIECE_END = CAPTURE_USER + 1;  // PieceEnd at the end
-constexpr uint8_t PIECE_AT = CAPTURE_USER + 2;   // CallPlace before a call's report records
 
 struct GameFigures {
     uint64_t line, bytes, totalmoves, legalmoves, maxmoves, maxlegal;
-};
-
-// Where the reader stands after a call, the games (before the call) and
-// moves of the piece so far, and the length of the game the call ended
-// (-1 for none): what the report's summary and the page's chart show when
-// a write fails while the merger replays the call.
-struct CallPlace {
-    uint64_t games, moves, line, bytes;
-    int64_t plies;
 };
 
 struct PieceEnd {
@@ -170,11 +159,7 @@ void checkpiece(const WorkerPool &pool, GameChecker &c, PieceSource &source, Slo
             if (stoprequested || slot.abandoned.load(std::memory_order_relaxed)) break;
             if (pool.collecting) collection.call();
             const int rc = pgngame(c, verbose, events);
-            if (pool.collecting) {
-                const CallPlace at{c.totals.games, c.totals.totalmoves, rd.line, rd.bytes, collection.plies};
-                captureadd(*records, PIECE_AT, &at, sizeof at);
-                collection.done(rc, c.totals.games + 1);
-            }
+            if (pool.collecting) collection.done(rc, c.totals.games + 1);
             if (rc == 0) {
                 c.totals.games++;
                 if (figures) {
@@ -442,27 +427,13 @@ void mergepiece(GameChecker &c, const Piece *p, uint32_t verbose, const MergeSou
                                                    g.maxmoves > before.maxmoves ? g.maxmoves : before.maxmoves,
                                                    g.maxlegal > before.maxlegal ? g.maxlegal : before.maxlegal,
                                                    source.sizeknown, source.size, done});
-        } else if (r.kind == PIECE_AT && r.size == sizeof(CallPlace)) {
-            CallPlace at;
-            memcpy(&at, r.data, sizeof at);
-            if (source.collecting) {
-                CollectedFile &state = source.collecting->state;
-                state.merging = true;
-                state.merged = ScanPlace{before.games + at.games, before.totalmoves + at.moves, at.line, at.bytes};
-                if (at.plies >= 0) state.mergedlengths.push_back(uint32_t(at.plies));
-            }
         } else if (r.kind == PIECE_END && r.size == sizeof(PieceEnd)) {
             PieceEnd end;
             memcpy(&end, r.data, sizeof end);
             c.totals = addtotals(c.totals, end.totals);
             c.stats = addstats(c.stats, end.stats);
             if (end.moved) c.pos = end.final;
-            // Between pieces the single scan stands after the last game.
-            if (source.collecting) {
-                source.collecting->state.merged.games = c.totals.games;
-                source.collecting->state.merged.moves = c.totals.totalmoves;
-                source.collecting->state.mergedlengths.clear();  // in the statistics now
-            }
+            if (source.collecting) piececollectionmerged(*source.piece, c.totals);
         }
     }
 }
