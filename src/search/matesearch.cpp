@@ -20,8 +20,6 @@
 
 namespace {
 
-int matedcode(int colour) { return RES_WHITEMATED + colour; }
-
 // The node code is written once for the one-thread table (OwnProbe) and
 // the shared one of the worker threads (SharedProbe): Table is either.
 
@@ -370,6 +368,12 @@ int matedefend(SearchContext &ctx, Position &pos, uint32_t a) {
 int mateattack(SearchContext &ctx, SharedProbe &t, Position &pos, uint32_t a) { return attack(ctx, t, pos, a); }
 int matedefend(SearchContext &ctx, SharedProbe &t, Position &pos, uint32_t a) { return defend(ctx, t, pos, a); }
 
+Verdict mateverdict(int result, int win, int lost) {
+    if (result == win) return Verdict::MATES;
+    if (result == lost) return Verdict::MATED;
+    return result == RES_STALEMATE ? Verdict::STALEMATE : Verdict::NOMATE;
+}
+
 MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n) {
     const int win = matedcode(pos.blackmove ^ 1);
     const int lost = matedcode(pos.blackmove);
@@ -385,17 +389,11 @@ MateResult matesearch(SearchContext &ctx, Position &pos, uint32_t n) {
         out.legal++;
         RootMove m = rootrecord(RootKind::MATE, out.legal, i, total, text);
         const int r = searchroot(ctx, pos, m, matedefend, n);
+        m.verdict = mateverdict(r, win, lost);
         if (r == win) {
             out.count++;
             out.rootres = win;
             out.move = int(i);
-            m.verdict = Verdict::MATES;
-        } else if (r == lost) {
-            m.verdict = Verdict::MATED;
-        } else if (r == RES_STALEMATE) {
-            m.verdict = Verdict::STALEMATE;
-        } else {
-            m.verdict = Verdict::NOMATE;
         }
         ctx.observer->rootmove(ctx, m);
         return WALK_NEXT;

@@ -10,6 +10,12 @@ constexpr int RES_NONE = 0;
 constexpr int RES_WHITEMATED = 1;
 constexpr int RES_BLACKMATED = 2;
 constexpr int RES_STALEMATE = 3;
+// The code of a board where colour (0 white, 1 black) is mated.
+constexpr int matedcode(int colour) { return RES_WHITEMATED + colour; }
+enum class Verdict : uint8_t;
+// What a root move of m is, from its search's result code: win is the
+// mover's opponent mated, lost the mover.
+Verdict mateverdict(int result, int win, int lost);
 struct SearchContext;
 class SharedProbe;
 

@@ -21,8 +21,6 @@ namespace {
 
 constexpr auto WAITSLICE = std::chrono::milliseconds(20);
 
-int matedcode(int colour) { return RES_WHITEMATED + colour; }
-
 // Never set: workers hear a stop through their own flag.
 const std::atomic<int> neverstop{0};
 
@@ -281,17 +279,11 @@ MateResult matesearchjobs(SearchContext &ctx, Position &pos, uint32_t n, MateTab
         RootMove m = rootrecord(RootKind::MATE, out.legal, line, root.moves);
         ctx.observer->rootmove(ctx, m);
         const int r = split.await(ctx, line.node);
+        m.verdict = mateverdict(r, win, lost);
         if (r == win) {
             out.count++;
             out.rootres = win;
             out.move = int(line.index);
-            m.verdict = Verdict::MATES;
-        } else if (r == lost) {
-            m.verdict = Verdict::MATED;
-        } else if (r == RES_STALEMATE) {
-            m.verdict = Verdict::STALEMATE;
-        } else {
-            m.verdict = Verdict::NOMATE;
         }
         ctx.observer->rootmove(ctx, m);
     }

@@ -16,8 +16,6 @@ namespace {
 constexpr int MINSPLIT = 2;
 constexpr uint64_t LEAFBUDGET = 4096;
 
-int matedcode(int colour) { return RES_WHITEMATED + colour; }
-
 // Whether a node plies above the limit is split: an attacking one, or a
 // defending one with moves left.
 bool splits(Side side, uint32_t a, int plies) { return plies > 0 && (side == Side::ATTACK || a > 0); }
