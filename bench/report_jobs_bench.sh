@@ -13,9 +13,7 @@
 # 1.2 GB while it runs). Needs xz.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-shared=$(cd "$root/.." && pwd)/shared/pgn
+source "$(dirname "$0")/common.sh"
 build=$root/build
 copies=5
 runs=3
@@ -30,14 +28,14 @@ while [ $# -gt 0 ]; do
     esac
 done
 program=$(cd "$build" && pwd)/chesscheck
-[ -x "$program" ] || { echo "program $program not found; build the chesscheck target first" >&2; exit 2; }
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-xz -dc "$shared/selfplay-40k.pgn.xz" > "$scratch/one.pgn"
+needprogram "$program"
+needpacked
+needtools xz
+makescratch reportjobs
+xz -dc "$packed" > "$scratch/one.pgn"
 awk '/^\[Event /{g++} /^1\. /{if (g % 4 == 0) sub(/^1\. /, "1. Qh5 ")} {print}' "$scratch/one.pgn" > "$scratch/onefaulty.pgn"
-for _ in $(seq "$copies"); do cat "$scratch/one.pgn"; done > "$scratch/clean.pgn"
-for _ in $(seq "$copies"); do cat "$scratch/onefaulty.pgn"; done > "$scratch/faulty.pgn"
+repeatfile "$scratch/one.pgn" "$copies" "$scratch/clean.pgn"
+repeatfile "$scratch/onefaulty.pgn" "$copies" "$scratch/faulty.pgn"
 rm -f "$scratch/one.pgn" "$scratch/onefaulty.pgn"
 
 # One run with the three files into $scratch/<tag>.*: prints its wall seconds.

@@ -18,9 +18,7 @@
 # removed at the end. Needs xz, zstd, gzip or bzip2 as asked, and farm-bench.
 set -eu
 
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/.." && pwd)
-packed=$(cd "$root/.." && pwd)/shared/pgn/selfplay-40k.pgn.xz
+source "$(dirname "$0")/common.sh"
 build=$root/build
 runs=5
 cores=$(nproc)
@@ -42,9 +40,9 @@ while [ $# -gt 0 ]; do
     esac
 done
 program=$(cd "$build" && pwd)/chesscheck
-[ -x "$program" ] || { echo "program $program not found; build the chesscheck target first" >&2; exit 2; }
-[ -f "$packed" ] || { echo "$packed is not there; nothing to measure" >&2; exit 0; }
-command -v farm-bench > /dev/null || { echo "farm-bench is needed" >&2; exit 2; }
+needprogram "$program"
+needpacked
+needtools farm-bench xz
 
 if [ -n "$keep" ]; then
     mkdir -p "$keep"
@@ -56,7 +54,7 @@ fi
 plain=$folder/selfplay-x16.pgn
 if [ ! -f "$plain" ]; then
     xz -dc "$packed" > "$folder/one.pgn"
-    for _ in $(seq 16); do cat "$folder/one.pgn"; done > "$plain"
+    repeatfile "$folder/one.pgn" 16 "$plain"
     rm "$folder/one.pgn"
 fi
 files=()
