@@ -67,6 +67,22 @@ void freehugeblock(void *block, size_t) { std::free(block); }
 
 #endif
 
+void *zeroedblock(size_t size, size_t align, bool *huge) {
+    void *block = hugeblock(size, align);
+    *huge = block != nullptr;
+    if (block == nullptr) {
+        block = std::aligned_alloc(align, (size + align - 1) & ~(align - 1));
+        if (block == nullptr) abort();
+        memset(block, 0, size);
+    }
+    return block;
+}
+
+void freezeroedblock(void *block, size_t size, bool huge) {
+    if (huge) freehugeblock(block, size);
+    else std::free(block);
+}
+
 #if defined(CHESSCHECK_HAVE_FOPENCOOKIE)
 
 #include <sys/types.h>

@@ -19,6 +19,11 @@ uint32_t availablecores();
 void *hugeblock(size_t size, size_t align);
 // Returns a block of hugeblock with the size it was asked with.
 void freehugeblock(void *block, size_t size);
+// A table's memory: hugeblock's, else ordinary memory cleared at once;
+// *huge tells which, for freezeroedblock. Ends the process when neither is
+// had: the tables are made at start-up and nothing works without them.
+void *zeroedblock(size_t size, size_t align, bool *huge);
+void freezeroedblock(void *block, size_t size, bool huge);
 
 // Where the bytes of a writerstream go: write takes all size bytes at data
 // (it reports a failure itself), with context its own.

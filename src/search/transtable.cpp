@@ -5,7 +5,6 @@
 #include "search/transtable.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "report/platform.h"
@@ -18,19 +17,9 @@ constexpr size_t TABLESIZE = sizeof(HashEntry) * HASHENTRIES;
 
 // Where huge pages are refused the table works on small ones; where even
 // the mapping fails, on ordinary memory cleared at once.
-TranspositionTable::TranspositionTable()
-    : entry(static_cast<HashEntry *>(hugeblock(TABLESIZE, 64))), mapped(entry != nullptr) {
-    if (!mapped) {
-        entry = static_cast<HashEntry *>(std::aligned_alloc(64, TABLESIZE));
-        if (entry == nullptr) abort();
-        memset(entry, 0, TABLESIZE);
-    }
-}
+TranspositionTable::TranspositionTable() { entry = static_cast<HashEntry *>(zeroedblock(TABLESIZE, 64, &mapped)); }
 
-TranspositionTable::~TranspositionTable() {
-    if (mapped) freehugeblock(entry, TABLESIZE);
-    else free(entry);
-}
+TranspositionTable::~TranspositionTable() { freezeroedblock(entry, TABLESIZE, mapped); }
 
 void TranspositionTable::clear() {
     memset(entry, 0, TABLESIZE);
